@@ -1,0 +1,43 @@
+// Global game variables shared by every subsystem. No SDL here: the world
+// simulation includes this header and must stay headless.
+#pragma once
+#include <cstdint>
+
+struct Level;
+struct Player;
+struct SoundSystem;
+struct Menu;
+struct SDL_Surface;
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+
+struct GameState {
+    int32_t quitRequested = 0;
+    int32_t framesPerSecond = 0;
+    int32_t crystalsCollected = 0;
+    int32_t levelIndex = 0;
+    int32_t scenario = 0;
+    Level* currentLevel = nullptr;
+    Player* player = nullptr;
+    SoundSystem* sound = nullptr;
+    Menu* menuHead = nullptr;  // head of the MenuStack
+    SDL_Surface* screen = nullptr;
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    int32_t mouseButton = 0;
+};
+
+extern GameState game;
+
+// The six values of game.cfg.
+struct Options {
+    int32_t fullscreen = 0;
+    int32_t colorDepth = 16;
+    int32_t showFps = 0;
+    int32_t playDemo = 0;
+    int32_t playerFigure = 0;  // 0 man, otherwise woman
+    int32_t music = 0;
+};
+
+extern Options options;

@@ -1,0 +1,6 @@
+// Level music: a MIDI file streamed and repeated through the game tick.
+#pragma once
+
+int startMusic(const char* path);  // null: play the current song again
+void stopMusic();
+int tickMusic();  // 1 while the song still plays, 0 when done or idle

@@ -1,0 +1,8 @@
+// Sound effects. The play calls go through the SoundSystem held by GameState;
+// with none (or no audio device) they do nothing and return -1.
+#pragma once
+
+struct SoundSystem;
+
+int playSound(int sample, unsigned char loop = 0);
+int playSoundOnce(int sample, unsigned char loop = 0);

@@ -1,0 +1,18 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
+GD_PACKAGES="build-essential cmake ninja-build pkg-config clang libsdl1.2-dev libopenal-dev \
+libalut-dev liblzo2-dev libfluidsynth-dev timgm6mb-soundfont libfreetype-dev fonts-dejavu-core \
+libgtest-dev libbenchmark-dev xdg-utils libclang-rt-14-dev"
+
+gd_install_deps() {
+    local missing=()
+    local p
+    for p in $GD_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" || return 1
+}
