@@ -1,0 +1,4 @@
+#include "app/intro.h"
+
+void playIntro() {}
+int introOpacity(int32_t) { return 0; }

@@ -1,0 +1,61 @@
+// Menus: screens described by data/menu/*.mnu, kept in a chain headed by
+// game.menuHead. Only the head takes input; every Menu is drawn, head first.
+#pragma once
+#include <cstdint>
+
+constexpr int MENU_BUTTONS = 10;
+constexpr int MENU_BACKGROUNDS = 15;
+constexpr int TEXT_BUTTON_CELL = 200;
+constexpr int MENU_NAME_SIZE = 80;
+
+struct MenuButton {
+    int32_t x = 0, y = 0;
+    int32_t width = 0, height = 0;  // hover box; width 0: the Cell's size
+    int32_t cell = -1;              // -1 none, 0 or 200 text, else a picture
+    int32_t defined = -1;           // 1 once a BUTTON line named it
+    char name[MENU_NAME_SIZE] = {0};
+    int32_t font = 1;
+};
+
+struct MenuBackground {
+    int32_t cell = 0, x = 0, y = 0;
+};
+
+struct Menu {
+    int32_t type = 1;
+    int32_t menuStyle = 0;  // 1: the mouse position does not select
+    int32_t x = 0, y = 0;
+    MenuButton buttons[MENU_BUTTONS];
+    int32_t selected = 1;
+    MenuBackground backgrounds[MENU_BACKGROUNDS];
+    int32_t backgroundCount = 0;
+    Menu* next = nullptr;  // owned
+
+    Menu() = default;
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+    ~Menu();
+};
+
+// Menu files, by type.
+const char* menuFilePath(int type);
+// Reads a menu file into m, then sets up the menus that follow the game state
+// (level selection highlight, option names). A missing file leaves defaults.
+void loadMenuFile(Menu* m, const char* path);
+
+int firstButton(const Menu* m);
+int lastButton(const Menu* m);
+int nextButton(const Menu* m);
+int prevButton(const Menu* m);
+
+void openMenu(int type);
+void runMenus();
+void drawMenus();
+int menuInput(Menu* m);
+// Shut-down: release the head Menu and its chain.
+void freeMenus();
+
+extern int32_t savedGameClock;
+extern int32_t levelSelectIndex;
+extern int32_t keyRepeatTime;
+extern int32_t lastMouseX, lastMouseY, mouseMoved;
