@@ -1,0 +1,6 @@
+#include "tools/gdassets/music.h"
+
+int generateMusic(const std::string& outDir) {
+    (void)outDir;
+    return 0;
+}
