@@ -9,10 +9,12 @@ void resetCellTable() {
 }
 
 void advanceCellAnimation(Cell& cell) {
-    int32_t now = gameClock;
+    // Wide arithmetic: a sheet may give any delay, and the sum must not wrap.
+    int64_t now = gameClock;
+    int64_t delay = cell.frameDelay;
     // The clock went back (a menu restored it): go on at once.
-    if (cell.nextFrameTime > now + cell.frameDelay) cell.nextFrameTime = now;
-    if (cell.frameCount == 0 || cell.nextFrameTime > now) return;
-    cell.nextFrameTime = now + cell.frameDelay;
-    if (++cell.currentFrame >= cell.frameCount) cell.currentFrame = 0;
+    if (cell.nextFrameTime > now + delay) cell.nextFrameTime = gameClock;
+    if (cell.frameCount <= 0 || cell.nextFrameTime > now) return;
+    cell.nextFrameTime = static_cast<int32_t>(static_cast<uint32_t>(now + delay));
+    if (++cell.currentFrame >= cell.frameCount || cell.currentFrame < 0) cell.currentFrame = 0;
 }

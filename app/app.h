@@ -1,0 +1,21 @@
+// The application shell: start-up, one frame of the main loop, shutdown.
+#pragma once
+#include <cstdint>
+
+// Start-up in order: game.cfg, archives, video and fonts, game state and
+// cell sheet, sound, intro (when asked for), title level, main menu.
+// 0, or -1 when video could not be started (nothing else was started then).
+int startUp();
+// One frame of the main loop. The loop runs while game.quitRequested is 0.
+void runFrame();
+void runMainLoop();
+// Writes game.cfg and takes everything down in order. Returns 0.
+int shutDown();
+
+// Resets the game variables and reads data/cells.txt.
+void initGameState();
+
+// Frame-rate counter over windows of 500 ms of GameClock.
+extern int32_t fpsWindowStart;
+extern int32_t fpsFrames;
+void updateFrameRate();

@@ -1,0 +1,107 @@
+#include "app/config.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "pack/vfile.h"
+
+namespace {
+
+// A forward-only character stream with one character of look-ahead over the
+// file layer: reading never goes back, as scanf over the stream would.
+struct CharStream {
+    explicit CharStream(PackedFile f) : file(f) {}
+    PackedFile file;
+    unsigned char buf[256];
+    size_t len = 0, pos = 0;
+
+    int peek() {
+        if (pos == len) {
+            len = pfRead(buf, 1, sizeof buf, file);
+            pos = 0;
+            if (len == 0) return EOF;
+        }
+        return buf[pos];
+    }
+    void next() { pos++; }
+    void skipSpace() {
+        while (peek() != EOF && std::isspace(peek())) next();
+    }
+    // Consumes the key as far as it matches; true when it matched whole.
+    bool match(const char* key) {
+        for (; *key; key++) {
+            if (peek() != static_cast<unsigned char>(*key)) return false;
+            next();
+        }
+        return true;
+    }
+    // An optionally signed decimal integer after blanks; values beyond 32 bits
+    // are clamped, as strtol does.
+    bool number(int32_t& out) {
+        skipSpace();
+        bool negative = false;
+        if (peek() == '+' || peek() == '-') {
+            negative = peek() == '-';
+            next();
+        }
+        if (peek() == EOF || !std::isdigit(peek())) return false;
+        long long v = 0;
+        while (peek() != EOF && std::isdigit(peek())) {
+            if (v <= INT32_MAX) v = v * 10 + (peek() - '0');
+            next();
+        }
+        if (negative) v = -v;
+        if (v > INT32_MAX) v = INT32_MAX;
+        if (v < INT32_MIN) v = INT32_MIN;
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+};
+
+struct ConfigKey {
+    const char* key;
+    int32_t Options::*field;
+};
+
+const ConfigKey configKeys[] = {
+    {"FULLSCREEN", &Options::fullscreen}, {"COLOR_DEPTH", &Options::colorDepth},
+    {"SHOW_FPS", &Options::showFps},      {"PLAY_DEMO", &Options::playDemo},
+    {"PLAYER", &Options::playerFigure},   {"MUSIC", &Options::music},
+};
+
+}  // namespace
+
+int readConfig(const char* path, Options& opts) {
+    PackedFile f = pfOpen(path, "r");
+    if (!f) {
+        printf("I cannont read game.cfg\n");
+        return -1;
+    }
+    CharStream in(f);
+    // Each key is tried once, in order, where the last one stopped: a line
+    // out of place keeps its default and may block the keys after it.
+    for (const ConfigKey& k : configKeys) {
+        if (!in.match(k.key)) continue;
+        int32_t value;
+        if (!in.number(value)) continue;
+        opts.*k.field = value;
+        in.skipSpace();
+    }
+    pfClose(f);
+    return 0;
+}
+
+int writeConfig(const char* path, const Options& opts) {
+    PackedFile f = pfCreate(path);
+    if (!f) {
+        printf("I cannont read game.cfg for writing\n");
+        return -1;
+    }
+    for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
+    if (pfCommit(f) != 0) {
+        printf("I cannont read game.cfg for writing\n");
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+// game.cfg: six "KEY value" lines, read once at start-up, written at exit.
+#pragma once
+#include "app/core/gamestate.h"
+
+// Reads into `opts` (fields not found keep their values). 0, or -1 when the
+// file cannot be opened (the message is printed).
+int readConfig(const char* path, Options& opts);
+// Writes through a temporary file: on any failure the old file stays whole
+// and the message is printed. 0 or -1.
+int writeConfig(const char* path, const Options& opts);

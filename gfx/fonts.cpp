@@ -1,0 +1,82 @@
+#include "gfx/fonts.h"
+
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "gfx/video.h"
+
+static SDL_Surface* fonts[FONT_COUNT] = {nullptr, nullptr, nullptr};
+static SDL_Surface* current = nullptr;
+
+static const char* const fontFiles[FONT_COUNT] = {
+    "data/font/font.bmp", "data/font/font2.bmp", "data/font/font3.bmp"};
+
+void loadFonts() {
+    for (int i = 0; i < FONT_COUNT; i++) fonts[i] = loadBitmap(fontFiles[i]);
+    current = fonts[0];
+}
+
+void freeFonts() {
+    for (SDL_Surface*& f : fonts) {
+        if (f) SDL_FreeSurface(f);
+        f = nullptr;
+    }
+    current = nullptr;
+}
+
+void selectFont(int font) { current = fonts[(font == 2 || font == 3) ? font - 1 : 0]; }
+
+SDL_Surface* currentFont() { return current; }
+
+SDL_Surface* fontSurface(int font) { return font >= 1 && font <= FONT_COUNT ? fonts[font - 1] : nullptr; }
+
+void glyphOrigin(unsigned char byte, int* gx, int* gy) {
+    unsigned g = static_cast<unsigned char>(byte - 32);
+    *gx = 32 * static_cast<int>(g % 16);
+    *gy = 32 * static_cast<int>(g / 16);
+}
+
+int wavyGlyphY(int i, int n, int y, int amplitude, int32_t clock) {
+    // Single-precision phase, double-precision sine, truncated toward zero.
+    float phase = i * 9.28f / n + clock * 0.00625f;
+    return static_cast<int>(std::sin(static_cast<double>(phase)) * amplitude + y);
+}
+
+static void drawGlyph(unsigned char byte, int x, int y) {
+    int gx, gy;
+    glyphOrigin(byte, &gx, &gy);
+    blitRect(current, gx, gy, 32, 32, x, y, game.screen);
+}
+
+void drawText(int x, int y, const char* format, ...) {
+    if (!current || !format) return;
+    char text[TEXT_MAX + 1];
+    va_list ap;
+    va_start(ap, format);
+    int r = std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    if (r < 0) return;
+    int n = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < n; i++) drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i, y);
+}
+
+void drawWavyText(int x, int y, int amplitude, const char* format, ...) {
+    if (!current || !format) return;
+    char text[TEXT_MAX + 1];
+    va_list ap;
+    va_start(ap, format);
+    int r = std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    if (r < 0) return;
+    int n = static_cast<int>(std::strlen(text));
+    if (n == 0) return;
+    for (int i = 0; i < n; i++)
+        drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i,
+                  wavyGlyphY(i, n, y, amplitude, gameClock));
+}
