@@ -1,0 +1,3 @@
+#include "gfx/effects.h"
+
+void drawEffects() {}
