@@ -1,0 +1,36 @@
+// Sound effects: 32 sample buffers and 8 voices on one OpenAL device.
+// Created once at start-up; delete shuts everything down (and stops the music).
+#pragma once
+#include <cstdint>
+
+struct ALCdevice;
+struct ALCcontext;
+
+struct SoundSystem {
+    static constexpr int MAX_BUFFERS = 32;
+    static constexpr int MAX_SOURCES = 8;
+
+    int32_t bufferCount = MAX_BUFFERS;
+    int32_t sourceCount = MAX_SOURCES;
+    unsigned int buffers[MAX_BUFFERS] = {};  // buffer k holds sample k
+    unsigned int sources[MAX_SOURCES] = {};
+    int32_t sourceSample[MAX_SOURCES];       // sample last started per source, -1 none
+    int32_t loadedCount = 0;                 // buffer the next sample goes into
+
+    // 0 when no device or context could be had: the game runs silent and no
+    // further OpenAL call is made.
+    int32_t active = 0;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+
+    SoundSystem();
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    int loadSoundList(const char* path);  // n from the first line, 0 when unreadable
+    void loadSample(const char* path);
+    int findFreeSource(int sample);       // sample -1: any free source
+    int playSound(int sample, unsigned char loop);
+    int playSoundOnce(int sample, unsigned char loop);
+};
