@@ -6,14 +6,6 @@ int32_t levelSelectIndex = 0;
 int32_t keyRepeatTime = 0;
 int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
-Menu::~Menu() { delete next; }
-
-const char* menuFilePath(int) { return "data/menu/gameover.mnu"; }
-void loadMenuFile(Menu*, const char*) {}
-int firstButton(const Menu*) { return 0; }
-int lastButton(const Menu*) { return 0; }
-int nextButton(const Menu*) { return 0; }
-int prevButton(const Menu*) { return 0; }
 void openMenu(int) {}
 void runMenus() {}
 void drawMenus() {}

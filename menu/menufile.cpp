@@ -1,0 +1,149 @@
+// Reading menu files and the selection order of their buttons.
+#include <cstdio>
+#include <cstring>
+
+#include "app/core/gamestate.h"
+#include "gfx/celltable.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "pack/vfile.h"
+
+Menu::~Menu() { delete next; }
+
+const char* menuFilePath(int type) {
+    static const char* const files[] = {
+        nullptr,
+        "data/menu/main.mnu",
+        "data/menu/quit.mnu",
+        "data/menu/gameover.mnu",
+        "data/menu/player.mnu",
+        "data/menu/selectscenario.mnu",
+        "data/menu/newgame.mnu",
+        "data/menu/game.mnu",
+        "data/menu/endoflevel.mnu",
+        "data/menu/endofgame.mnu",
+        "data/menu/topten.mnu",
+        "data/menu/levelcode.mnu",
+        "data/menu/help.mnu",
+        "data/menu/newtopscore.mnu",
+        "data/menu/about.mnu",
+        "data/menu/selectlevel.mnu",
+        "data/menu/option.mnu",
+    };
+    if (type < 1 || type > 16) return files[3];
+    return files[type];
+}
+
+int firstButton(const Menu* m) {
+    for (int i = 1; i < MENU_BUTTONS; ++i)
+        if (m->buttons[i].defined != -1) return i;
+    return 0;
+}
+
+int lastButton(const Menu* m) {
+    for (int i = MENU_BUTTONS - 1; i >= 1; --i)
+        if (m->buttons[i].defined != -1) return i;
+    return 0;
+}
+
+int nextButton(const Menu* m) {
+    for (int i = m->selected + 1; i < MENU_BUTTONS; ++i)
+        if (i >= 1 && m->buttons[i].defined != -1) return i;
+    return firstButton(m);
+}
+
+int prevButton(const Menu* m) {
+    int from = m->selected - 1 < MENU_BUTTONS - 1 ? m->selected - 1 : MENU_BUTTONS - 1;
+    for (int i = from; i >= 1; --i)
+        if (m->buttons[i].defined != -1) return i;
+    return lastButton(m);
+}
+
+static bool validCell(int cell) { return cell == -1 || (cell >= 0 && cell < CELL_COUNT); }
+
+static void setName(MenuButton& b, const char* text) {
+    std::snprintf(b.name, sizeof b.name, "%s", text);
+}
+
+// One keyword line. `current` is the button that SIZE, NAME and FONT describe,
+// -1 before the first (valid) BUTTON line.
+static void applyLine(Menu* m, const char* word, const char* line, int& current) {
+    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    if (std::strcmp(word, "MENU") == 0) {
+        if (std::sscanf(line, "MENU %d", &a) == 1) m->type = a;
+    } else if (std::strcmp(word, "MENUTYPE") == 0) {
+        if (std::sscanf(line, "MENUTYPE %d", &a) == 1) m->menuStyle = a;
+    } else if (std::strcmp(word, "POSITION") == 0) {
+        if (std::sscanf(line, "POSITION %d %d", &a, &b) == 2) {
+            m->x = a;
+            m->y = b;
+        }
+    } else if (std::strcmp(word, "BACKGROUND") == 0) {
+        if (std::sscanf(line, "BACKGROUND %d %d %d %d %d", &a, &b, &c, &d, &e) >= 3 &&
+            m->backgroundCount < MENU_BACKGROUNDS && a >= 0 && a < CELL_COUNT) {
+            MenuBackground& bg = m->backgrounds[m->backgroundCount++];
+            bg.cell = a;
+            bg.x = b;
+            bg.y = c;
+        }
+    } else if (std::strcmp(word, "BUTTON") == 0) {
+        current = -1;
+        if (std::sscanf(line, "BUTTON %d %d %d %d", &a, &b, &c, &d) == 4 && a >= 0 &&
+            a < MENU_BUTTONS && validCell(d)) {
+            MenuButton& btn = m->buttons[a];
+            btn.x = b;
+            btn.y = c;
+            btn.cell = d;
+            btn.defined = 1;
+            current = a;
+        }
+    } else if (current < 0) {
+        return;  // SIZE, NAME and FONT need a button
+    } else if (std::strcmp(word, "SIZE") == 0) {
+        if (std::sscanf(line, "SIZE %d %d", &a, &b) == 2) {
+            m->buttons[current].width = a;
+            m->buttons[current].height = b;
+        }
+    } else if (std::strcmp(word, "NAME") == 0) {
+        // The text runs from after "NAME " up to the last character (the line feed).
+        size_t len = std::strlen(line);
+        if (len > 6) {
+            char text[MENU_NAME_SIZE];
+            std::memcpy(text, line + 5, len - 6);
+            text[len - 6] = 0;
+            setName(m->buttons[current], text);
+        }
+    } else if (std::strcmp(word, "FONT") == 0) {
+        if (std::sscanf(line, "FONT %d", &a) == 1 && a >= 1 && a <= 3) m->buttons[current].font = a;
+    }
+    // ACTIVE and SELECTED are accepted and change nothing.
+}
+
+void loadMenuFile(Menu* m, const char* path) {
+    PackedFile f = pfOpen(path, "r");
+    if (f) {
+        char line[80];
+        int current = -1;
+        while (pfGets(line, sizeof line, f)) {
+            char word[80];
+            if (std::sscanf(line, "%79s", word) != 1) continue;
+            if (std::strcmp(word, "END") == 0) break;
+            applyLine(m, word, line, current);
+        }
+        pfClose(f);
+    }
+    m->selected = firstButton(m);
+
+    if (m->type == 15) {
+        int n = levelList.levelCount;
+        int done = 0;
+        while (done < n - 1 && levelList.entries[done].completed) done++;
+        levelSelectIndex = n > 1 ? done : 0;
+        m->selected = 3;
+    }
+    if (m->type == 16) {
+        setName(m->buttons[1], options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+        setName(m->buttons[2], options.music ? "MUSIC ON" : "MUSIC OFF");
+        setName(m->buttons[3], options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+    }
+}

@@ -1,0 +1,55 @@
+// Shared helpers of the front-end tests: a scratch folder that becomes the
+// working directory, and small file writers.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+struct ScratchDir {
+    std::string path;
+    std::string oldCwd;
+    ScratchDir() {
+        char buf[4096];
+        oldCwd = getcwd(buf, sizeof buf) ? buf : ".";
+        char tmpl[] = "/tmp/gd_menu_XXXXXX";
+        path = mkdtemp(tmpl);
+        if (chdir(path.c_str()) != 0) ADD_FAILURE() << "chdir " << path;
+        mkdir("data", 0755);
+        mkdir("data/level", 0755);
+        mkdir("data/menu", 0755);
+    }
+    ~ScratchDir() {
+        if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
+        std::string cmd = "rm -rf '" + path + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    }
+};
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string fixture(const std::string& name) {
+    return std::string(GD_SOURCE_DIR) + "/tests/fixtures/menu/" + name;
+}
+
+// A level file: title, 15 grid rows, then the keyword lines given.
+inline std::string levelText(const std::string& title, const std::string& tail = "CRYSTALS 1\n",
+                             const std::string& row1 = "XS0                 X") {
+    std::string s = title + "\n";
+    for (int r = 0; r < 15; ++r) s += (r == 1 ? row1 : std::string("X                   X")) + "\n";
+    return s + tail;
+}
