@@ -15,6 +15,7 @@ void advanceCellAnimation(Cell& cell) {
     // The clock went back (a menu restored it): go on at once.
     if (cell.nextFrameTime > now + delay) cell.nextFrameTime = gameClock;
     if (cell.frameCount <= 0 || cell.nextFrameTime > now) return;
-    cell.nextFrameTime = static_cast<int32_t>(static_cast<uint32_t>(now + delay));
+    int64_t next = now + delay;
+    cell.nextFrameTime = next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : static_cast<int32_t>(next);
     if (++cell.currentFrame >= cell.frameCount || cell.currentFrame < 0) cell.currentFrame = 0;
 }

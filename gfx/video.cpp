@@ -157,6 +157,23 @@ int blitRect(SDL_Surface* src, int sx, int sy, int w, int h, int dx, int dy, SDL
     return SDL_BlitSurface(src, &from, dst, &to);
 }
 
+uint32_t readPixel(SDL_Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xffffffffu;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    switch (s->format->BytesPerPixel) {
+    case 1: v = p[0]; break;
+    case 2: std::memcpy(&v, p, 2); break;  // little-endian host
+    case 3: v = p[0] | (p[1] << 8) | (p[2] << 16); break;
+    default: std::memcpy(&v, p, 4); break;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
 void clearScreen() {
     if (game.screen) SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, 0, 0, 0));
 }

@@ -40,6 +40,9 @@ SDL_Surface* bitmapSurface(int32_t index);
 // Copies a rectangle, clipped, honouring the source's colour key. 0 without
 // a source; -1 without a target.
 int blitRect(SDL_Surface* src, int sx, int sy, int w, int h, int dx, int dy, SDL_Surface* dst);
+// The colour of a pixel as 0xRRGGBB; 0xFFFFFFFF outside the surface or
+// without one (tests and the harness read the screen with it).
+uint32_t readPixel(SDL_Surface* surface, int x, int y);
 void clearScreen();    // whole screen to black
 void presentScreen();  // flip the screen to the display
 void freeBitmaps();
