@@ -1,11 +1,17 @@
 #include "pack/vfile.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-// A handle is a small record: a plain stream, or (later) an archive entry.
+#include "pack/archive.h"
+#include "pack/entry.h"
+
+// A handle is either a plain-file record or, while archives are mounted, a
+// small number 1..32 naming an open archive entry; no record ever lives at
+// such an address, so the value alone tells them apart.
 struct PackedFileRec {
     FILE* fp = nullptr;
     bool text = false;      // opened without "b": drop CR before LF
@@ -14,8 +20,24 @@ struct PackedFileRec {
     std::string tempPath;
 };
 
+namespace {
+
+int archiveHandle(PackedFile f) {
+    uintptr_t v = reinterpret_cast<uintptr_t>(f);
+    return archivesMounted() && v >= 1 && v <= uintptr_t(ARCHIVE_SLOTS) ? int(v) : 0;
+}
+
+bool forReading(const char* mode) { return std::strchr(mode, 'r') || std::strchr(mode, 'R'); }
+
+}  // namespace
+
 PackedFile pfOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
+    if (archivesMounted() && forReading(mode)) {
+        // Once a name matches an entry, the entry is the file: no plain fall-back.
+        if (const ArchiveEntry* entry = findEntry(path))
+            return reinterpret_cast<PackedFile>(uintptr_t(openEntry(entry)));
+    }
     FILE* fp = std::fopen(path, mode);
     if (!fp) return nullptr;
     auto* f = new PackedFileRec;
@@ -26,6 +48,10 @@ PackedFile pfOpen(const char* path, const char* mode) {
 
 int pfClose(PackedFile f) {
     if (!f) return -1;
+    if (int h = archiveHandle(f)) {
+        closeEntry(h);
+        return 0;
+    }
     int r = std::fclose(f->fp);
     delete f;
     return r;
@@ -33,11 +59,13 @@ int pfClose(PackedFile f) {
 
 size_t pfRead(void* dst, size_t size, size_t count, PackedFile f) {
     if (!f) return 0;
+    if (int h = archiveHandle(f)) return readEntry(dst, size, count, h);
     return std::fread(dst, size, count, f->fp);
 }
 
 char* pfGets(char* dst, int n, PackedFile f) {
     if (!f) return nullptr;
+    if (int h = archiveHandle(f)) return getsEntry(dst, n, h);
     char* r = std::fgets(dst, n, f->fp);
     if (r && f->text) {
         size_t len = std::strlen(dst);
@@ -51,25 +79,27 @@ char* pfGets(char* dst, int n, PackedFile f) {
 
 int pfSeek(PackedFile f, long offset, int origin) {
     if (!f) return -1;
+    if (int h = archiveHandle(f)) return seekEntry(h, offset, origin);
     return std::fseek(f->fp, offset, origin);
 }
 
 long pfTell(PackedFile f) {
     if (!f) return -1;
+    if (int h = archiveHandle(f)) return tellEntry(h);
     return std::ftell(f->fp);
 }
 
 size_t pfWrite(const void* src, size_t size, size_t count, PackedFile f) {
-    if (!f) return 0;
+    if (!f || archiveHandle(f)) return 0;  // archives are read-only
     size_t r = std::fwrite(src, size, count, f->fp);
     if (r != count) f->failed = true;
     return r;
 }
 
-FILE* pfStream(PackedFile f) { return f ? f->fp : nullptr; }
+FILE* pfStream(PackedFile f) { return f && !archiveHandle(f) ? f->fp : nullptr; }
 
 int pfPrintf(PackedFile f, const char* fmt, ...) {
-    if (!f || !f->fp) return -1;
+    if (!f || archiveHandle(f) || !f->fp) return -1;
     va_list ap;
     va_start(ap, fmt);
     int r = std::vfprintf(f->fp, fmt, ap);
@@ -91,7 +121,7 @@ PackedFile pfCreate(const char* path) {
 }
 
 int pfCommit(PackedFile f) {
-    if (!f) return -1;
+    if (!f || archiveHandle(f)) return -1;
     bool ok = !f->failed && std::fflush(f->fp) == 0 && !std::ferror(f->fp);
     if (std::fclose(f->fp) != 0) ok = false;
     if (ok && std::rename(f->tempPath.c_str(), f->finalPath.c_str()) != 0) ok = false;
@@ -101,7 +131,7 @@ int pfCommit(PackedFile f) {
 }
 
 void pfAbandon(PackedFile f) {
-    if (!f) return;
+    if (!f || archiveHandle(f)) return;
     std::fclose(f->fp);
     std::remove(f->tempPath.c_str());
     delete f;

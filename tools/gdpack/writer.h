@@ -1,0 +1,25 @@
+// Writing archives in the format the game's file layer reads.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PackSource {
+    std::string name;  // stored name: relative path with backslash separators
+    std::string file;  // where the bytes come from
+};
+
+// Adds every regular file named by `paths` (files or folders, relative to
+// `root`) to `out`, stored under its path relative to `root`; folders are
+// walked in sorted order. Returns 0, or 1 with a message in `error`.
+int collectSources(const std::string& root, const std::vector<std::string>& paths,
+                   std::vector<PackSource>* out, std::string* error);
+
+// Writes the archive to `outPath`, starting at `offset`: with an offset the
+// first `offset` bytes of an existing file are kept (zero-filled if it is
+// shorter), so the archive can ride behind another file. Each 32 KB block is
+// compressed with LZO1X-999, or stored raw where that does not pay. The file
+// is written beside `outPath` and renamed over it only when complete.
+// Returns 0, or 1 with a message in `error`.
+int writeArchive(const std::string& outPath, uint32_t offset, const std::vector<PackSource>& sources,
+                 std::string* error);
