@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-struct ALCdevice;
-struct ALCcontext;
+struct ALCdevice_struct;
+struct ALCcontext_struct;
 
 struct SoundSystem {
     static constexpr int MAX_BUFFERS = 32;
@@ -20,8 +20,8 @@ struct SoundSystem {
     // 0 when no device or context could be had: the game runs silent and no
     // further OpenAL call is made.
     int32_t active = 0;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    ALCdevice_struct* device = nullptr;
+    ALCcontext_struct* context = nullptr;
 
     SoundSystem();
     ~SoundSystem();

@@ -1,0 +1,196 @@
+#include "audio/soundsystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alut.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/core/gamestate.h"
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "pack/vfile.h"
+#include "platform/midi_out.h"
+
+static void reportAl(const char* what, int error) {
+    printf("%s: %d\n", what, error);
+    fflush(stdout);
+}
+
+// OpenAL reports errors through one sticky code; print it under the step's name.
+static int checkAl(const char* what) {
+    ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return 0;
+    reportAl(what, error);
+    return 1;
+}
+
+// There is no device of the requested name on most systems; the default
+// device does the same job. Without either the game stays silent.
+static void openSoundDevice(SoundSystem* s) {
+    s->device = alcOpenDevice("DirectSound3D");
+    if (!s->device) s->device = alcOpenDevice(nullptr);
+    if (!s->device) return;
+    s->context = alcCreateContext(s->device, nullptr);
+    if (!s->context || !alcMakeContextCurrent(s->context)) {
+        if (s->context) alcDestroyContext(s->context);
+        alcCloseDevice(s->device);
+        s->context = nullptr;
+        s->device = nullptr;
+        return;
+    }
+    // The sample decoder works on the context made here.
+    alutInitWithoutContext(nullptr, nullptr);
+    s->active = 1;
+}
+
+static void closeSoundDevice(SoundSystem* s) {
+    alutExit();
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : s->device;
+    alcMakeContextCurrent(nullptr);
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
+    s->context = nullptr;
+    s->device = nullptr;
+    s->active = 0;
+}
+
+SoundSystem::SoundSystem() {
+    for (int i = 0; i < MAX_SOURCES; i++) sourceSample[i] = -1;
+    openSoundDevice(this);
+    if (!active) return;
+    alGetError();
+    alGenBuffers(bufferCount, buffers);
+    checkAl("alGenBuffers :");
+    alGenSources(sourceCount, sources);
+    checkAl("alGenSources 1 : ");
+}
+
+SoundSystem::~SoundSystem() {
+    if (active) {
+        // A buffer still attached to a source cannot be deleted.
+        alDeleteSources(sourceCount, sources);
+        alDeleteBuffers(bufferCount, buffers);
+        alGetError();
+    }
+    stopMusic();
+    midiOutShutdown();  // the synthesizer lives as long as the sound system
+    if (active) closeSoundDevice(this);
+}
+
+int SoundSystem::loadSoundList(const char* path) {
+    PackedFile f = pfOpen(path, "r");
+    if (!f) return 0;
+    char line[80];
+    int n = 0;
+    if (!pfGets(line, sizeof line, f) || sscanf(line, "SAMPLES %d", &n) != 1) n = 0;
+    for (int i = 0; i < n; i++) {
+        if (!pfGets(line, sizeof line, f)) break;  // fewer lines than announced
+        if (loadedCount >= bufferCount) {
+            printf("Only %d samples fit, sample line %d ignored\n", bufferCount, i + 1);
+            fflush(stdout);
+            continue;
+        }
+        int number = 0, flag = 0;
+        char file[64] = "";
+        if (sscanf(line, "%d %63s %d", &number, file, &flag) < 2) file[0] = 0;
+        loadSample(file);
+    }
+    pfClose(f);
+    return n;
+}
+
+// A sample that cannot be read or decoded leaves its own buffer empty; the
+// others load as usual and later samples keep their indices.
+void SoundSystem::loadSample(const char* path) {
+    int index = loadedCount++;
+    if (!active || index >= bufferCount) return;
+    unsigned char* image = nullptr;
+    long length = 0;
+    if (path && *path) {
+        PackedFile f = pfOpen(path, "rb");
+        if (f) {
+            if (pfSeek(f, 0, SEEK_END) == 0) length = pfTell(f);
+            if (length > 0 && pfSeek(f, 0, SEEK_SET) == 0) {
+                image = (unsigned char*)malloc((size_t)length);
+                if (image && pfRead(image, 1, (size_t)length, f) != (size_t)length) {
+                    free(image);
+                    image = nullptr;
+                }
+            }
+            pfClose(f);
+        }
+    }
+    // Only RIFF/WAVE images; the decoder is told the image's length so a
+    // truncated file cannot make it read past the end.
+    ALenum format = 0;
+    ALsizei size = 0;
+    ALfloat rate = 0;
+    void* data = nullptr;
+    int error = ALUT_ERROR_IO_ERROR;
+    if (image && length >= 12 && memcmp(image, "RIFF", 4) == 0 && memcmp(image + 8, "WAVE", 4) == 0) {
+        alutGetError();
+        data = alutLoadMemoryFromFileImage(image, (ALsizei)length, &format, &size, &rate);
+        error = alutGetError();
+    } else if (image) {
+        error = ALUT_ERROR_UNSUPPORTED_FILE_TYPE;
+    }
+    free(image);
+    alGetError();
+    if (!data) {
+        reportAl("nemohu nahrat test.wav", error);
+        return;
+    }
+    alBufferData(buffers[index], format, data, size, (ALsizei)rate);
+    checkAl("alBufferData buffer 0 : ");
+    free(data);
+}
+
+int SoundSystem::findFreeSource(int sample) {
+    if (!active) return -1;
+    ALint state = 0;
+    if (sample >= 0) {
+        for (int i = 0; i < sourceCount; i++) {
+            alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING && sourceSample[i] == sample) return -1;
+        }
+    }
+    for (int i = 0; i < sourceCount; i++) {
+        alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return i;
+    }
+    return -1;
+}
+
+static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
+    if (source < 0) return -1;
+    alGetError();
+    alSourcei(s->sources[source], AL_BUFFER, (ALint)s->buffers[sample]);
+    s->sourceSample[source] = sample;
+    checkAl("alSourcei AL_BUFFER 0 : ");
+    alSourcei(s->sources[source], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(s->sources[source], AL_GAIN, 1.0f);
+    alSourcePlay(s->sources[source]);
+    return source;
+}
+
+int SoundSystem::playSound(int sample, unsigned char loop) {
+    if (sample < 0 || sample >= bufferCount) return -1;
+    return startOn(this, findFreeSource(-1), sample, loop);
+}
+
+int SoundSystem::playSoundOnce(int sample, unsigned char loop) {
+    if (sample < 0 || sample >= bufferCount) return -1;
+    return startOn(this, findFreeSource(sample), sample, loop);
+}
+
+int playSound(int sample, unsigned char loop) {
+    return game.sound ? game.sound->playSound(sample, loop) : -1;
+}
+
+int playSoundOnce(int sample, unsigned char loop) {
+    return game.sound ? game.sound->playSoundOnce(sample, loop) : -1;
+}

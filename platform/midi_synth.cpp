@@ -1,0 +1,165 @@
+#include "platform/midi_synth.h"
+
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+struct MidiSynth {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_audio_driver_t* driver = nullptr;
+    double baseGain = 0.2;
+};
+
+static const char* const soundFonts[] = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+
+const char* findSoundFont() {
+    for (const char* path : soundFonts) {
+        struct stat st;
+        if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return nullptr;
+}
+
+// FluidSynth reports to stderr; the game's diagnostics are its own.
+static void quietLogs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
+}
+
+MidiSynth* createMidiSynth(const char* soundFont, int withDriver) {
+    if (!soundFont) return nullptr;
+    quietLogs();
+    auto* s = new MidiSynth;
+    s->settings = new_fluid_settings();
+    if (!s->settings) {
+        delete s;
+        return nullptr;
+    }
+    fluid_settings_setint(s->settings, "synth.reverb.active", 1);
+    fluid_settings_setint(s->settings, "audio.realtime-prio", 0);
+    s->synth = new_fluid_synth(s->settings);
+    if (!s->synth || fluid_synth_sfload(s->synth, soundFont, 1) == FLUID_FAILED) {
+        destroyMidiSynth(s);
+        return nullptr;
+    }
+    s->baseGain = fluid_synth_get_gain(s->synth);
+    if (withDriver) {
+        for (const char* name : {"pulseaudio", "alsa", "sdl2"}) {
+            if (fluid_settings_setstr(s->settings, "audio.driver", name) != FLUID_OK) continue;
+            s->driver = new_fluid_audio_driver(s->settings, s->synth);
+            if (s->driver) break;
+        }
+        if (!s->driver) {
+            destroyMidiSynth(s);
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+void destroyMidiSynth(MidiSynth* s) {
+    if (!s) return;
+    if (s->driver) delete_fluid_audio_driver(s->driver);
+    if (s->synth) delete_fluid_synth(s->synth);
+    if (s->settings) delete_fluid_settings(s->settings);
+    delete s;
+}
+
+int midiSynthSampleRate(const MidiSynth* s) {
+    double rate = 44100;
+    if (s) fluid_settings_getnum(s->settings, "synth.sample-rate", &rate);
+    return (int)rate;
+}
+
+void midiSynthShortMessage(MidiSynth* s, uint32_t message) {
+    if (!s) return;
+    int status = message & 0xFF;
+    int chan = status & 0x0F;
+    int d1 = (message >> 8) & 0x7F;
+    int d2 = (message >> 16) & 0x7F;
+    fluid_synth_t* fs = s->synth;
+    switch (status >> 4) {
+    case 0x8: fluid_synth_noteoff(fs, chan, d1); break;
+    case 0x9:
+        if (d2) fluid_synth_noteon(fs, chan, d1, d2);
+        else fluid_synth_noteoff(fs, chan, d1);
+        break;
+    case 0xA: fluid_synth_key_pressure(fs, chan, d1, d2); break;
+    case 0xB: fluid_synth_cc(fs, chan, d1, d2); break;
+    case 0xC: fluid_synth_program_change(fs, chan, d1); break;
+    case 0xD: fluid_synth_channel_pressure(fs, chan, d1); break;
+    case 0xE: fluid_synth_pitch_bend(fs, chan, d1 | (d2 << 7)); break;
+    default: break;
+    }
+}
+
+void midiSynthAllNotesOff(MidiSynth* s) {
+    if (!s) return;
+    for (int chan = 0; chan < 16; chan++) fluid_synth_all_notes_off(s->synth, chan);
+}
+
+void midiSynthSetVolume(MidiSynth* s, uint32_t volume) {
+    if (!s) return;
+    double left = (volume & 0xFFFF) / 65535.0;
+    double right = (volume >> 16) / 65535.0;
+    fluid_synth_set_gain(s->synth, (float)(s->baseGain * (left + right) / 2));
+}
+
+int midiSynthRender(MidiSynth* s, int16_t* out, int frames) {
+    if (!s || !out || frames <= 0) return 0;
+    if (fluid_synth_write_s16(s->synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+    return frames;
+}
+
+uint64_t MidiTiming::ticksToUs(uint32_t ticks) {
+    if (division & 0x8000) {
+        // Time-code division: frames per second in the high byte (negated),
+        // ticks per frame in the low byte; the tempo does not apply.
+        uint64_t fps = (uint64_t)(-(int8_t)(division >> 8));
+        uint64_t perFrame = division & 0xFF;
+        uint64_t perSecond = std::max<uint64_t>(fps * perFrame, 1);
+        uint64_t num = (uint64_t)ticks * 1000000 + remainder;
+        remainder = num % perSecond;
+        return num / perSecond;
+    }
+    uint64_t div = division ? division : 1;
+    uint64_t num = (uint64_t)ticks * tempo + remainder;
+    remainder = num % div;
+    return num / div;
+}
+
+int renderStreamEvents(MidiSynth* s, const MidiStreamEvent* events, int count,
+                       uint16_t division, int16_t* out, int frames) {
+    if (!s || !out || frames <= 0) return 0;
+    MidiTiming timing;
+    timing.division = division;
+    uint64_t rate = (uint64_t)midiSynthSampleRate(s);
+    uint64_t nowUs = 0;
+    int done = 0;
+    for (int i = 0; i <= count && done < frames; i++) {
+        int until = frames;
+        if (i < count) {
+            nowUs += timing.ticksToUs(events[i].deltaTime);
+            until = (int)std::min<uint64_t>(nowUs * rate / 1000000, (uint64_t)frames);
+        }
+        if (until > done) {
+            midiSynthRender(s, out + 2 * done, until - done);
+            done = until;
+        }
+        if (i < count) {
+            uint32_t word = events[i].event;
+            if (midiEventType(word) == MEVT_SHORTMSG) midiSynthShortMessage(s, midiEventData(word));
+            else if (midiEventType(word) == MEVT_TEMPO) timing.tempo = midiEventData(word);
+        }
+    }
+    return done;
+}
