@@ -1,11 +1,21 @@
 // What the menu buttons do: the flow of a game.
 #pragma once
 
+struct Level;
 struct Menu;
 
 // -1 close every menu and resume, 0 keep the menu, >0 open that menu type.
 int menuAction(Menu* m);
-// Restores data/save.dat. Without a readable save nothing changes.
+// Restores data/save.dat. Without a readable save (or one whose level is not
+// in its list) nothing changes: a message is printed.
 void loadSavedGame();
+// The same, telling whether it happened: 0 restored, 1 nothing changed.
+int restoreSavedGame();
 // The list file of a scenario 1..6; any other number gives the easy list.
 const char* scenarioListFile(int scenario);
+// 0 for a Level whose file could not be read (or none). Such a level never
+// ends by reaching its crystal target, so no progress is marked for it.
+int levelWasRead(const Level* level);
+// The page a link document (lines "URL=...") names, when it is an http:// or
+// https:// address or a file inside doc/. 0 found, 1 not (a message says why).
+int linkTarget(const char* linkFile, char* out, int size);

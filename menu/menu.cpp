@@ -1,16 +1,224 @@
+// The menu chain: opening, input of the head Menu, drawing.
 #include "menu/menu.h"
+
+#include <cmath>
+
+#include "app/core/clock.h"
 #include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "audio/sound.h"
+#include "gfx/cells.h"
+#include "gfx/fonts.h"
+#include "menu/actions.h"
+#include "menu/levellist.h"
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
 int32_t keyRepeatTime = 0;
 int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
-void openMenu(int) {}
-void runMenus() {}
-void drawMenus() {}
-int menuInput(Menu*) { return 0; }
+constexpr int KEY_REPEAT_MS = 160;
+
+void openMenu(int type) {
+    savedGameClock = gameClock;
+    Menu* m = new Menu;
+    m->type = type;
+    loadMenuFile(m, menuFilePath(type));
+    m->type = type;
+    Menu** tail = &game.menuHead;
+    while (*tail) tail = &(*tail)->next;
+    *tail = m;
+}
+
 void freeMenus() {
     delete game.menuHead;
     game.menuHead = nullptr;
+}
+
+void runMenus() {
+    if (!game.menuHead) return;
+    int r = menuInput(game.menuHead);
+    if (r == -1) {
+        freeMenus();
+        // The pause does not count as play time.
+        resyncGameClock();
+        gameClock = savedGameClock;
+    } else if (r > 0) {
+        freeMenus();
+        openMenu(r);
+    }
+}
+
+static bool held(int key) { return keyState[key] != 0; }
+
+static void wrapLevelSelection() {
+    int last = levelList.levelCount - 1;
+    if (last < 0) {
+        levelSelectIndex = 0;  // nothing to choose
+        return;
+    }
+    if (levelSelectIndex < 0) levelSelectIndex = last;
+    if (levelSelectIndex > last) levelSelectIndex = 0;
+}
+
+static void buttonBox(const MenuButton& b, int* w, int* h) {
+    *w = b.width;
+    *h = b.height;
+    if (b.width == 0) {
+        const Cell* c = cellAt(b.cell);
+        *w = c ? c->width : 0;
+        *h = c ? c->height : 0;
+    }
+}
+
+int menuInput(Menu* m) {
+    int32_t t = gameClock;
+    if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
+    if ((held(KEY_UP) || held(KEY_LEFT)) && keyRepeatTime < t) {
+        m->selected = prevButton(m);
+        playSound(1);
+        keyRepeatTime = gameClock + KEY_REPEAT_MS;
+    }
+    if ((held(KEY_DOWN) || held(KEY_RIGHT)) && keyRepeatTime < t) {
+        m->selected = nextButton(m);
+        playSound(1);
+        keyRepeatTime = gameClock + KEY_REPEAT_MS;
+    }
+
+    mouseMoved = 0;
+    if (game.mouseX != lastMouseX || game.mouseY != lastMouseY) {
+        lastMouseX = game.mouseX;
+        lastMouseY = game.mouseY;
+        mouseMoved = 1;
+    }
+    if (m->menuStyle != 1 && mouseMoved) {
+        for (int i = 1; i < MENU_BUTTONS; ++i) {
+            const MenuButton& b = m->buttons[i];
+            if (b.cell < 0) continue;
+            int left = m->x + b.x, top = m->y + b.y, w, h;
+            buttonBox(b, &w, &h);
+            if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
+                game.mouseY < top + h) {
+                if (m->selected != i) playSound(1);
+                m->selected = i;
+                break;
+            }
+        }
+    }
+
+    if (m->type == 15) {
+        // Up and Down walk the level list; the start button keeps the selection.
+        if (held(KEY_UP)) {
+            m->selected = 3;
+            levelSelectIndex += 1;
+            waitMs(KEY_REPEAT_MS);
+        }
+        if (held(KEY_DOWN)) {
+            m->selected = 3;
+            levelSelectIndex -= 1;
+            waitMs(KEY_REPEAT_MS);
+        }
+        wrapLevelSelection();
+    }
+
+    if (game.mouseButton || held(KEY_ESCAPE) || held(KEY_RETURN)) return menuAction(m);
+    return 0;
+}
+
+static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }
+
+static void drawButtons(const Menu* m) {
+    for (int i = 0; i < MENU_BUTTONS; ++i) {
+        const MenuButton& b = m->buttons[i];
+        if (b.cell < 0) continue;
+        int bx = m->x + b.x, by = m->y + b.y;
+        if (b.cell != 0 && b.cell != TEXT_BUTTON_CELL) {
+            if (const Cell* c = cellAt(b.cell)) drawCell(*c, bx, by, -1);
+            continue;
+        }
+        int w = sway();
+        if (m->type == 15) w -= 37;
+        if (m->selected > 0 && m->selected == i) {
+            selectFont(2);
+            drawText(bx + w - 17, by, "&");
+            drawWavyText(bx + 8, by, 4, "%s", b.name);
+        } else {
+            selectFont(b.font);
+            drawText(bx + 8, by, "%s", b.name);
+        }
+        selectFont(1);
+    }
+}
+
+static void drawLevelRows() {
+    for (int a = -2; a <= 3; ++a) {
+        int e = levelSelectIndex + a;
+        if (e < 0 || e >= levelList.levelCount) continue;
+        int y = 428 - 32 * (a + 2);
+        const LevelListEntry& entry = levelList.entries[e];
+        const char* mark = "=";
+        if (entry.completed)
+            mark = "<";
+        else if (e == 0 || levelList.entries[e - 1].completed)
+            mark = ">";
+        drawText(250, y, "%s", mark);
+        if (e == levelSelectIndex) {
+            drawText(230 + sway(), y, "&");
+            selectFont(2);
+            drawWavyText(290, y, 4, "%d. %s", e + 1, entry.title);
+            selectFont(1);
+        } else {
+            drawText(290, y, "%d. %s", e + 1, entry.title);
+        }
+    }
+}
+
+static void drawCredits() {
+    static const char* const headings[4] = {"A GAME BY", "PROGRAMMING", "SOUND AND MUSIC",
+                                            "CAVES AND PICTURES"};
+    static const int headingY[4] = {210, 300, 392, 460};
+    static const char* const names[6] = {"ORVANE",           "THE GLEAMDEEP TEAM",
+                                         "C++17 AND SDL 1.2", "CMAKE, LZO, GOOGLETEST",
+                                         "OPENAL, FLUIDSYNTH", "DRAWN BY ORVANE"};
+    static const int nameY[6] = {232, 264, 322, 354, 414, 482};
+    selectFont(2);
+    for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", headings[i]);
+    selectFont(1);
+    for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", names[i]);
+}
+
+void drawMenus() {
+    for (const Menu* m = game.menuHead; m; m = m->next) {
+        for (int i = 0; i < m->backgroundCount; ++i) {
+            const MenuBackground& bg = m->backgrounds[i];
+            if (const Cell* c = cellAt(bg.cell)) drawCell(*c, bg.x, bg.y, -1);
+        }
+        drawButtons(m);
+        switch (m->type) {
+            case 15:
+                drawLevelRows();
+                break;
+            case 1:
+                if (options.fullscreen == 0) {
+                    selectFont(2);
+                    drawText(300, screenHeight - 32, "ALT-ENTER TO SWITCH FULLSCREEN");
+                    selectFont(1);
+                }
+                break;
+            case 14:
+                drawCredits();
+                break;
+            case 8:
+                drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
+                drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
+                break;
+            case 9:
+                drawText(260, 160, "CONGRATULATION!");
+                drawText(230, 180, "WONDERFULL! YOU HAVE");
+                drawText(240, 200, "FINISHED THE GAME!");
+                break;
+            default:
+                break;
+        }
+    }
 }
