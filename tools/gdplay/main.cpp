@@ -1,0 +1,76 @@
+// gdplay: plays level files headlessly with key scripts.
+//   gdplay run  [--cells PATH] [--game DIR] LEVEL KEYS
+//   gdplay show [--cells PATH] [--game DIR] LEVEL [KEYS]
+// Further commands go into the table below.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/gdplay/playsetup.h"
+#include "world/replay.h"
+
+static int loadScriptOrComplain(const std::string& path, KeyScript* script) {
+    std::string err;
+    if (loadKeyScript(path.c_str(), script, &err) != 0) {
+        std::printf("%s: %s\n", path.c_str(), err.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+static int cmdRun(int argc, char** argv) {
+    PlayArgs a;
+    if (parsePlayArgs(argc, argv, &a) != 0 || a.rest.size() != 2) {
+        std::printf("usage: gdplay run [--cells PATH] [--game DIR] LEVEL KEYS\n");
+        return 2;
+    }
+    KeyScript script;
+    if (loadScriptOrComplain(a.rest[1], &script) != 0) return 2;
+    prepareWorld(a, a.rest[0]);
+    PlaySession s;
+    beginPlay(&s, a.rest[0].c_str());
+    PlayResult r = runKeyScript(&s, script);
+    std::printf("%s\n", describeResult(r).c_str());
+    endPlay(&s);
+    return r.outcome == PLAY_COMPLETED ? 0 : 1;
+}
+
+static int cmdShow(int argc, char** argv) {
+    PlayArgs a;
+    if (parsePlayArgs(argc, argv, &a) != 0 || a.rest.empty() || a.rest.size() > 2) {
+        std::printf("usage: gdplay show [--cells PATH] [--game DIR] LEVEL [KEYS]\n");
+        return 2;
+    }
+    KeyScript script;
+    if (a.rest.size() == 2 && loadScriptOrComplain(a.rest[1], &script) != 0) return 2;
+    prepareWorld(a, a.rest[0]);
+    PlaySession s;
+    beginPlay(&s, a.rest[0].c_str());
+    PlayResult r = runKeyScript(&s, script);
+    std::printf("%s", renderGrid(&s).c_str());
+    std::printf("%s\n", describeResult(r).c_str());
+    endPlay(&s);
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);  // gets the arguments after the name
+    const char* help;
+};
+
+static const Command commands[] = {
+    {"run", cmdRun, "run [--cells PATH] [--game DIR] LEVEL KEYS   play; exit 0 only when completed"},
+    {"show", cmdShow, "show [--cells PATH] [--game DIR] LEVEL [KEYS]   print the grid after the script"},
+};
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc >= 2) {
+        for (const Command& c : commands)
+            if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+    }
+    std::printf("usage: gdplay COMMAND ...\n");
+    for (const Command& c : commands) std::printf("  gdplay %s\n", c.help);
+    return 2;
+}

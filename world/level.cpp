@@ -1,0 +1,296 @@
+// Reading and writing level files and the quick save.
+#include "world/level.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/core/gamestate.h"
+#include "audio/music.h"
+#include "gfx/celltable.h"
+#include "gfx/effects.h"
+#include "pack/vfile.h"
+#include "world/monsters.h"
+#include "world/player.h"
+
+constexpr int LINE_MAX = 80;
+
+int kindForChar(unsigned char c) {
+    switch (c) {
+    case 0: case ' ': case '<': case '>':
+    case 'S': case 'm': case 'n': case 'o': case 'p':
+        return -1;
+    case '#': return 83;
+    case '%': return 214;
+    case '&': return 210;
+    case '(': return 212;
+    case ')': return 213;
+    case '*': return 68;
+    case '+': return 1;
+    case '-': return 73;
+    case '0': return 72;
+    case '1': return 70;
+    case '2': return 71;
+    case '5': return 122;
+    case '6': return 123;
+    case '7': return 124;
+    case '8': return 125;
+    case '@': return 82;
+    case 'N': return 28;
+    case 'X': return 3;
+    case 'Z': return 88;
+    default: return c;
+    }
+}
+
+// Reads one line of at most 79 characters. The rest of a longer line is
+// dropped, so it is never taken for the next line.
+static char* readLine(char* buf, PackedFile f) {
+    if (!pfGets(buf, LINE_MAX, f)) return nullptr;
+    size_t len = std::strlen(buf);
+    if (len > 0 && buf[len - 1] != '\n' && len == LINE_MAX - 1) {
+        char rest[LINE_MAX];
+        while (pfGets(rest, LINE_MAX, f)) {
+            size_t n = std::strlen(rest);
+            if (n > 0 && rest[n - 1] == '\n') break;
+        }
+    }
+    return buf;
+}
+
+// The first blank-delimited word (at most 31 characters).
+static void firstWord(const char* line, char word[32]) {
+    word[0] = 0;
+    std::sscanf(line, " %31s", word);
+}
+
+static void resetRecord(Level* level) {
+    level->title[0] = 0;
+    level->musicName[0] = 0;
+    level->crystalTarget = 0;
+    level->graphicSet = 0;
+    level->hasMusic = 0;
+    level->resetObjects();
+    for (Decoration& d : level->decorations) d = Decoration{0, 0, 0, 0};
+    level->decorationCount = 0;
+    level->isDemo = 0;
+    level->lastStepTime = -1;
+    delete level->monsters;
+    level->monsters = nullptr;
+}
+
+static void addDecoration(Level* level, int x, int y, int cell, int layer) {
+    if (level->decorationCount >= DECORATION_LIMIT) return;
+    if (cell < 0 || cell >= CELL_COUNT) return;
+    level->decorations[level->decorationCount++] = Decoration{x, y, cell, layer};
+}
+
+// One keyword line; malformed lines are ignored.
+static void applyKeyword(Level* level, const char* line, PackedFile f) {
+    char word[32];
+    firstWord(line, word);
+    int a, b, c, d;
+    if (!std::strcmp(word, "TELEPORT")) {
+        if (std::sscanf(line, " TELEPORT %d %d %d %d", &a, &b, &c, &d) != 4) return;
+        if (!insideGrid(a, b) || !insideGrid(c, d)) return;
+        if (LevelObject* o = level->slot(a, b)->object) {
+            o->targetCol = c;
+            o->targetRow = d;
+        }
+    } else if (!std::strcmp(word, "DEMO")) {
+        level->isDemo = 1;
+    } else if (!std::strcmp(word, "MUSIC")) {
+        char name[LINE_MAX];
+        if (std::sscanf(line, " MUSIC %79s", name) != 1) return;
+        std::snprintf(level->musicName, sizeof level->musicName, "%s", name);
+        level->hasMusic = 1;
+        if (options.music) startMusic(level->musicName);
+    } else if (!std::strcmp(word, "MONSTERS")) {
+        if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
+        level->monsters->readMonsterSection(f, a);
+    } else if (!std::strcmp(word, "DECO")) {
+        if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
+        addDecoration(level, a * CELL_SIZE, b * CELL_SIZE, c, d);
+    } else if (!std::strcmp(word, "DECOXY")) {
+        if (std::sscanf(line, " DECOXY %d %d %d %d", &a, &b, &c, &d) != 4) return;
+        addDecoration(level, a, b, c, d);
+    } else if (!std::strcmp(word, "LEVEL")) {
+        if (std::sscanf(line, " LEVEL %d", &a) == 1) game.levelIndex = a;
+    } else if (!std::strcmp(word, "SCENARIO")) {
+        if (std::sscanf(line, " SCENARIO %d", &a) == 1) game.scenario = a;
+    } else if (!std::strcmp(word, "GOTCRYSTALS")) {
+        if (std::sscanf(line, " GOTCRYSTALS %d", &a) == 1) game.crystalsCollected = a;
+    } else if (!std::strcmp(word, "GRAPHIC")) {
+        if (std::sscanf(line, " GRAPHIC %d", &a) == 1) level->graphicSet = a;
+    }
+}
+
+static int remapKind(int kind, int set) {
+    if (kind >= 101 && kind <= 108) return kind + (set == 1 ? 150 : 170);
+    if (kind == 113) return set == 1 ? 263 : 283;
+    if (kind >= 118 && kind <= 121) return kind + (set == 1 ? 150 : 172);
+    return kind;
+}
+
+// Reads the 15 grid rows. 0, or 1 when the file ended inside the grid.
+static int readGrid(Level* level, PackedFile f) {
+    char rest[LINE_MAX];
+    for (int row = 0; row < GRID_ROWS; row++) {
+        bool lineEnded = false;
+        for (int col = 0; col < GRID_COLS; col++) {
+            unsigned char ch = 0;
+            if (pfRead(&ch, 1, 1, f) != 1) return 1;
+            if (ch == '\n' || ch == '\r') {
+                // A short line: the rest of the row is empty.
+                if (ch == '\r') readLine(rest, f);
+                lineEnded = true;
+                break;
+            }
+            int kind = kindForChar(ch);
+            if (ch == 'S') {
+                if (Player* p = game.player) {
+                    p->col = col;
+                    p->row = row;
+                    p->x = col * CELL_SIZE;
+                    p->y = row * CELL_SIZE;
+                }
+            } else if (ch >= 'm' && ch <= 'p') {
+                level->monsters->addMonsterStart(col, row, ch - 'm');
+            } else if (kind >= 0) {
+                if (LevelObject* o = level->allocObject())
+                    o->construct(kind, col * CELL_SIZE, row * CELL_SIZE, static_cast<char>(ch));
+            }
+        }
+        if (!lineEnded && !readLine(rest, f) && row < GRID_ROWS - 1) return 1;
+    }
+    return 0;
+}
+
+int loadLevel(Level* level, const char* path) {
+    if (!level) return 1;
+    Level* previous = game.currentLevel;
+    game.currentLevel = level;  // new objects enter this level's grid
+
+    initEffects();
+    resetRecord(level);
+    PackedFile f = path ? pfOpen(path, "r") : nullptr;
+    if (!f) {
+        std::printf("I cannot read level file %s\n", path ? path : "(null)");
+        std::fflush(stdout);
+        game.currentLevel = previous;
+        return 1;
+    }
+    level->monsters = new MonsterSet();
+
+    int result = 0;
+    if (!readLine(level->title, f)) level->title[0] = 0;
+    if (readGrid(level, f)) result = 1;
+    game.crystalsCollected = 0;
+
+    char line[LINE_MAX];
+    bool found = false;
+    while (result == 0 && readLine(line, f)) {
+        char word[32];
+        firstWord(line, word);
+        if (!std::strcmp(word, "CRYSTALS")) {
+            int n;
+            if (std::sscanf(line, " CRYSTALS %d", &n) == 1) level->crystalTarget = n;
+            found = true;
+            break;
+        }
+        applyKeyword(level, line, f);
+    }
+    if (!found) result = 1;
+    pfClose(f);
+    level->lastStepTime = -1;
+
+    if (level->graphicSet == 1 || level->graphicSet == 2) {
+        for (GridSlot& s : level->grid)
+            if (s.object) s.object->kind = remapKind(s.object->kind, level->graphicSet);
+    }
+    game.currentLevel = previous;
+    return result;
+}
+
+int canSaveLevel(const Level* level) {
+    return level && game.player && level->monsters && !level->isDemo;
+}
+
+// The character a cell is saved as. Objects part-way through a change are
+// written as what keeps the level playable once restored.
+static unsigned char saveChar(const LevelObject* o) {
+    if (!o) return ' ';
+    switch (o->kind) {
+    case ObjectKind::PistonRod:
+        return ' ';
+    case ObjectKind::PistonExtending:
+    case ObjectKind::PistonRetracting:
+    case ObjectKind::PistonExtended:
+        return '%';
+    default:
+        break;
+    }
+    if (o->triggerTime != 0) {
+        switch (o->kind) {
+        case ObjectKind::Crystallizing: return 'H';
+        case ObjectKind::Bomb: return 'T';
+        case ObjectKind::GravitySwitch:
+        case ObjectKind::GravitySwitchFlipped: break;
+        default: return ' ';
+        }
+    }
+    return o->fileChar ? static_cast<unsigned char>(o->fileChar) : static_cast<unsigned char>(o->kind & 0xff);
+}
+
+int saveLevel(Level* level, const char* path) {
+    if (!canSaveLevel(level) || !path) return 1;
+    PackedFile f = pfCreate(path);
+    if (!f) {
+        std::printf("I cannot write level file %s\n", path);
+        std::fflush(stdout);
+        return 1;
+    }
+    size_t tl = std::strlen(level->title);
+    pfPrintf(f, "%s", level->title);
+    // A title cut at 79 characters has lost its line break.
+    if (tl == 0 || level->title[tl - 1] != '\n') pfPrintf(f, "\n");
+
+    const Player* p = game.player;
+    char row[GRID_COLS + 1];
+    for (int r = 0; r < GRID_ROWS; r++) {
+        for (int c = 0; c < GRID_COLS; c++)
+            row[c] = (p->col == c && p->row == r) ? 'S' : static_cast<char>(saveChar(level->slot(c, r)->object));
+        row[GRID_COLS] = '\n';
+        pfWrite(row, 1, sizeof row, f);
+    }
+    for (int i = 0; i < GRID_SLOTS; i++) {
+        const LevelObject* o = level->grid[i].object;
+        if (o && (o->targetCol > 0 || o->targetRow > 0))
+            pfPrintf(f, "TELEPORT %d %d %d %d\n", i % GRID_COLS, i / GRID_COLS, o->targetCol, o->targetRow);
+    }
+    level->monsters->writeMonsterSection(f);
+    if (level->graphicSet) pfPrintf(f, "GRAPHIC %d\n", level->graphicSet);
+    if (level->hasMusic) pfPrintf(f, "MUSIC %s\n", level->musicName);
+    for (int i = 0; i < level->decorationCount; i++) {
+        const Decoration& d = level->decorations[i];
+        pfPrintf(f, "DECOXY %d %d %d %d\n", d.x, d.y, d.cell, d.layer);
+    }
+    pfPrintf(f, "SCENARIO %d\n", game.scenario);
+    pfPrintf(f, "LEVEL %d\n", game.levelIndex);
+    pfPrintf(f, "GOTCRYSTALS %d\n", game.crystalsCollected);
+    pfPrintf(f, "CRYSTALS %d\n", level->crystalTarget);
+    if (pfCommit(f) != 0) {
+        std::printf("I cannot write level file %s\n", path);
+        std::fflush(stdout);
+        return 1;
+    }
+    return 0;
+}
+
+void freeLevel(Level* level) {
+    if (!level) return;
+    level->resetObjects();
+    delete level->monsters;
+    level->monsters = nullptr;
+    if (options.music && level->hasMusic) stopMusic();
+    freeEffects();
+}

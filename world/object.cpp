@@ -1,0 +1,287 @@
+// Object storage, the grid queries and edits, moves and the flip.
+#include "world/object.h"
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "gfx/celltable.h"
+#include "world/level.h"
+
+static inline Level* L() { return game.currentLevel; }
+
+int objectClassOf(int kind) {
+    switch (kind) {
+    case 73: case 86: case 87: case 97: case 98: case 99:
+        return ObjectClass::Soil;
+    case 28: case 68:
+        return ObjectClass::RoundHeavy;
+    case 79: case 82: case 84:
+        return ObjectClass::FlatHeavy;
+    case 70: case 71: case 72: case 88: case 89:
+        return ObjectClass::Gem;
+    default:
+        return ObjectClass::Fixed;
+    }
+}
+
+// ---- storage ----
+
+Level::Level() {
+    title[0] = 0;
+    for (GridSlot& s : grid) s = GridSlot{0, nullptr};
+    crystalTarget = 0;
+    isDemo = 0;
+    musicName[0] = 0;
+    hasMusic = 0;
+    for (Decoration& d : decorations) d = Decoration{0, 0, 0, 0};
+    decorationCount = 0;
+    lastStepTime = -1;
+    graphicSet = 0;
+    monsters = nullptr;
+    resetObjects();
+}
+
+void Level::resetObjects() {
+    for (GridSlot& s : grid) s = GridSlot{0, nullptr};
+    for (int i = 0; i < OBJECT_POOL; i++) {
+        pool[i] = LevelObject();
+        pool[i].objectClass = -1;  // marks a free pool entry
+        freeList[i] = static_cast<int16_t>(OBJECT_POOL - 1 - i);
+    }
+    freeCount = OBJECT_POOL;
+    stepping = nullptr;
+    steppingRemoved = 0;
+}
+
+LevelObject* Level::allocObject() {
+    if (freeCount == 0) return nullptr;
+    LevelObject* o = &pool[freeList[--freeCount]];
+    o->objectClass = ObjectClass::Fixed;
+    return o;
+}
+
+void Level::destroyObject(LevelObject* o) {
+    if (!o || o->objectClass < 0) return;
+    if (o == stepping) {
+        // Its own step is still running; the tick gives it back afterwards.
+        steppingRemoved = 1;
+        return;
+    }
+    o->objectClass = -1;
+    freeList[freeCount++] = static_cast<int16_t>(o - pool);
+}
+
+// ---- construction ----
+
+void LevelObject::construct(int k, int px, int py, char fc) {
+    x = px;
+    col = px / CELL_SIZE;
+    y = py;
+    row = py / CELL_SIZE;
+    dx = dy = 0;
+    placeInGrid(0, 0);
+    targetCol = targetRow = -1;
+    fileChar = fc;
+    lastDx = 0;
+    triggerTime = 0;
+    frozenUntil = 0;
+    objectClass = objectClassOf(k);
+    kind = k;
+    frame = 0;
+    nextFrameTime = 0;
+    if (k >= 0 && k < CELL_COUNT) {
+        frameCount = cellTable[k].frameCount;
+        frameDelay = cellTable[k].frameDelay;
+    } else {
+        frameCount = 0;
+        frameDelay = 100;
+    }
+}
+
+// ---- slot operations ----
+
+void LevelObject::placeInGrid(int dc, int dr) {
+    int c = col + dc, r = row + dr;
+    if (!insideGrid(c, r)) return;
+    GridSlot* s = L()->slot(c, r);
+    s->object = this;
+    s->reserved = 1;
+}
+
+void LevelObject::vacateGrid(int dc, int dr) {
+    int c = col + dc, r = row + dr;
+    if (!insideGrid(c, r)) return;
+    GridSlot* s = L()->slot(c, r);
+    s->object = nullptr;
+    s->reserved = 0;
+}
+
+void LevelObject::reserveGrid(int dc, int dr) {
+    int c = col + dc, r = row + dr;
+    if (!insideGrid(c, r)) return;
+    L()->slot(c, r)->reserved = 1;
+}
+
+void LevelObject::moveLeft() {
+    dx = -moveSpeed;
+    vacateGrid(0, 0);
+    reserveGrid(0, 0);
+    col -= 1;
+    placeInGrid(0, 0);
+}
+
+void LevelObject::moveRight() {
+    dx = moveSpeed;
+    vacateGrid(0, 0);
+    reserveGrid(0, 0);
+    col += 1;
+    placeInGrid(0, 0);
+}
+
+void LevelObject::moveUp() {
+    dy = -moveSpeed;
+    vacateGrid(0, 0);
+    reserveGrid(0, 0);
+    row -= 1;
+    placeInGrid(0, 0);
+}
+
+void LevelObject::moveDown() {
+    dy = moveSpeed;
+    vacateGrid(0, 0);
+    reserveGrid(0, 0);
+    row += 1;
+    placeInGrid(0, 0);
+}
+
+void LevelObject::animateObject() {
+    if (frameCount != 0 && nextFrameTime < gameClock) {
+        nextFrameTime = gameClock + frameDelay;
+        frame += 1;
+        if (frame == frameCount) frame = 0;
+    }
+}
+
+// ---- queries ----
+
+LevelObject* objectAt(int col, int row) {
+    if (!insideGrid(col, row)) return nullptr;
+    return L()->slot(col, row)->object;
+}
+
+int isFree(int col, int row) {
+    if (!insideGrid(col, row)) return 0;
+    const GridSlot* s = L()->slot(col, row);
+    return !s->object && !s->reserved;
+}
+
+int holdsNoFaller(int col, int row) {
+    if (!insideGrid(col, row)) return 0;
+    const LevelObject* o = L()->slot(col, row)->object;
+    if (!o) return 1;
+    return o->objectClass == ObjectClass::Fixed || o->objectClass == ObjectClass::Soil;
+}
+
+int classAt(int col, int row) {
+    const LevelObject* o = objectAt(col, row);
+    return o ? o->objectClass : ObjectClass::None;
+}
+
+int kindAt(int col, int row) {
+    const LevelObject* o = objectAt(col, row);
+    return o ? o->kind : 0;
+}
+
+// ---- removal ----
+
+// The cell a moving object is leaving stays reserved until its move ends;
+// an object that disappears mid-move must give it back.
+void releaseLeftCell(const LevelObject* o) {
+    if (!o->isMoving()) return;
+    int c = o->col - (o->dx > 0) + (o->dx < 0);
+    int r = o->row - (o->dy > 0) + (o->dy < 0);
+    if (!insideGrid(c, r)) return;
+    GridSlot* s = L()->slot(c, r);
+    if (!s->object) s->reserved = 0;
+}
+
+void takeOutObject(LevelObject* o) {
+    Level* lv = L();
+    releaseLeftCell(o);
+    if (insideGrid(o->col, o->row)) {
+        GridSlot* s = lv->slot(o->col, o->row);
+        if (s->object == o) {
+            s->object = nullptr;
+            s->reserved = 0;
+        }
+    }
+    lv->destroyObject(o);
+}
+
+void clearCell(int col, int row, const LevelObject* keep) {
+    if (!insideGrid(col, row)) return;
+    GridSlot* s = L()->slot(col, row);
+    LevelObject* o = s->object;
+    if (o && o != keep) takeOutObject(o);
+    s->object = nullptr;
+    s->reserved = 0;
+}
+
+void retypeObject(LevelObject* o, int kind) {
+    releaseLeftCell(o);
+    o->construct(kind, o->col * CELL_SIZE, o->row * CELL_SIZE, 0);
+}
+
+void detachAt(int col, int row) {
+    if (!insideGrid(col, row)) return;
+    LevelObject* o = L()->slot(col, row)->object;
+    if (o) takeOutObject(o);
+}
+
+LevelObject* createObjectAt(int col, int row, int kind) {
+    if (!insideGrid(col, row)) return nullptr;
+    LevelObject* o = L()->allocObject();
+    if (!o) return nullptr;
+    o->construct(kind, col * CELL_SIZE, row * CELL_SIZE, 0);
+    return o;
+}
+
+void replaceCell(int col, int row, int kind) {
+    if (!insideGrid(col, row)) return;
+    clearCell(col, row, nullptr);
+    if (kind != -1) createObjectAt(col, row, kind);
+}
+
+void replaceAt(int col, int row, int kind) {
+    if (!insideGrid(col, row)) return;
+    const GridSlot* s = L()->slot(col, row);
+    // A cell that is only reserved belongs to an object moving out of it:
+    // anything put there would be wiped when that move ends.
+    if (!s->object && s->reserved) return;
+    replaceCell(col, row, kind);
+}
+
+void flipGrid() {
+    Level* lv = L();
+    for (int r = 0; r < GRID_ROWS / 2; r++) {
+        for (int c = 0; c < GRID_COLS; c++) {
+            GridSlot t = *lv->slot(c, r);
+            *lv->slot(c, r) = *lv->slot(c, GRID_ROWS - 1 - r);
+            *lv->slot(c, GRID_ROWS - 1 - r) = t;
+        }
+    }
+    for (int r = 0; r < GRID_ROWS; r++) {
+        for (int c = 0; c < GRID_COLS; c++) {
+            GridSlot* s = lv->slot(c, r);
+            if (LevelObject* o = s->object) {
+                o->x = c * CELL_SIZE;
+                o->y = r * CELL_SIZE;
+                o->col = c;
+                o->row = r;
+                o->dx = o->dy = 0;
+                s->reserved = 1;
+            } else {
+                s->reserved = 0;
+            }
+        }
+    }
+}

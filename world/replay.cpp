@@ -1,0 +1,310 @@
+#include "world/replay.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "pack/vfile.h"
+#include "world/tick.h"
+
+long KeyScript::totalSteps() const {
+    long n = 0;
+    for (const ScriptSpan& s : spans) n += s.steps;
+    return n;
+}
+
+uint8_t KeyScript::keysAt(long step) const {
+    for (const ScriptSpan& s : spans) {
+        if (step < s.steps) return s.keys;
+        step -= s.steps;
+    }
+    return 0;
+}
+
+std::string keyName(uint8_t keys) {
+    if (!keys) return "-";
+    std::string n;
+    if (keys & PLAY_UP) n += 'U';
+    if (keys & PLAY_DOWN) n += 'D';
+    if (keys & PLAY_LEFT) n += 'L';
+    if (keys & PLAY_RIGHT) n += 'R';
+    return n;
+}
+
+static int parseKeys(const std::string& tok, uint8_t* keys) {
+    *keys = 0;
+    if (tok == "-") return 0;
+    for (char ch : tok) {
+        switch (std::toupper(static_cast<unsigned char>(ch))) {
+        case 'U': *keys |= PLAY_UP; break;
+        case 'D': *keys |= PLAY_DOWN; break;
+        case 'L': *keys |= PLAY_LEFT; break;
+        case 'R': *keys |= PLAY_RIGHT; break;
+        default: return -1;
+        }
+    }
+    return 0;
+}
+
+int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
+    out->spans.clear();
+    int lineNo = 0;
+    const char* p = text ? text : "";
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        std::string line(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
+        p = end ? end + 1 : p + line.size();
+        lineNo++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::vector<std::string> toks;
+        size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) i++;
+            size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) j++;
+            if (j > i) toks.push_back(line.substr(i, j - i));
+            i = j;
+        }
+        for (size_t t = 0; t < toks.size(); t += 2) {
+            ScriptSpan span{0, 1};
+            if (parseKeys(toks[t], &span.keys) != 0) {
+                if (error) *error = "line " + std::to_string(lineNo) + ": unknown keys \"" + toks[t] + "\"";
+                return -1;
+            }
+            if (t + 1 < toks.size()) {
+                const std::string& n = toks[t + 1];
+                char* e = nullptr;
+                long v = std::strtol(n.c_str(), &e, 10);
+                if (n.empty() || *e || v < 0 || v > 100000000) {
+                    if (error) *error = "line " + std::to_string(lineNo) + ": bad step count \"" + n + "\"";
+                    return -1;
+                }
+                span.steps = static_cast<int32_t>(v);
+            }
+            if (span.steps > 0) out->spans.push_back(span);
+        }
+    }
+    return 0;
+}
+
+int loadKeyScript(const char* path, KeyScript* out, std::string* error) {
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        if (error) *error = std::string("cannot read key script ") + (path ? path : "(null)");
+        return -1;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return parseKeyScript(text.c_str(), out, error);
+}
+
+std::string formatKeyScript(const KeyScript& script) {
+    std::string s;
+    size_t i = 0;
+    while (i < script.spans.size()) {
+        uint8_t k = script.spans[i].keys;
+        long n = 0;
+        while (i < script.spans.size() && script.spans[i].keys == k) n += script.spans[i++].steps;
+        s += keyName(k) + " " + std::to_string(n) + "\n";
+    }
+    return s;
+}
+
+int beginPlay(PlaySession* s, const char* levelPath) {
+    endPlay(s);
+    setTickSource(fakeTickSource);
+    gameClock = 0;
+    clearKeyState();
+    game.crystalsCollected = 0;
+    s->player = new Player();
+    s->level = new Level();
+    game.player = s->player;
+    game.currentLevel = s->level;
+    s->readResult = loadLevel(s->level, levelPath);
+    s->step = 0;
+    gameTick(s->level);
+    return s->readResult;
+}
+
+void endPlay(PlaySession* s) {
+    if (s->level) {
+        freeLevel(s->level);
+        if (game.currentLevel == s->level) game.currentLevel = nullptr;
+        delete s->level;
+        s->level = nullptr;
+    }
+    if (s->player) {
+        if (game.player == s->player) game.player = nullptr;
+        delete s->player;
+        s->player = nullptr;
+    }
+    s->step = 0;
+}
+
+void playStep(PlaySession* s, uint8_t keys) {
+    keyState[KEY_UP] = (keys & PLAY_UP) != 0;
+    keyState[KEY_DOWN] = (keys & PLAY_DOWN) != 0;
+    keyState[KEY_LEFT] = (keys & PLAY_LEFT) != 0;
+    keyState[KEY_RIGHT] = (keys & PLAY_RIGHT) != 0;
+    gameClock += STEP_MS;
+    gameTick(s->level);
+    s->step++;
+}
+
+int playOutcome(const PlaySession* s) {
+    if (s->readResult != 0 || !s->level) return PLAY_NOT_READ;
+    if (game.crystalsCollected >= s->level->crystalTarget) return PLAY_COMPLETED;
+    if (s->player && s->player->dead) return PLAY_DIED;
+    return PLAY_UNFINISHED;
+}
+
+PlayResult runKeyScript(PlaySession* s, const KeyScript& script) {
+    PlayResult r;
+    r.target = s->level ? s->level->crystalTarget : 0;
+    int o = playOutcome(s);
+    if (o == PLAY_UNFINISHED) {
+        for (const ScriptSpan& span : script.spans) {
+            for (int32_t i = 0; i < span.steps && o == PLAY_UNFINISHED; i++) {
+                playStep(s, span.keys);
+                o = playOutcome(s);
+            }
+            if (o != PLAY_UNFINISHED) break;
+        }
+    }
+    r.outcome = o;
+    r.step = s->step;
+    r.crystals = game.crystalsCollected;
+    return r;
+}
+
+std::string describeResult(const PlayResult& r) {
+    char buf[160];
+    switch (r.outcome) {
+    case PLAY_COMPLETED:
+        std::snprintf(buf, sizeof buf, "completed at step %ld, crystals %d/%d", r.step, r.crystals, r.target);
+        break;
+    case PLAY_DIED:
+        std::snprintf(buf, sizeof buf, "died at step %ld, crystals %d/%d", r.step, r.crystals, r.target);
+        break;
+    case PLAY_NOT_READ:
+        std::snprintf(buf, sizeof buf, "unfinished after %ld steps, crystals %d/%d (level not read)", r.step,
+                      r.crystals, r.target);
+        break;
+    default:
+        std::snprintf(buf, sizeof buf, "unfinished after %ld steps, crystals %d/%d", r.step, r.crystals, r.target);
+        break;
+    }
+    return buf;
+}
+
+static char asciiFor(const LevelObject* o) {
+    unsigned char fc = static_cast<unsigned char>(o->fileChar);
+    switch (o->kind) {
+    case ObjectKind::PistonRod: return '|';
+    case ObjectKind::Crumbling:
+    case ObjectKind::Shattering: return ',';
+    case ObjectKind::Crystallizing: return 'h';
+    case ObjectKind::Vanishing: return '.';
+    case ObjectKind::Crystal: return fc ? static_cast<char>(fc) : 'H';
+    case ObjectKind::GravitySwitchFlipped: return '&';
+    case ObjectKind::PistonExtending:
+    case ObjectKind::PistonExtended: return '^';
+    case ObjectKind::PistonRetracting: return 'v';
+    default: break;
+    }
+    if (fc > 32 && fc < 127) return static_cast<char>(fc);
+    if (o->kind > 32 && o->kind < 127) return static_cast<char>(o->kind);
+    return '?';
+}
+
+std::string renderGrid(const PlaySession* s) {
+    std::string out;
+    const Level* lv = s->level;
+    if (!lv) return out;
+    for (int r = 0; r < GRID_ROWS; r++) {
+        for (int c = 0; c < GRID_COLS; c++) {
+            char ch = ' ';
+            if (const LevelObject* o = lv->slot(c, r)->object) ch = asciiFor(o);
+            if (lv->monsters) {
+                for (int i = 0; i < lv->monsters->monsterCount; i++) {
+                    const Monster& m = lv->monsters->slots[i];
+                    if (m.active == 1 && m.col == c && m.row == r) ch = static_cast<char>('m' + (m.kind & 3));
+                }
+            }
+            if (s->player && s->player->col == c && s->player->row == r) ch = s->player->dead ? 'K' : 'S';
+            out += ch;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void saveWorld(const PlaySession* s, WorldSnapshot* out) {
+    out->level = *s->level;
+    out->hasMonsters = s->level->monsters != nullptr;
+    if (out->hasMonsters) out->monsters = *s->level->monsters;
+    out->player = *s->player;
+    out->effects.clear();
+    if (const Effect* head = effectList())
+        for (const Effect* e = head->next; e; e = e->next) out->effects.push_back(*e);
+    out->gameClock = gameClock;
+    out->crystalsCollected = game.crystalsCollected;
+    out->step = s->step;
+}
+
+void restoreWorld(PlaySession* s, const WorldSnapshot& snap) {
+    MonsterSet* monsters = s->level->monsters;
+    *s->level = snap.level;
+    s->level->monsters = monsters;
+    if (monsters && snap.hasMonsters) *monsters = snap.monsters;
+    *s->player = snap.player;
+    gameClock = snap.gameClock;
+    game.crystalsCollected = snap.crystalsCollected;
+    s->step = snap.step;
+    initEffects();
+    for (const Effect& e : snap.effects) addEffect(e.cell, e.expiry - gameClock, e.x, e.y);
+}
+
+static inline void mix(uint64_t* h, int64_t v) {
+    *h ^= static_cast<uint64_t>(v);
+    *h *= 1099511628211ull;
+}
+
+uint64_t hashWorld(const PlaySession* s) {
+    uint64_t h = 1469598103934665603ull;
+    const Level* lv = s->level;
+    const int32_t now = gameClock;
+    for (int i = 0; i < GRID_SLOTS; i++) {
+        const GridSlot& g = lv->grid[i];
+        const LevelObject* o = g.object;
+        mix(&h, g.reserved + (o ? 2 : 0));
+        if (!o) continue;
+        mix(&h, o->kind);
+        mix(&h, (static_cast<int64_t>(o->x) << 32) ^ o->y);
+        mix(&h, (o->dx + 8) * 16 + (o->dy + 8) + ((o->lastDx + 8) << 8));
+        mix(&h, o->triggerTime ? o->triggerTime - now : INT32_MIN);
+        mix(&h, o->frozenUntil ? o->frozenUntil - now : INT32_MIN);
+        mix(&h, o->targetCol * 64 + o->targetRow);
+    }
+    if (const MonsterSet* m = lv->monsters) {
+        for (int i = 0; i < m->monsterCount; i++) {
+            const Monster& q = m->slots[i];
+            mix(&h, q.active);
+            if (q.active != 1) continue;
+            mix(&h, (static_cast<int64_t>(q.x) << 32) ^ q.y);
+            mix(&h, q.dx * 16 + q.dy + q.kind * 256);
+        }
+    }
+    const Player* p = s->player;
+    mix(&h, (static_cast<int64_t>(p->x) << 32) ^ p->y);
+    mix(&h, p->dx * 16 + p->dy + p->dead * 256);
+    mix(&h, game.crystalsCollected);
+    return h;
+}

@@ -1,0 +1,93 @@
+// Headless play: load a level without a window, replay a key script in
+// 20 ms simulation steps, snapshot and hash the world. Used by gdplay, the
+// tests and the solver.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/effects.h"
+#include "world/level.h"
+#include "world/monsters.h"
+#include "world/player.h"
+
+// Arrow keys held during one step, as a bit set.
+enum : uint8_t { PLAY_UP = 1, PLAY_DOWN = 2, PLAY_LEFT = 4, PLAY_RIGHT = 8 };
+
+struct ScriptSpan {
+    uint8_t keys;
+    int32_t steps;
+};
+
+struct KeyScript {
+    std::vector<ScriptSpan> spans;
+    long totalSteps() const;
+    // Key set of step i (0-based); 0 beyond the end.
+    uint8_t keysAt(long step) const;
+};
+
+// 0 parsed; -1 with a message naming the line in *error.
+int parseKeyScript(const char* text, KeyScript* out, std::string* error);
+int loadKeyScript(const char* path, KeyScript* out, std::string* error);
+// The script in its text form ("DR 3" lines), merging equal neighbours.
+std::string formatKeyScript(const KeyScript& script);
+// "-", or the letters U D L R of the set.
+std::string keyName(uint8_t keys);
+
+enum PlayOutcome { PLAY_UNFINISHED = 0, PLAY_COMPLETED = 1, PLAY_DIED = 2, PLAY_NOT_READ = 3 };
+
+// One headless game: owns its Level and Player and makes them current.
+// Only one session may be live at a time (the world is global state).
+struct PlaySession {
+    Level* level = nullptr;
+    Player* player = nullptr;
+    int readResult = 1;  // loadLevel's result; 1 = not read, never completes
+    long step = 0;       // simulation steps run so far
+};
+
+// Headless set-up: fake tick source, GameClock 0, keys released, a new
+// Player and Level made current, the level loaded and its first tick run
+// (which runs no step). Cell timings are whatever cellTable holds: call
+// readCellAnimations first for the game's own. Returns loadLevel's result.
+int beginPlay(PlaySession* s, const char* levelPath);
+void endPlay(PlaySession* s);
+// Hold `keys` for one step: GameClock += 20, one game tick (one step).
+void playStep(PlaySession* s, uint8_t keys);
+// As the main loop checks after a tick: completion first, then death.
+int playOutcome(const PlaySession* s);
+
+struct PlayResult {
+    int outcome = PLAY_UNFINISHED;
+    long step = 0;
+    int crystals = 0;
+    int target = 0;
+};
+
+// Replays from the session's current state until the level is completed,
+// the player dies or the script ends.
+PlayResult runKeyScript(PlaySession* s, const KeyScript& script);
+// "completed at step N", "died at step N" or "unfinished after N steps",
+// with the crystals collected.
+std::string describeResult(const PlayResult& r);
+
+// The grid as 15 lines of 20 characters (level-file characters; the player
+// "S", or "K" when dead; monsters "m".."p"; see docs/keyscripts.md).
+std::string renderGrid(const PlaySession* s);
+
+// The whole simulation state of a session, to restore it later (a solver's
+// search). Bound to the session it was taken from: restore only there.
+struct WorldSnapshot {
+    Level level;
+    MonsterSet monsters;
+    int hasMonsters = 0;
+    Player player;
+    std::vector<Effect> effects;
+    int32_t gameClock = 0;
+    int32_t crystalsCollected = 0;
+    long step = 0;
+};
+void saveWorld(const PlaySession* s, WorldSnapshot* out);
+void restoreWorld(PlaySession* s, const WorldSnapshot& snap);
+// A hash of everything that decides what happens next; timers are taken
+// relative to the GameClock, so equal positions at other times hash alike.
+uint64_t hashWorld(const PlaySession* s);
