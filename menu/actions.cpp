@@ -41,6 +41,13 @@ static void click() {
     waitMs(160);
 }
 
+// An unreadable level is empty; it asks for one crystal that is not there, so
+// reaching its target cannot end it (Escape still leaves it).
+static void markUnread(Level* level) {
+    unreadLevel = level;
+    level->crystalTarget = 1;
+}
+
 static void freeCurrentLevel() {
     if (game.currentLevel) {
         freeLevel(game.currentLevel);
@@ -66,7 +73,7 @@ static void stopPlayer() {
 static void loadNewLevel(const char* path) {
     freeCurrentLevel();
     game.currentLevel = new Level;
-    if (loadLevel(game.currentLevel, path) != 0) unreadLevel = game.currentLevel;
+    if (loadLevel(game.currentLevel, path) != 0) markUnread(game.currentLevel);
 }
 
 // The level of list entry `index`. An index outside the list reads nothing.
@@ -78,7 +85,7 @@ static void loadListLevel(int index) {
     freeCurrentLevel();
     game.currentLevel = new Level;
     loadLevel(game.currentLevel, "");
-    unreadLevel = game.currentLevel;
+    markUnread(game.currentLevel);
 }
 
 static void reloadCurrentLevel() { loadListLevel(game.levelIndex); }
