@@ -1,0 +1,93 @@
+// The gdpack program: packing folders, listing, extracting, offsets and bad input.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "helpers.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs gdpack with `args`; its standard output goes to `out`.
+int gdpack(const std::vector<std::string>& args, std::string* out = nullptr) {
+    std::vector<std::string> all = {GDPACK_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "gdpack.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = readFile("gdpack.out");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Gdpack : ::testing::Test {
+    ScratchDir dir;
+};
+
+TEST_F(Gdpack, PacksFoldersListsAndExtracts) {
+    writeFile("tree/data/cells.txt", textBytes(3000));
+    writeFile("tree/data/font/font.bmp", randomBytes(70000, 1));
+    writeFile("tree/data/empty", "");
+    writeFile("tree/data/levels_easy.txt", "0 data/level/a.dat\nEND\n");
+    ASSERT_EQ(gdpack({"game.dat", "tree", "data/font", "data/cells.txt", "data/empty"}), 0);
+    std::string listing;
+    ASSERT_EQ(gdpack({"--list", "game.dat"}, &listing), 0);
+    EXPECT_NE(listing.find("data\\font\\font.bmp"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("data\\cells.txt"), std::string::npos);
+    EXPECT_EQ(listing.find("levels_easy"), std::string::npos);  // only what was named
+    EXPECT_NE(listing.find("3 entries"), std::string::npos);
+
+    ASSERT_EQ(gdpack({"--extract", "game.dat", "out"}), 0);
+    for (const char* f : {"data/cells.txt", "data/font/font.bmp", "data/empty"})
+        EXPECT_TRUE(readFile(std::string("out/") + f) == readFile(std::string("tree/") + f)) << f;
+    EXPECT_FALSE(fs::exists("out/data/levels_easy.txt"));
+
+    // A whole folder, appended behind another file.
+    writeFile("bundle", "HEAD");
+    ASSERT_EQ(gdpack({"--offset", "4", "bundle", "tree", "."}), 0);
+    EXPECT_EQ(readFile("bundle").substr(0, 4), "HEAD");
+    ASSERT_EQ(gdpack({"--offset", "4", "--list", "bundle"}, &listing), 0);
+    EXPECT_NE(listing.find("4 entries"), std::string::npos) << listing;
+    ASSERT_EQ(mountArchive("bundle", 4), 0);
+    EXPECT_EQ(readViaLayer("data/levels_easy.txt"), "0 data/level/a.dat\nEND\n");
+}
+
+TEST_F(Gdpack, RefusesBadInputWithoutDamage) {
+    writeFile("tree/a.txt", "a");
+    ASSERT_EQ(gdpack({"game.dat", "tree", "a.txt"}), 0);
+    const std::string good = readFile("game.dat");
+    EXPECT_NE(gdpack({"game.dat", "tree", "missing.txt"}), 0);
+    writeFile("outside.txt", "o");
+    EXPECT_NE(gdpack({"game.dat", "tree", "../outside.txt"}), 0);  // paths stay inside the root
+    EXPECT_NE(gdpack({"game.dat"}), 0);
+    EXPECT_NE(gdpack({"--offset", "x", "game.dat", "tree", "a.txt"}), 0);
+    EXPECT_NE(gdpack({"--list", "tree/a.txt"}), 0);
+    EXPECT_EQ(readFile("game.dat"), good);  // a failed run leaves the old archive
+    EXPECT_FALSE(fs::exists("game.dat.tmp"));
+
+    // Entry names from an archive never lead outside the extraction folder.
+    writeFile("payload", "evil");
+    std::vector<PackSource> sources = {{"..\\escaped.txt", "payload"}, {"ok.txt", "payload"},
+                                       {"\\rooted.txt", "payload"}};
+    std::string error;
+    ASSERT_EQ(writeArchive("evil.dat", 0, sources, &error), 0) << error;
+    fs::create_directories("x/out");
+    EXPECT_NE(gdpack({"--extract", "evil.dat", "x/out"}), 0);
+    EXPECT_FALSE(fs::exists("x/escaped.txt"));
+    EXPECT_EQ(readFile("x/out/ok.txt"), "evil");
+
+    // Names that differ only in case would hide each other.
+    sources = {{"a.txt", "payload"}, {"A.TXT", "payload"}};
+    EXPECT_EQ(writeArchive("dup.dat", 0, sources, &error), 1);
+}
+
+}  // namespace
