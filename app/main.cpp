@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/core/clock.h"
+
+int main(int, char**) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setTickSource(SDL_GetTicks);
+    if (startUp() != 0) return -1;
+    runMainLoop();
+    return shutDown();
+}

@@ -1,0 +1,175 @@
+#include "app/app.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "app/input.h"
+#include "app/intro.h"
+#include "audio/sound.h"
+#include "audio/soundsystem.h"
+#include "gfx/cells.h"
+#include "gfx/fonts.h"
+#include "gfx/gamescreen.h"
+#include "gfx/video.h"
+#include "menu/actions.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "pack/archive.h"
+#include "world/level.h"
+#include "world/player.h"
+#include "world/tick.h"
+
+int32_t fpsWindowStart = 0;
+int32_t fpsFrames = 0;
+
+static const char* const configPath = "game.cfg";
+
+void initGameState() {
+    game.quitRequested = 0;
+    game.framesPerSecond = 0;
+    game.crystalsCollected = 0;
+    game.levelIndex = 0;
+    game.scenario = 0;
+    loadCellSheet("data/cells.txt");
+}
+
+int startUp() {
+    // Every message reaches the terminal as it is printed, even before a crash.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    // A fresh run, also when the test harness starts the game again.
+    game = GameState();
+    options = Options();
+    gameClock = 0;
+    lastTicks = 0;
+    fpsWindowStart = 0;
+    fpsFrames = 0;
+
+    printf("Initializing SDL.\n");
+    options.showFps = 0;
+    readConfig(configPath, options);
+    mountArchive("patch.dat", -1);
+    mountArchive("game.dat", -1);
+    if (startVideo() != 0) return -1;
+    initGameState();
+    game.sound = new SoundSystem;
+    game.sound->loadSoundList("data/sound.txt");
+    if (options.playDemo) playIntro();
+    game.currentLevel = new Level;
+    loadLevel(game.currentLevel, "data/level/main.dat");
+    openMenu(1);
+    return 0;
+}
+
+void updateFrameRate() {
+    fpsFrames++;
+    int64_t elapsed = int64_t(gameClock) - fpsWindowStart;
+    if (elapsed <= 500) return;
+    fpsWindowStart = gameClock;
+    int64_t fps = int64_t(fpsFrames) * 1000 / elapsed;
+    game.framesPerSecond = fps < 1 ? 1 : fps > INT32_MAX ? INT32_MAX : static_cast<int32_t>(fps);
+    fpsFrames = 0;
+}
+
+static bool held(int key) { return keyState[key] != 0; }
+static bool menuOpen() { return game.menuHead != nullptr; }
+
+// Escape and the Left Ctrl keys, which act only while no Menu is open.
+static void playKeys() {
+    if (menuOpen()) return;
+    if (held(KEY_ESCAPE)) {
+        openMenu(7);
+        waitMs(200);
+        keyState[KEY_ESCAPE] = 0;
+        return;
+    }
+    if (!held(KEY_LCTRL)) return;
+    // Neither key is cleared: a held combination repeats after each wait.
+    if (held(KEY_L)) {
+        loadSavedGame();
+        waitMs(200);
+        if (menuOpen()) return;
+    }
+    if (held(KEY_S) && held(KEY_LCTRL)) {
+        if (game.currentLevel) saveLevel(game.currentLevel, "data/save.dat");
+        waitMs(200);
+    }
+}
+
+// After the tick: the level's end and the player's death, tested apart.
+static void levelChecks(Level* level) {
+    if (game.crystalsCollected >= level->crystalTarget)
+        openMenu(game.levelIndex >= levelList.levelCount - 1 ? 9 : 8);
+    if (game.player && game.player->dead) {
+        playSound(10);
+        openMenu(3);
+    }
+}
+
+void runFrame() {
+    advanceGameClock();
+    updateFrameRate();
+    playKeys();
+    if ((held(KEY_LALT) || held(KEY_RALT)) && held(KEY_RETURN)) {
+        options.fullscreen = options.fullscreen == 0 ? 1 : 0;
+        setVideoMode();
+        waitMs(500);
+        keyState[KEY_RETURN] = 0;
+    }
+    clearScreen();
+    if (held(KEY_N) && held(KEY_LCTRL) && game.currentLevel)
+        game.crystalsCollected = game.currentLevel->crystalTarget;
+    if (Level* level = game.currentLevel) {
+        drawGameScreen(level);
+        if (!menuOpen()) {
+            gameTick(level);
+            levelChecks(level);
+        }
+    }
+    runMenus();
+    if (menuOpen()) {
+        drawMenus();
+        drawCell(cellTable[2], game.mouseX, game.mouseY, -1);
+    } else if (!game.currentLevel) {
+        openMenu(1);
+    }
+    // Back at the main menu without a level: the title level is its backdrop.
+    if (menuOpen() && game.menuHead->type == 1 && !game.currentLevel) {
+        game.currentLevel = new Level;
+        loadLevel(game.currentLevel, "data/level/main.dat");
+    }
+    if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
+    presentScreen();
+    pollInput();
+    if (held(KEY_F10) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
+}
+
+void runMainLoop() {
+    while (!game.quitRequested) runFrame();
+}
+
+int shutDown() {
+    writeConfig(configPath, options);
+    freeFonts();
+    if (game.menuHead) freeMenus();
+    if (game.currentLevel) {
+        freeLevel(game.currentLevel);
+        delete game.currentLevel;
+        game.currentLevel = nullptr;
+    }
+    delete game.player;
+    game.player = nullptr;
+    delete game.sound;  // stops the music too
+    game.sound = nullptr;
+    freeBitmaps();
+    unmountArchives();
+    printf("Quiting SDL.\n");
+    SDL_Quit();
+    game.screen = nullptr;
+    printf("Quiting....\n");
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/config.h"
+#include "tests/gfx/testdir.h"
+
+namespace {
+
+struct ConfigCase {
+    const char* name;
+    const char* text;  // null: no file
+    Options expect;
+};
+
+Options opts(int fs, int depth, int fps, int demo, int player, int music) {
+    Options o;
+    o.fullscreen = fs;
+    o.colorDepth = depth;
+    o.showFps = fps;
+    o.playDemo = demo;
+    o.playerFigure = player;
+    o.music = music;
+    return o;
+}
+
+void expectOptions(const Options& got, const Options& want, const char* name) {
+    EXPECT_EQ(got.fullscreen, want.fullscreen) << name;
+    EXPECT_EQ(got.colorDepth, want.colorDepth) << name;
+    EXPECT_EQ(got.showFps, want.showFps) << name;
+    EXPECT_EQ(got.playDemo, want.playDemo) << name;
+    EXPECT_EQ(got.playerFigure, want.playerFigure) << name;
+    EXPECT_EQ(got.music, want.music) << name;
+}
+
+const char* const defaultsText = "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n";
+
+}  // namespace
+
+TEST(Config, ReadsForwardOnly) {
+    const ConfigCase cases[] = {
+        {"none", nullptr, opts(0, 16, 0, 0, 0, 0)},
+        {"all", "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(1, 32, 1, 1, 1, 1)},
+        {"fullscreen only", "FULLSCREEN 1\n", opts(1, 16, 0, 0, 0, 0)},
+        {"starts at COLOR_DEPTH", "COLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(0, 32, 1, 1, 1, 1)},
+        {"out of order", "COLOR_DEPTH 32\nFULLSCREEN 1\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(0, 32, 0, 0, 0, 0)},
+        // PLAY_DEMO eats the PLAY of PLAYER and stops at its E.
+        {"no PLAY_DEMO", "FULLSCREEN 1\nCOLOR_DEPTH 24\nSHOW_FPS 1\nPLAYER 1\nMUSIC 1\n", opts(1, 24, 1, 0, 0, 0)},
+        {"no number", "FULLSCREEN\nCOLOR_DEPTH 24\nSHOW_FPS x\n", opts(0, 24, 0, 0, 0, 0)},
+        {"signs and blanks", "FULLSCREEN   -3\n\n\nCOLOR_DEPTH +8   \t\nSHOW_FPS 5", opts(-3, 8, 5, 0, 0, 0)},
+        {"CR LF", "FULLSCREEN 1\r\nCOLOR_DEPTH 32\r\nSHOW_FPS 1\r\n", opts(1, 32, 1, 0, 0, 0)},
+        {"lower case", "fullscreen 1\nCOLOR_DEPTH 32\n", opts(0, 16, 0, 0, 0, 0)},
+        {"huge", "FULLSCREEN 99999999999\n", opts(2147483647, 16, 0, 0, 0, 0)},
+        {"empty", "", opts(0, 16, 0, 0, 0, 0)},
+    };
+    for (const ConfigCase& c : cases) {
+        ScratchDir dir;
+        if (c.text) writeFile("game.cfg", c.text);
+        Options o;
+        testing::internal::CaptureStdout();
+        int r = readConfig("game.cfg", o);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, c.text ? 0 : -1) << c.name;
+        EXPECT_EQ(out, c.text ? "" : "I cannont read game.cfg\n") << c.name;
+        expectOptions(o, c.expect, c.name);
+    }
+}
+
+TEST(Config, WritesTheSixLinesBack) {
+    ScratchDir dir;
+    Options o;
+    ASSERT_EQ(writeConfig("game.cfg", o), 0);
+    EXPECT_EQ(readFile("game.cfg"), defaultsText);
+
+    const char* odd = "FULLSCREEN 7\nCOLOR_DEPTH 16\nSHOW_FPS 5\nPLAY_DEMO 2\nPLAYER 1\nMUSIC 0\n";
+    writeFile("game.cfg", odd);
+    Options back;
+    ASSERT_EQ(readConfig("game.cfg", back), 0);
+    ASSERT_EQ(writeConfig("game.cfg", back), 0);
+    EXPECT_EQ(readFile("game.cfg"), odd);
+}
+
+TEST(Config, FailedWriteKeepsTheOldFile) {
+    ScratchDir dir;
+    // The name is taken by a folder: the new file cannot replace it.
+    ASSERT_EQ(mkdir("game.cfg", 0755), 0);
+    writeFile("game.cfg/keep", "old");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(writeConfig("game.cfg", Options()), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
+    EXPECT_EQ(readFile("game.cfg/keep"), "old");
+    EXPECT_EQ(readFile("game.cfg.tmp"), "<missing>");
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(writeConfig("no/such/dir/game.cfg", Options()), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
+}
