@@ -1,0 +1,20 @@
+#include "tools/gdplay/levelplay.h"
+
+#include "app/core/gamestate.h"
+#include "world/cellanim.h"
+
+int LevelPlay::load(const std::string& path) {
+    int r = beginPlay(&s, path.c_str());
+    level = s.level;
+    player = s.player;
+    return r;
+}
+
+int LevelPlay::crystals() const { return game.crystalsCollected; }
+
+bool LevelPlay::completed() const { return game.crystalsCollected >= level->crystalTarget; }
+
+int useCellSheet(const std::string& path) {
+    if (path.empty()) return 0;
+    return readCellAnimations(path.c_str());
+}
