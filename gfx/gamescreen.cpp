@@ -1,10 +1,130 @@
+// One frame of the level: grid, decorations, figures, effects and status.
 #include "gfx/gamescreen.h"
 
-void drawGameScreen(Level*) {}
-void drawObject(const LevelObject*, int) {}
-void drawMonsters(const MonsterSet*) {}
-void drawPlayer(const Player*) {}
+#include <cstring>
+
+#include "app/core/gamestate.h"
+#include "gfx/cells.h"
+#include "gfx/effects.h"
+#include "gfx/fonts.h"
+#include "world/level.h"
+#include "world/monsters.h"
+#include "world/player.h"
+
+static inline bool validCellNumber(int n) { return n >= 0 && n < CELL_COUNT; }
+
 int titleX(int n) {
-    int x = (816 - 16 * n) / 2;
+    // Signed, so a long title starts at the left edge instead of wrapping.
+    int x = (screenWidth - 16 * n + 16) / 2;
     return x < 0 ? 0 : x;
+}
+
+void drawObject(const LevelObject* o, int frame) {
+    if (!o || !validCellNumber(o->kind)) return;
+    if (o->kind == ObjectKind::Roller) {
+        int f = 0;
+        if (o->dx > 0) f = o->frame;
+        else if (o->dx < 0) f = o->frameCount - o->frame - 1;
+        drawCell(cellTable[ObjectKind::Roller], o->x, o->y, f);
+        return;
+    }
+    int f = frame == -1 ? o->frame : frame;
+    switch (o->kind) {
+    case ObjectKind::Piston:
+    case ObjectKind::PistonExtending:
+    case ObjectKind::PistonRetracting:
+    case ObjectKind::PistonExtended:
+        // Drawn one cell higher: the picture also covers the rod's cell.
+        drawCell(cellTable[o->kind], o->x, o->y - CELL_SIZE, f);
+        break;
+    default:
+        drawCell(cellTable[o->kind], o->x, o->y, f);
+        break;
+    }
+}
+
+static int monsterCell(int kind) {
+    switch (kind) {
+    case MonsterKind::Fader: return 168;
+    case MonsterKind::Dropper: return 156;
+    case MonsterKind::Burster: return 162;
+    default: return 150;
+    }
+}
+
+void drawMonsters(const MonsterSet* m) {
+    if (!m) return;
+    for (int i = 0; i < m->monsterCount && i < MONSTER_SLOTS; i++) {
+        const Monster& q = m->slots[i];
+        if (q.active != 1) continue;
+        Cell& c = cellTable[monsterCell(q.kind)];
+        advanceCellAnimation(c);
+        drawCell(c, q.x, q.y, -1);
+    }
+}
+
+static int figureCell(int facing) {
+    const bool man = options.playerFigure == 0;
+    switch (facing) {
+    case Facing::Left: return man ? 309 : 329;
+    case Facing::Up: return man ? 303 : 323;
+    case Facing::Down: return man ? 306 : 326;
+    default: return man ? 300 : 320;
+    }
+}
+
+void drawPlayer(const Player* p) {
+    if (!p) return;
+    if (p->dead) {
+        drawCell(cellTable[75], p->x, p->y, -1);
+        return;
+    }
+    Cell& c = cellTable[figureCell(p->facing)];
+    advanceCellAnimation(c);
+    drawCell(c, p->x, p->y, (p->dx == 0 && p->dy == 0) ? 1 : -1);
+}
+
+static void drawDecorations(const Level* level, int layer) {
+    for (int i = 0; i < level->decorationCount && i < MAX_DECORATIONS; i++) {
+        const Decoration& d = level->decorations[i];
+        if (d.layer == layer && validCellNumber(d.cell)) drawCell(cellTable[d.cell], d.x, d.y, -1);
+    }
+}
+
+static void drawStatus(const Level* level) {
+    selectFont(2);
+    int n = static_cast<int>(strnlen(level->title, sizeof level->title));
+    drawWavyText(titleX(n), 4, 5, "%d. %s", game.levelIndex + 1, level->title);
+
+    selectFont(1);
+    drawText(2, screenHeight - 36, "NEED TO COMPLETE:");
+    const int remaining = level->crystalTarget - game.crystalsCollected;
+    if (remaining > 14) {
+        drawCell(cellTable[72], 282, screenHeight - 40, -1);
+        drawText(325, screenHeight - 36, "%d", remaining);
+        return;
+    }
+    const int m = level->crystalTarget < 14 ? level->crystalTarget : 14;
+    for (int j = 0; j < m; j++) {
+        const bool collected = j <= m - remaining - 1;
+        drawCell(cellTable[collected ? 77 : 72], 282 + 32 * j, screenHeight - 40, -1);
+    }
+}
+
+void drawGameScreen(Level* level) {
+    if (!level) return;
+    for (const GridSlot& s : level->grid)
+        if (s.object) drawObject(s.object, -1);
+    drawDecorations(level, 0);
+    drawMonsters(level->monsters);
+    drawPlayer(game.player);
+    drawDecorations(level, 1);
+    if (level->isDemo) {
+        drawCell(cellTable[202], 160, 77, -1);
+        drawCell(cellTable[300], 160, 40, 1);
+        drawCell(cellTable[329], 600, 40, 1);
+        return;
+    }
+    drawEffects();
+    drawStatus(level);
 }

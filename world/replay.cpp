@@ -213,7 +213,9 @@ static char asciiFor(const LevelObject* o) {
     case ObjectKind::Crystallizing: return 'h';
     case ObjectKind::Vanishing: return '.';
     case ObjectKind::Crystal: return fc ? static_cast<char>(fc) : 'H';
+    case ObjectKind::GravitySwitch:
     case ObjectKind::GravitySwitchFlipped: return '&';
+    case ObjectKind::Piston: return '%';
     case ObjectKind::PistonExtending:
     case ObjectKind::PistonExtended: return '^';
     case ObjectKind::PistonRetracting: return 'v';

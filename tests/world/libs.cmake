@@ -1,0 +1,1 @@
+set(GD_TEST_LIBS gd_world)
