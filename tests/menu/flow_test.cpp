@@ -1,0 +1,374 @@
+// The game flow end to end: the real main loop, frame by frame, with scripted
+// keys in a game folder made of the menu files and small fixture levels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "app/harness.h"
+#include "app/intro.h"
+#include "helpers.h"
+#include "menu/actions.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "world/level.h"
+#include "world/player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int head() { return game.menuHead ? game.menuHead->type : 0; }
+std::string title() { return game.currentLevel ? game.currentLevel->title : "(none)"; }
+
+struct Flow : ::testing::Test {
+    ScratchDir dir;
+
+    void SetUp() override {
+        for (const auto& e : fs::directory_iterator(std::string(GD_SOURCE_DIR) + "/assets/data/menu"))
+            fs::copy_file(e.path(), "data/menu/" + e.path().filename().string());
+        for (const char* f : {"main.dat", "a.dat", "b.dat", "c.dat", "two.dat", "fall.dat"})
+            fs::copy_file(fixture(f), std::string("data/level/") + f);
+        fs::copy_file(fixture("easy.txt"), "data/levels_easy.txt");
+        levelList = LevelList();
+        levelSelectIndex = 0;
+    }
+    void TearDown() override {
+        if (harness::running()) harness::stop();
+    }
+    void begin() {
+        testing::internal::CaptureStdout();  // start-up reports the missing pictures
+        ASSERT_EQ(harness::start(nullptr), 0);
+        harness::runFrames(1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(head(), 1);
+    }
+    // One press seen by exactly one frame, then time for the key repeat to pass.
+    void tap(int key) {
+        harness::tapKey(key);
+        harness::runFrames(2);
+        harness::runFrames(20);
+    }
+    void chord(int a, int b) {
+        harness::pressKey(a);
+        harness::pressKey(b);
+        harness::runFrames(2);
+        harness::releaseKey(a);
+        harness::releaseKey(b);
+        harness::runFrames(20);
+    }
+    // Main menu -> scenario 1 -> level selection.
+    void toLevelSelection() {
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 5);
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 15);
+    }
+    void startFirstScenario() {
+        toLevelSelection();
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 0);
+        ASSERT_NE(game.player, nullptr);
+    }
+    // Walk right until a menu opens.
+    void walkRightToMenu() {
+        harness::pressKey(KEY_RIGHT);
+        EXPECT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 300));
+        harness::releaseKey(KEY_RIGHT);
+        harness::runFrames(1);
+    }
+    std::string listLine(const char* title, const char* path) {
+        return std::to_string(levelCheckValue(title)) + " " + path + "\n";
+    }
+};
+
+TEST_F(Flow, NewGameThroughEveryLevelAndBackToTheStart) {
+    begin();
+    startFirstScenario();
+    EXPECT_EQ(title(), "FIRST CAVE\n");
+    EXPECT_EQ(game.scenario, 1);
+    walkRightToMenu();
+    ASSERT_EQ(head(), 8);
+    game.player->dead = 1;  // died in the frame the level was won
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.player->dead, 0);
+    EXPECT_EQ(game.levelIndex, 1);
+    EXPECT_EQ(title(), "SECOND CAVE\n");
+    EXPECT_EQ(game.crystalsCollected, 0);
+    EXPECT_EQ(readFile("data/levels_easy.txt"),
+              listLine("FIRST CAVE", "data/level/a.dat") + "0 data/level/b.dat\nEND\n");
+
+    walkRightToMenu();
+    ASSERT_EQ(head(), 9);  // the last level of the list
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.levelIndex, 0);
+    EXPECT_EQ(title(), "FIRST CAVE\n");
+    EXPECT_EQ(readFile("data/levels_easy.txt"), listLine("FIRST CAVE", "data/level/a.dat") +
+                                                    listLine("SECOND CAVE", "data/level/b.dat") + "END\n");
+}
+
+TEST_F(Flow, LevelSelectionHighlightsTheNextLevelAndWraps) {
+    writeFile("data/levels_easy.txt", listLine("FIRST CAVE", "data/level/a.dat") +
+                                          "0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
+    begin();
+    toLevelSelection();
+    EXPECT_EQ(levelSelectIndex, 1);
+    EXPECT_EQ(game.menuHead->selected, 3);
+    tap(KEY_UP);
+    EXPECT_EQ(levelSelectIndex, 2);
+    tap(KEY_UP);
+    EXPECT_EQ(levelSelectIndex, 0);  // past the last: the first
+    tap(KEY_DOWN);
+    EXPECT_EQ(levelSelectIndex, 2);  // before the first: the last
+    EXPECT_EQ(game.menuHead->selected, 3);
+    tap(KEY_RETURN);
+    EXPECT_EQ(title(), "THIRD CAVE\n");
+    EXPECT_EQ(game.levelIndex, 2);
+}
+
+TEST_F(Flow, SaveFromTheGameMenuAndRestoreWithCtrlL) {
+    writeFile("data/levels_easy.txt", "0 data/level/two.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    harness::pressKey(KEY_RIGHT);
+    EXPECT_TRUE(harness::runUntil([] { return game.crystalsCollected == 1; }, 200));
+    harness::releaseKey(KEY_RIGHT);
+    harness::runFrames(50);
+    ASSERT_EQ(game.player->col, 2);
+
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 7);
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    EXPECT_EQ(game.menuHead->selected, 3);
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 0);
+    ASSERT_TRUE(fs::exists("data/save.dat"));
+
+    harness::pressKey(KEY_LEFT);
+    EXPECT_TRUE(harness::runUntil([] { return game.player->col == 1; }, 100));
+    harness::releaseKey(KEY_LEFT);
+    harness::runFrames(50);
+    game.crystalsCollected = 0;
+    chord(KEY_LCTRL, KEY_L);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.player->col, 2);
+    EXPECT_EQ(game.crystalsCollected, 1);
+    EXPECT_EQ(game.scenario, 1);
+    EXPECT_EQ(game.levelIndex, 0);
+    EXPECT_EQ(levelList.levelCount, 1);
+}
+
+TEST_F(Flow, DeathOpensGameOverAndRetryRestartsTheLevel) {
+    writeFile("data/levels_easy.txt", "0 data/level/fall.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    EXPECT_TRUE(harness::runUntil([] { return head() == 3; }, 200));
+    EXPECT_EQ(game.player->dead, 1);
+    Player* before = game.player;
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.player, before);
+    EXPECT_EQ(game.player->dx, 0);
+    EXPECT_EQ(title(), "FALLING ROCK\n");
+    EXPECT_TRUE(harness::runUntil([] { return head() == 3; }, 200));  // the same rock again
+}
+
+TEST_F(Flow, OptionsToggleAndShowTheirState) {
+    begin();
+    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
+    EXPECT_EQ(game.menuHead->selected, 4);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 16);
+    Menu* m = game.menuHead;
+    EXPECT_STREQ(m->buttons[1].name, "PLAYER: MAN");
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC OFF");
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN NO");
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.playerFigure, 1);
+    EXPECT_STREQ(m->buttons[1].name, "PLAYER: WOMAN");
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.music, 1);
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC ON");
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.fullscreen, 1);
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN YES");
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.fullscreen, 0);
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);  // back
+    ASSERT_EQ(head(), 1);
+    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 16);
+    EXPECT_STREQ(game.menuHead->buttons[1].name, "PLAYER: WOMAN");
+    EXPECT_STREQ(game.menuHead->buttons[2].name, "MUSIC ON");
+}
+
+TEST_F(Flow, QuitAsksFirst) {
+    begin();
+    tap(KEY_UP);  // wraps to the last entry
+    EXPECT_EQ(game.menuHead->selected, 7);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 2);
+    EXPECT_EQ(game.menuHead->selected, 1);
+    tap(KEY_RETURN);  // no
+    ASSERT_EQ(head(), 1);
+    EXPECT_EQ(game.quitRequested, 0);
+    tap(KEY_UP);
+    tap(KEY_RETURN);
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);  // yes
+    EXPECT_EQ(game.quitRequested, 1);
+}
+
+TEST_F(Flow, EscapeInEachMenu) {
+    begin();
+    struct Case {
+        int type;
+        int after;  // 0: every menu closed
+    } cases[] = {{1, 1}, {2, 1}, {5, 1}, {14, 1}, {16, 1}, {15, 5}, {7, 0}, {8, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        freeMenus();
+        openMenu(c.type);
+        harness::setKey(KEY_ESCAPE, true);
+        testing::internal::CaptureStdout();
+        runMenus();
+        std::string out = testing::internal::GetCapturedStdout();
+        harness::setKey(KEY_ESCAPE, false);
+        EXPECT_EQ(head(), c.after) << "menu " << c.type;
+        if (c.type == 3) {
+            EXPECT_EQ(out, "I cannot read level file data/save.dat\n");  // no quick save yet
+        }
+    }
+}
+
+TEST_F(Flow, ClosingTheGameMenuSetsTheClockBack) {
+    begin();
+    startFirstScenario();
+    harness::runFrames(5);
+    harness::tapKey(KEY_ESCAPE);
+    harness::runFrames(2);
+    ASSERT_EQ(head(), 7);
+    int32_t opened = savedGameClock;
+    harness::runFrames(300);  // three seconds in the menu
+    EXPECT_GT(gameClock - opened, 3000);
+    harness::tapKey(KEY_ESCAPE);
+    harness::runFrames(2);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(gameClock, opened);
+}
+
+TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
+    begin();
+    Level* titleLevel = game.currentLevel;
+    tap(KEY_DOWN);
+    testing::internal::CaptureStdout();
+    tap(KEY_RETURN);  // continue
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannot read level file data/save.dat\n");
+    EXPECT_EQ(head(), 1);
+    EXPECT_EQ(game.currentLevel, titleLevel);
+    EXPECT_EQ(game.player, nullptr);
+
+    tap(KEY_UP);
+    startFirstScenario();
+    // A save whose level number lies outside its list is no save either.
+    writeFile("data/save.dat", levelText("FIRST CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 5\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+    Level* level = game.currentLevel;
+    Player* player = game.player;
+    std::string listBefore = levelList.listPath;
+    tap(KEY_ESCAPE);
+    tap(KEY_DOWN);
+    testing::internal::CaptureStdout();
+    tap(KEY_RETURN);  // load
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("I cannot read level file data/save.dat\n"), std::string::npos) << out;
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.currentLevel, level);
+    EXPECT_EQ(game.player, player);
+    EXPECT_EQ(levelList.levelCount, 2);
+    EXPECT_EQ(levelList.listPath, listBefore);
+    testing::internal::CaptureStdout();
+    chord(KEY_LCTRL, KEY_L);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.currentLevel, level);
+    EXPECT_EQ(game.player, player);
+
+    // With its level in the list the same save restores.
+    writeFile("data/save.dat", levelText("SECOND CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+    chord(KEY_LCTRL, KEY_L);
+    EXPECT_EQ(title(), "SECOND CAVE\n");
+    EXPECT_EQ(game.levelIndex, 1);
+}
+
+TEST_F(Flow, UnreadableLevelNeverMarksProgress) {
+    const std::string list = "0 data/level/missing.dat\n0 data/level/a.dat\nEND\n";
+    writeFile("data/levels_easy.txt", list);
+    begin();
+    testing::internal::CaptureStdout();
+    startFirstScenario();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(levelWasRead(game.currentLevel), 0);
+    harness::runFrames(100);
+    EXPECT_EQ(head(), 0);  // the empty level does not end by itself
+    chord(KEY_LCTRL, KEY_N);
+    ASSERT_EQ(head(), 8);
+    tap(KEY_RETURN);
+    EXPECT_EQ(title(), "FIRST CAVE\n");
+    EXPECT_EQ(readFile("data/levels_easy.txt"), list);  // nothing marked
+}
+
+TEST_F(Flow, EmptyListStartsNothing) {
+    writeFile("data/levels_easy.txt", "END\n");
+    begin();
+    toLevelSelection();
+    tap(KEY_UP);
+    EXPECT_EQ(levelSelectIndex, 0);
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 15);
+    EXPECT_EQ(game.player, nullptr);
+}
+
+TEST_F(Flow, HelpOpensTheManualWindowed) {
+    mkdir("bin", 0755);
+    writeFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"" + dir.path + "/opened.txt\"\n");
+    chmod("bin/xdg-open", 0755);
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.path + "/bin").c_str(), 1);
+    begin();
+    options.fullscreen = 1;
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
+    EXPECT_EQ(options.fullscreen, 0);
+    EXPECT_EQ(keyState[KEY_RETURN], 0);
+    EXPECT_EQ(head(), 1);
+}
+
+TEST_F(Flow, IntroEndsOnSpaceOrByItself) {
+    begin();
+    harness::pressKey(KEY_SPACE);
+    int32_t start = gameClock;
+    playIntro();
+    EXPECT_LT(gameClock - start, 100);
+    EXPECT_EQ(keyState[KEY_SPACE], 1);  // still held for the main loop
+    harness::releaseKey(KEY_SPACE);
+    harness::runFrames(1);
+
+    fakeTickStep = 7;
+    start = gameClock;
+    playIntro();
+    fakeTickStep = 1;
+    EXPECT_GT(gameClock - start, 10000);
+    EXPECT_LT(gameClock - start, 10200);
+}
+
+}  // namespace
