@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ int start(const char* gameDir) {
     char cwd[4096];
     previousDir = getcwd(cwd, sizeof cwd) ? cwd : "";
     if (gameDir && chdir(gameDir) != 0) return -1;
+    // The test environment sets these; a test program run by hand must not
+    // open a window or grab the sound card either.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
     fakeTicks = 0;
     fakeTickStep = 1;
     setTickSource(fakeTickSource);

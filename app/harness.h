@@ -1,5 +1,6 @@
 // Headless harness: runs the real game in-process for end-to-end tests and
-// tools. The test environment sets SDL_VIDEODRIVER=dummy (no window opens).
+// tools. The test environment sets SDL_VIDEODRIVER=dummy (no window opens);
+// start() sets it too (and the null sound drivers) when it is not set.
 //
 //   harness::start(GD_BINARY_DIR "/game");   // chdir there, fake ticks, startUp()
 //   harness::tapKey(KEY_F10);                // queued as a real SDL event

@@ -1,0 +1,200 @@
+// The real game, run headless through the harness, in a scratch game folder.
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "app/harness.h"
+#include "gfx/video.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "tests/gfx/testdir.h"
+#include "world/level.h"
+#include "world/player.h"
+
+namespace {
+
+struct Loop : ::testing::Test {
+    ScratchDir dir;
+    void start(const char* cfg = nullptr) {
+        if (cfg) writeFile("game.cfg", cfg);
+        testing::internal::CaptureStdout();
+        int r = harness::start(dir.path.c_str());
+        startOutput = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(r, 0) << startOutput;
+    }
+    void TearDown() override {
+        if (harness::running()) harness::stop();
+        setVideoModeOpener(nullptr);
+    }
+    // Play without menus on a level that does not end by itself.
+    void play() {
+        freeMenus();
+        ASSERT_NE(game.currentLevel, nullptr);
+        game.currentLevel->crystalTarget = 5;
+        game.crystalsCollected = 0;
+    }
+    int headType() { return game.menuHead ? game.menuHead->type : 0; }
+    int secondType() { return game.menuHead && game.menuHead->next ? game.menuHead->next->type : 0; }
+    std::string startOutput;
+};
+
+const char* const oddCfg = "FULLSCREEN 7\nCOLOR_DEPTH 16\nSHOW_FPS 5\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n";
+
+}  // namespace
+
+TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
+    start(oddCfg);
+    EXPECT_EQ(startOutput.rfind("Initializing SDL.\nSDL initialized.\n", 0), 0u) << startOutput;
+    EXPECT_EQ(options.fullscreen, 7);
+    EXPECT_NE(game.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(headType(), 1);  // the main menu over the title level
+    EXPECT_NE(game.currentLevel, nullptr);
+
+    SDL_Event close = {};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    harness::pressKey(KEY_RALT);
+    harness::pressKey(KEY_F4);  // only Left Alt counts for Alt+F4
+    EXPECT_EQ(harness::runFrames(3), 3);
+    EXPECT_EQ(game.quitRequested, 0);
+    harness::releaseKey(KEY_RALT);
+    harness::pressKey(KEY_LALT);
+    EXPECT_EQ(harness::runFrames(3), 1);
+    EXPECT_EQ(game.quitRequested, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(harness::stop(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Quiting SDL.\nQuiting....\n"), std::string::npos);
+    EXPECT_EQ(readFile("game.cfg"), oddCfg);  // never changed: written as read
+
+    unlink("game.cfg");
+    start();
+    EXPECT_NE(startOutput.find("I cannont read game.cfg\n"), std::string::npos);
+    harness::tapKey(KEY_F10);
+    EXPECT_EQ(harness::runFrames(5), 1);
+    harness::stop();
+    EXPECT_EQ(readFile("game.cfg"),
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n");
+}
+
+TEST_F(Loop, AltEnterTogglesFullScreenAndItsWaitIsNoGameTime) {
+    start();
+    harness::setKey(KEY_LALT, true);
+    harness::pressKey(KEY_RETURN);
+    harness::runFrames(1);  // the poll at its end sees Enter
+    int32_t before = gameClock;
+    testing::internal::CaptureStdout();
+    harness::runFrames(1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(options.fullscreen, 1);
+    EXPECT_NE(game.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_EQ(keyState[KEY_RETURN], 0);
+    EXPECT_NE(out.find("Set 800x600 at 16 bits-per-pixel mode\nVIDEO_DRIVER: dummy\n"), std::string::npos);
+    EXPECT_LT(gameClock - before, 20);  // the 500 ms wait is not counted
+    harness::runFrames(1);
+    EXPECT_EQ(options.fullscreen, 1);  // Enter was cleared: no second toggle
+    harness::stop();
+    EXPECT_EQ(readFile("game.cfg").rfind("FULLSCREEN 1\n", 0), 0u);
+}
+
+TEST_F(Loop, EscapeOpensTheInGameMenuOnce) {
+    start();
+    play();
+    harness::setKey(KEY_ESCAPE, true);
+    harness::runFrames(1);
+    EXPECT_EQ(headType(), 7);
+    EXPECT_EQ(secondType(), 0);
+    EXPECT_EQ(keyState[KEY_ESCAPE], 0);
+}
+
+TEST_F(Loop, LevelEndAndDeathOpenTheirMenus) {
+    struct {
+        int levelIndex, levelCount;
+        bool dead;
+        int first, second;
+    } cases[] = {
+        {0, 3, false, 8, 0}, {1, 3, false, 8, 0}, {2, 3, false, 9, 0}, {0, 0, false, 9, 0}, {0, 3, true, 8, 3},
+    };
+    start();
+    for (auto& c : cases) {
+        play();
+        game.currentLevel->crystalTarget = 0;  // reached at once
+        game.levelIndex = c.levelIndex;
+        levelList.levelCount = c.levelCount;
+        delete game.player;
+        game.player = nullptr;
+        if (c.dead) {
+            game.player = new Player;
+            game.player->dead = 1;
+        }
+        harness::runFrames(1);
+        EXPECT_EQ(headType(), c.first) << c.levelIndex << "/" << c.levelCount;
+        EXPECT_EQ(secondType(), c.second) << c.levelIndex << "/" << c.levelCount;
+    }
+    // While a menu is open nothing is checked.
+    harness::runFrames(1);
+    EXPECT_EQ(headType(), 8);
+    EXPECT_EQ(secondType(), 3);
+    levelList.levelCount = 0;
+}
+
+TEST_F(Loop, CtrlNReachesTheTarget) {
+    start();
+    play();
+    levelList.levelCount = 3;
+    game.levelIndex = 0;
+    harness::setKey(KEY_LCTRL, true);
+    harness::setKey(KEY_N, true);
+    harness::runFrames(1);
+    EXPECT_EQ(game.crystalsCollected, 5);
+    EXPECT_EQ(headType(), 8);
+    levelList.levelCount = 0;
+}
+
+TEST_F(Loop, WithoutLevelOrMenuTheTitleComesBack) {
+    start();
+    freeMenus();
+    freeLevel(game.currentLevel);
+    delete game.currentLevel;
+    game.currentLevel = nullptr;
+    harness::runFrames(1);
+    EXPECT_EQ(headType(), 1);
+    EXPECT_NE(game.currentLevel, nullptr);
+}
+
+TEST_F(Loop, FrameRateIsDrawnWhenAsked) {
+    // A font of solid white glyphs.
+    writeBmp("data/font/font.bmp", 512, 512, [](int, int) { return 0xffffffu; });
+    start("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 1\n");
+    harness::runFrames(60);
+    EXPECT_GT(game.framesPerSecond, 0);
+    EXPECT_EQ(harness::pixel(6, 6), 0xffffffu);
+    EXPECT_EQ(harness::pixel(4, 4), 0u);
+    EXPECT_EQ(harness::saveScreen("shot.bmp"), 0);
+    SDL_Surface* shot = SDL_LoadBMP("shot.bmp");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 800);
+    EXPECT_EQ(shot->h, 600);
+    SDL_FreeSurface(shot);
+    options.showFps = 0;
+    harness::runFrames(1);
+    EXPECT_NE(harness::pixel(6, 6), 0xffffffu);
+}
+
+TEST_F(Loop, NoVideoEndsStartUpAtOnce) {
+    setVideoModeOpener([](int, int, int, uint32_t) -> SDL_Surface* { return nullptr; });
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(harness::start(dir.path.c_str()), -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Couldn't set video mode: "), std::string::npos);
+    EXPECT_EQ(out.find("ERROR: No such file data/cells.txt!"), std::string::npos);  // never got there
+    EXPECT_EQ(game.sound, nullptr);
+    EXPECT_FALSE(harness::running());
+    setVideoModeOpener(nullptr);
+    start();  // and the next start works
+}
