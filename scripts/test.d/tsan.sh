@@ -7,6 +7,8 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_TSAN=ON
     -DGD_BENCH=OFF >/dev/null
 cmake --build build-tsan --target tests_audio
 export ALSOFT_DRIVERS=null
+# FluidSynth loads soundfonts on OpenMP threads the sanitizer cannot see into.
+export OMP_NUM_THREADS=1
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Some kernels randomise mappings more than ThreadSanitizer allows; run
 # without address randomisation where setarch can turn it off.
