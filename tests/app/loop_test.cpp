@@ -2,6 +2,9 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "app/core/clock.h"
@@ -197,4 +200,25 @@ TEST_F(Loop, NoVideoEndsStartUpAtOnce) {
     EXPECT_FALSE(harness::running());
     setVideoModeOpener(nullptr);
     start();  // and the next start works
+}
+
+// The staged game folder of this build, copied so that the test may write.
+TEST_F(Loop, StagedGameShowsItsMenuAndRemembersItsOptions) {
+    std::string staged = std::string(GD_BINARY_DIR) + "/game";
+    if (access((staged + "/gleamdeep").c_str(), F_OK) != 0) GTEST_SKIP() << "no staged game in " << staged;
+    ASSERT_EQ(std::system(("cp -r '" + staged + "/.' .").c_str()), 0);
+    unlink("game.cfg");
+    start();
+    harness::runFrames(50);
+    int lit = 0;
+    for (int y = 0; y < 600; y += 20)
+        for (int x = 0; x < 800; x += 20) lit += harness::pixel(x, y) != 0;
+    EXPECT_GT(lit, 20);  // the main menu is on the screen
+    options.playerFigure = 1;
+    harness::tapKey(KEY_F10);
+    EXPECT_EQ(harness::runFrames(5), 1);
+    harness::stop();
+    EXPECT_EQ(readFile("game.cfg"), "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+    start();
+    EXPECT_EQ(options.playerFigure, 1);
 }
