@@ -11,6 +11,7 @@
 #include "audio/musicplayer.h"
 #include "helpers.h"
 #include "platform/midi_out.h"
+#include "platform/midi_synth.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ void record(MidiStream, unsigned message, uintptr_t, uintptr_t p1, uintptr_t) {
     std::lock_guard<std::mutex> g(recorder.lock);
     recorder.notes.push_back({message, (MidiHeader*)p1});
     recorder.changed.notify_all();
+}
+
+// The song's last event has been played (generous timeout).
+bool waitForSongEnd() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tickMusic() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return tickMusic() == 0;
 }
 
 class ThreadOutput : public testing::Test {
@@ -143,14 +152,8 @@ TEST_F(ThreadOutput, StartStopCyclesThroughTheMusicPlayer) {
     ScratchDir dir;
     std::string longSong = dir.write("long.mid", songOfNotes(7001));
     std::string shortSong = dir.write("short.mid", songOfNotes(50));
-    auto waitForEnd = [] {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (tickMusic() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return tickMusic() == 0;
-    };
     ASSERT_EQ(startMusic(longSong.c_str()), 1);
-    EXPECT_TRUE(waitForEnd());
+    EXPECT_TRUE(waitForSongEnd());
     MusicPlayer* p = currentMusic();
     EXPECT_EQ(p->sentBytes, p->totalBytes);
     for (int i = 0; i < 20; i++) {
@@ -158,13 +161,28 @@ TEST_F(ThreadOutput, StartStopCyclesThroughTheMusicPlayer) {
         const std::string& song = (i / 4) % 2 ? shortSong : longSong;
         ASSERT_EQ(startMusic(i % 4 == 0 ? song.c_str() : nullptr), 1);
         if (i % 4 == 1) {
-            EXPECT_TRUE(waitForEnd());
+            EXPECT_TRUE(waitForSongEnd());
         }
         if (i % 4 == 3) stopMusic();
     }
     stopMusic();
     stopMusic();
     EXPECT_EQ(tickMusic(), 0);
+}
+
+// The same, with the events reaching FluidSynth from the player thread.
+TEST_F(ThreadOutput, SongsDriveTheSynthesizerFromThePlayerThread) {
+    if (!findSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    setMidiOutMode(MIDI_OUT_SYNTH);
+    setMidiClock(readRacingClock);
+    ScratchDir dir;
+    std::string path = dir.write("song.mid", songOfNotes(4000));
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(startMusic(i ? nullptr : path.c_str()), 1);
+        EXPECT_TRUE(waitForSongEnd());
+    }
+    stopMusic();
+    midiOutShutdown();
 }
 
 }  // namespace
