@@ -359,7 +359,10 @@ const Role SET_ROLES[8] = {PLAIN, CRACKED, VEINS, CRYSTALS, OVERGROWN, DARK, CAR
 const Role EDGE_ROLES[4] = {LEDGE, CEILING, MOSS, RUNE};
 }  // namespace
 
+void drawDissolvable(Canvas& c);
+
 void drawTile(int cell, Canvas& c) {
+    if (cell == 83) return drawDissolvable(c);
     uint32_t seed = uint32_t(cell) * 977u;
     if (cell == 1) return wallPiece(c, STONE, PLAIN, 1);
     if (cell == 3) return hardWall(c);
