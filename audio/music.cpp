@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -24,7 +25,7 @@ MusicPlayer* currentMusic() { return currentSong; }
 void buildStreamEvents(MusicPlayer* player, const MidiEvent* list) {
     int count = 0;
     for (const MidiEvent* e = list; e; e = e->next) count++;
-    if (count == 0) return;
+    if (count == 0 || count > INT32_MAX / (int)sizeof(MidiStreamEvent)) return;
     auto* events = (MidiStreamEvent*)calloc(count, sizeof(MidiStreamEvent));
     if (!events) return;  // stays not ready
     int kept = 0;

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alut.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,7 +115,7 @@ void SoundSystem::loadSample(const char* path) {
         PackedFile f = pfOpen(path, "rb");
         if (f) {
             if (pfSeek(f, 0, SEEK_END) == 0) length = pfTell(f);
-            if (length > 0 && pfSeek(f, 0, SEEK_SET) == 0) {
+            if (length > 0 && length < INT32_MAX && pfSeek(f, 0, SEEK_SET) == 0) {
                 image = (unsigned char*)malloc((size_t)length);
                 if (image && pfRead(image, 1, (size_t)length, f) != (size_t)length) {
                     free(image);
