@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,8 @@ static SDL_Surface* decodeBitmapFile(const char* path) {
     }
     long size = -1;
     if (pfSeek(f, 0, SEEK_END) == 0) size = pfTell(f);
-    if (size <= 0 || pfSeek(f, 0, SEEK_SET) != 0) {
+    // A failed tell (-1) or an absurd size must not become an allocation.
+    if (size <= 0 || size > INT_MAX || pfSeek(f, 0, SEEK_SET) != 0) {
         pfClose(f);
         SDL_SetError("cannot find the size of the file");
         return nullptr;

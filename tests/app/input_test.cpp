@@ -9,6 +9,7 @@ namespace {
 
 struct InputTest : ::testing::Test {
     void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);  // also when run by hand
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE), 0);
         clearKeyState();
         game = GameState();

@@ -14,6 +14,7 @@ protected:
     ScratchDir dir;
     void SetUp() override {
         setvbuf(stdout, nullptr, _IONBF, 0);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);  // also when run by hand
         options = Options();
         game = GameState();
         gameClock = 0;
