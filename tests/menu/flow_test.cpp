@@ -371,4 +371,19 @@ TEST_F(Flow, IntroEndsOnSpaceOrByItself) {
     EXPECT_LT(gameClock - start, 10200);
 }
 
+TEST_F(Flow, MouseChoosesWhatItPointsAt) {
+    begin();
+    const Menu* m = game.menuHead;
+    const MenuButton& quit = m->buttons[7];
+    harness::moveMouse(m->x + quit.x + 20, m->y + quit.y + 10);
+    harness::runFrames(2);
+    EXPECT_EQ(game.menuHead->selected, 7);
+    harness::click(game.mouseX, game.mouseY);
+    harness::runFrames(2);
+    harness::runFrames(20);
+    ASSERT_EQ(head(), 2);
+    // The pointer rests where it was: the new menu keeps its own first entry.
+    EXPECT_EQ(game.menuHead->selected, 1);
+}
+
 }  // namespace
