@@ -1,0 +1,289 @@
+// Rules that need exact steps or state: tick timing, grid operations,
+// removal of moving objects, monsters' choices, the player's key order.
+#include "app/core/clock.h"
+#include "app/core/keys.h"
+#include "gfx/celltable.h"
+#include "gfx/effects.h"
+#include "world/monsters.h"
+#include "world/player.h"
+#include "world/tick.h"
+#include "world_util.h"
+
+using Rules = WorldFixture;
+
+TEST_F(Rules, TickRunsDueStepsAndCapsAStall) {
+    ASSERT_EQ(load(levelText({{5, "XS"}})), 0);
+    EXPECT_EQ(s.level->lastStepTime, 0);  // the first tick ran no step
+    keyState[KEY_RIGHT] = 1;
+    struct {
+        int advance, steps, ahead;
+    } cases[] = {{20, 1, 0}, {100, 5, 0}, {101, 6, 19}, {10000, MAX_STEPS_PER_TICK, 0}};
+    gameClock += 20;
+    gameTick(s.level);  // the walk starts; from now on x grows 2 per step
+    for (const auto& c : cases) {
+        gameClock = s.level->lastStepTime + c.advance;
+        const int x0 = s.player->x;
+        gameTick(s.level);
+        EXPECT_EQ(s.player->x - x0, c.steps * moveSpeed) << c.advance;
+        EXPECT_EQ(s.level->lastStepTime - gameClock, c.ahead) << c.advance;
+    }
+}
+
+TEST_F(Rules, StackedRocksFallOneCellApart) {
+    ASSERT_EQ(load(levelText({{3, "X*"}, {4, "X*"}})), 0);
+    steps(1);
+    EXPECT_EQ(objectAt(1, 5)->dy, moveSpeed);  // the lower one starts first
+    EXPECT_EQ(objectAt(1, 3)->dy, 0);
+    steps(19);
+    EXPECT_EQ(objectAt(1, 3)->dy, 0);
+    steps(1);  // the lower one arrives: the upper one starts
+    EXPECT_EQ(objectAt(1, 4)->dy, moveSpeed);
+    EXPECT_TRUE(isFree(1, 5) == 0 && objectAt(1, 6) != nullptr);
+}
+
+TEST_F(Rules, RollRightMovesInTheSameStepRollLeftInTheNext) {
+    ASSERT_EQ(load(levelText({{12, "X    *     X*"}, {13, "X    0      0"}})), 0);
+    // (5,12) rolls left, (12,12) can only roll right.
+    steps(1);
+    EXPECT_EQ(objectAt(4, 12)->x, 200);
+    EXPECT_EQ(objectAt(13, 12)->x, 482);
+    steps(19);
+    // The right one has arrived and already drops into (13,13).
+    ASSERT_NE(objectAt(13, 13), nullptr);
+    EXPECT_EQ(objectAt(13, 13)->x, 520);
+    ASSERT_NE(objectAt(4, 12), nullptr);
+    EXPECT_EQ(objectAt(4, 12)->x, 162);
+    steps(1);
+    ASSERT_NE(objectAt(4, 13), nullptr);
+    EXPECT_EQ(objectAt(4, 13)->x, 160);
+}
+
+TEST_F(Rules, GridOperations) {
+    ASSERT_EQ(load(levelText({{3, "X    J"}, {7, "X J"}})), 0);
+    LevelObject* o = objectAt(5, 3);
+    o->moveRight();
+    EXPECT_EQ(objectAt(6, 3), o);
+    EXPECT_EQ(objectAt(5, 3), nullptr);
+    EXPECT_FALSE(isFree(5, 3));
+    EXPECT_EQ(o->x, 200);
+    EXPECT_EQ(o->dx, 2);
+    // A cell that is only reserved is left alone by replaceAt and detachAt.
+    replaceAt(5, 3, ObjectKind::Crystal);
+    EXPECT_EQ(objectAt(5, 3), nullptr);
+    detachAt(5, 3);
+    EXPECT_FALSE(isFree(5, 3));
+    EXPECT_EQ(holdsNoFaller(3, -1), 0);
+    EXPECT_EQ(holdsNoFaller(3, 4), 1);
+    createObjectAt(3, 4, ObjectKind::PistonRod);
+    EXPECT_EQ(kindAt(3, 4), 0);
+    EXPECT_EQ(classAt(3, 4), ObjectClass::Fixed);
+    EXPECT_FALSE(isFree(3, 4));
+    EXPECT_EQ(objectClassOf(72), ObjectClass::Gem);
+    EXPECT_EQ(objectAt(-1, 0), nullptr);
+    EXPECT_EQ(kindAt(20, 3), 0);
+
+    // Flip: row 0 to 14, row 7 stays, a move 3 -> 4 stops at rest in row 10.
+    LevelObject* top = objectAt(4, 0);
+    LevelObject* mid = objectAt(2, 7);
+    LevelObject* faller = createObjectAt(8, 3, ObjectKind::Rock);
+    faller->moveDown();
+    flipGrid();
+    EXPECT_EQ(objectAt(4, 14), top);
+    EXPECT_EQ(top->y, 560);
+    EXPECT_EQ(objectAt(2, 7), mid);
+    EXPECT_EQ(objectAt(8, 10), faller);
+    EXPECT_EQ(faller->dy, 0);
+    EXPECT_TRUE(isFree(8, 11));
+}
+
+TEST_F(Rules, AnimateObjectCountsItsOwnFrames) {
+    cellTable[150].frameCount = 4;
+    cellTable[150].frameDelay = 50;
+    ASSERT_EQ(load(levelText({})), 0);
+    LevelObject* o = createObjectAt(3, 3, 150);
+    LevelObject* still = createObjectAt(4, 3, 151);
+    int seen[6];
+    for (int i = 0; i < 6; i++) {
+        gameClock += 60;
+        o->animateObject();
+        still->animateObject();
+        seen[i] = o->frame;
+    }
+    const int want[6] = {1, 2, 3, 0, 1, 2};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(seen[i], want[i]);
+    EXPECT_EQ(still->frame, 0);
+    cellTable[150].frameCount = 0;
+}
+
+// A moving object that disappears gives back the cell it was leaving.
+TEST_F(Rules, RemovedMovingObjectsReleaseTheirCells) {
+    ASSERT_EQ(load(levelText({{3, "X *"}, {13, "X       p"}})), 0);
+    steps(3);
+    LevelObject* rock = objectAt(2, 4);
+    ASSERT_NE(rock, nullptr);
+    rock->trigger(0);  // removed 100 ms later, mid-fall
+    steps(6);
+    EXPECT_EQ(objectAt(2, 4), nullptr);
+    EXPECT_TRUE(isFree(2, 3));
+    EXPECT_TRUE(isFree(2, 4));
+
+    // A crystal burst skips the cell a falling object is leaving, replaces
+    // the object and so frees that cell.
+    LevelObject* r2 = createObjectAt(6, 9, ObjectKind::Rock);
+    r2->moveDown();
+    crystalBurst(5, 9);
+    EXPECT_EQ(kindAt(6, 10), ObjectKind::Crystal);
+    EXPECT_EQ(kindAt(5, 9), ObjectKind::Crystal);
+    EXPECT_TRUE(isFree(6, 9));
+}
+
+TEST_F(Rules, CrystalBurstClampsAndKills) {
+    ASSERT_EQ(load(levelText({{12, "X  A X"}, {11, "XS"}})), 0);
+    crystalBurst(-1, 20);  // clamped to columns 1..3, rows 11..13
+    EXPECT_TRUE(s.player->dead);
+    EXPECT_EQ(objectAt(1, 11), nullptr);  // the player's cell stays
+    EXPECT_EQ(kindAt(2, 11), ObjectKind::Crystal);
+    EXPECT_EQ(kindAt(3, 12), ObjectKind::HardWallAlt);
+    EXPECT_EQ(kindAt(3, 13), ObjectKind::Crystal);
+    EXPECT_EQ(kindAt(4, 12), 0);
+    EXPECT_EQ(kindAt(0, 12), ObjectKind::HardWall);
+    EXPECT_EQ(kindAt(2, 14), ObjectKind::HardWall);
+}
+
+TEST_F(Rules, TeleportedCrystalHangs800ms) {
+    ASSERT_EQ(load(levelText({{5, "X0"}, {13, "XP"}}, "TELEPORT 1 13 10 3\n")), 0);
+    LevelObject* c = objectAt(1, 5);
+    steps(141);  // seven cells down onto the pad
+    ASSERT_EQ(objectAt(10, 3), c);
+    EXPECT_EQ(kindAt(1, 12), ObjectKind::Vanishing);
+    steps(39);
+    EXPECT_EQ(c->dy, 0);
+    steps(1);
+    EXPECT_EQ(c->dy, moveSpeed);
+}
+
+TEST_F(Rules, PistonRaisedToTheTopByAFlipStaysInside) {
+    ASSERT_EQ(load(levelText({{13, "X %&"}, {12, "X 0"}})), 0);
+    steps(2);
+    ASSERT_EQ(kindAt(2, 12), ObjectKind::PistonRod);
+    flipGrid();
+    steps(40);  // the piston now stands in row 1 with its rod in row 2
+    SUCCEED();
+}
+
+TEST_F(Rules, MonstersPickCellsByTheirLastStep) {
+    ASSERT_EQ(load(levelText({{2, "XmX"}, {3, "XXX"}, {5, "X   m"}, {6, "XXXXX XX"}})), 0);
+    MonsterSet* m = s.level->monsters;
+    Monster& boxed = m->slots[0];
+    Monster& walker = m->slots[1];
+    createObjectAt(1, 1, 1);  // shut the boxed one in on all four sides
+    steps(1);
+    EXPECT_EQ(boxed.dx | boxed.dy, 0);
+    EXPECT_EQ(walker.dx, moveSpeed);  // open to the right: starts right
+    // Along the floor to (5,5), then down into the gap after the wall ends.
+    steps(20);
+    EXPECT_EQ(walker.col, 5);
+    EXPECT_EQ(walker.row, 6);
+    EXPECT_EQ(walker.dy, moveSpeed);
+}
+
+TEST_F(Rules, MonsterKillsWhenItStartsIntoThePlayersCell) {
+    ASSERT_EQ(load(levelText({{5, "X  Sm"}, {4, "XXXXXX"}, {6, "XXXXXX"}})), 0);
+    // Right of the monster is open: it goes right first.
+    steps(1);
+    EXPECT_FALSE(s.player->dead);
+    createObjectAt(6, 5, 1);
+    steps(40);
+    EXPECT_TRUE(s.player->dead);
+}
+
+TEST_F(Rules, RestingObjectAboveAMonsterDoesNotKillIt) {
+    ASSERT_EQ(load(levelText({{12, "XX*X"}, {13, "XXmX"}})), 0);
+    steps(30);
+    EXPECT_EQ(s.level->monsters->slots[0].active, 1);
+    EXPECT_EQ(kindAt(2, 12), ObjectKind::Rock);
+}
+
+TEST_F(Rules, PlayerKeyOrder) {
+    // Down into a wall turns, pokes, and then goes right in the same step.
+    ASSERT_EQ(load(levelText({{12, "X S"}, {13, "X X"}})), 0);
+    steps(1, PLAY_DOWN | PLAY_RIGHT);
+    EXPECT_EQ(s.player->facing, Facing::Right);
+    EXPECT_EQ(s.player->col, 3);
+    // Up and Down with the cell below free: down wins.
+    ASSERT_EQ(load(levelText({{5, "X S"}})), 0);
+    steps(1, PLAY_UP | PLAY_DOWN);
+    EXPECT_EQ(s.player->row, 6);
+    EXPECT_EQ(s.player->facing, Facing::Down);
+}
+
+TEST_F(Rules, PushingNeedsARestingObject) {
+    ASSERT_EQ(load(levelText({{5, "X    J"}, {6, "X   S"}})), 0);
+    LevelObject* block = objectAt(5, 5);
+    block->moveDown();  // now moving into (5,6)
+    steps(1, PLAY_RIGHT);
+    EXPECT_EQ(block->dx, 0);
+    EXPECT_EQ(s.player->col, 4);
+    // A rock is never pushed up; a falling crystal is poked, not taken.
+    ASSERT_EQ(load(levelText({{4, "X  *"}, {5, "X  S"}})), 0);
+    steps(1, PLAY_UP);
+    EXPECT_EQ(kindAt(3, 4), ObjectKind::Rock);
+    EXPECT_EQ(s.player->row, 5);
+    ASSERT_EQ(load(levelText({{3, "X  0"}, {5, "X  S"}})), 0);
+    steps(1, PLAY_UP);
+    EXPECT_EQ(game.crystalsCollected, 0);
+    EXPECT_EQ(s.player->row, 5);
+}
+
+TEST_F(Rules, EffectsExpireAfterTheirTime) {
+    initEffects();
+    gameClock = 100;
+    addEffect(36, 400, 0, 0);
+    addEffect(36, 100, 1, 0);
+    addEffect(36, 400, 2, 0);
+    gameClock = 250;
+    expireEffects();
+    const Effect* e = effectList()->next;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->x, 0);
+    EXPECT_EQ(e->next->x, 2);
+    EXPECT_EQ(e->next->next, nullptr);
+    gameClock = 500;
+    expireEffects();
+    EXPECT_NE(effectList()->next, nullptr);
+    gameClock = 501;
+    expireEffects();
+    EXPECT_EQ(effectList()->next, nullptr);
+}
+
+TEST_F(Rules, SnapshotRestoresAndReplaysIdentically) {
+    ASSERT_EQ(load(levelText({{3, "X  *  m"}, {10, "X   T"}, {9, "X   *"}})), 0);
+    steps(10, PLAY_RIGHT);
+    WorldSnapshot* snap = new WorldSnapshot();
+    saveWorld(&s, snap);
+    const uint64_t h0 = hashWorld(&s);
+    steps(50, PLAY_DOWN);
+    const uint64_t h1 = hashWorld(&s);
+    const std::string g1 = renderGrid(&s);
+    EXPECT_NE(h0, h1);
+    restoreWorld(&s, *snap);
+    EXPECT_EQ(hashWorld(&s), h0);
+    steps(50, PLAY_DOWN);
+    EXPECT_EQ(hashWorld(&s), h1);
+    EXPECT_EQ(renderGrid(&s), g1);
+    delete snap;
+}
+
+TEST(KeyScripts, ParseAndFormat) {
+    KeyScript k;
+    std::string err;
+    ASSERT_EQ(parseKeyScript("# a plan\nR 20\n- 5   # wait\nDR 3 U 2\n\nl\n", &k, &err), 0) << err;
+    ASSERT_EQ(k.spans.size(), 5u);
+    EXPECT_EQ(k.totalSteps(), 31);
+    EXPECT_EQ(k.keysAt(26), PLAY_DOWN | PLAY_RIGHT);
+    EXPECT_EQ(k.keysAt(31), 0);
+    EXPECT_EQ(formatKeyScript(k), "R 20\n- 5\nDR 3\nU 2\nL 1\n");
+    EXPECT_EQ(parseKeyScript("R 2\nQ 4\n", &k, &err), -1);
+    EXPECT_EQ(err, "line 2: unknown keys \"Q\"");
+    EXPECT_EQ(parseKeyScript("R x\n", &k, &err), -1);
+}
