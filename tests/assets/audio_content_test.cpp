@@ -61,6 +61,7 @@ class AudioContent : public ::testing::Test {
 protected:
     // ALUT decodes only with a current context; the null output device will do.
     static void SetUpTestSuite() {
+        setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card needed
         device = alcOpenDevice(nullptr);
         context = device ? alcCreateContext(device, nullptr) : nullptr;
         if (context) alcMakeContextCurrent(context);
@@ -75,7 +76,6 @@ protected:
     static ALCdevice* device;
     static ALCcontext* context;
     void SetUp() override {
-        ASSERT_TRUE(context) << "no OpenAL context (run with ALSOFT_DRIVERS=null)";
         ASSERT_TRUE(std::ifstream(TREE + "data/sound.txt").good())
             << "no staged tree at " << TREE << ": build the stage target first";
     }
@@ -120,6 +120,7 @@ std::vector<std::string> soundPaths() {
 }
 
 TEST_F(AudioContent, EverySampleDecodesAndPeaksWithinItsRange) {
+    ASSERT_TRUE(context) << "no OpenAL context, so ALUT cannot decode";
     std::vector<std::string> paths = soundPaths();
     ASSERT_EQ(paths.size(), 24u);
     std::map<int, SampleRule> rules = sampleRules();

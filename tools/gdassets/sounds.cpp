@@ -160,7 +160,7 @@ Wave digCrunch() {
     Wave w(0.22);
     Wave grains = granular(w.length(), rng, 320, 0.0025);
     Wave n = noise(w.length(), rng);
-    n.lowpass(2600);
+    n.lowpass(2600).lowpass(3200);
     Wave body(w.length());
     for (size_t i = 0; i < body.size(); ++i) body[i] = n[i] * (0.3 + 0.7 * grains[i]);
     w.add(body, 1.0, expDecay(0.002, 0.07));
