@@ -22,10 +22,6 @@ uint32_t directoryCount = 0;
 
 int lzoState = 0;  // 0 not tried, 1 ready, -1 refused: lzo_init runs once
 
-uint32_t readLe32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 void freeEntries(ArchiveEntry* entries, uint32_t count) {
     if (!entries) return;
     for (uint32_t i = 0; i < count; ++i) delete[] entries[i].name;
@@ -64,8 +60,8 @@ int readDirectory(FILE* fp, uint32_t n, uint32_t key, uint32_t start, uint64_t a
         entry.name = name;
         entry.archiveStream = fp;
         entry.baseOffset = start;
-        entry.size = readLe32(tail);
-        entry.blockTableOffset = uint64_t(readLe32(tail + 4)) + start;
+        entry.size = archiveLe32(tail);
+        entry.blockTableOffset = uint64_t(archiveLe32(tail + 4)) + start;
         *done = e + 1;
         key *= ARCHIVE_RECORD_KEY_MULTIPLIER;
     }
@@ -140,9 +136,9 @@ int mountArchive(const char* path, long startOffset) {
     if (std::fseek(fp, startOffset, SEEK_SET) != 0 ||
         std::fread(header, 1, sizeof header, fp) != sizeof header)
         return 2;
-    if (archiveChecksum(header, 12) != readLe32(header + 12)) return 2;
-    const uint32_t n = readLe32(header + 4);
-    const uint32_t dirOffset = readLe32(header + 8);
+    if (archiveChecksum(header, 12) != archiveLe32(header + 12)) return 2;
+    const uint32_t n = archiveLe32(header + 4);
+    const uint32_t dirOffset = archiveLe32(header + 8);
 
     // A damaged count must not make us allocate for records the file cannot hold.
     uint64_t dirStart = uint64_t(start) + dirOffset;

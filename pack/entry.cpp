@@ -51,10 +51,6 @@ OpenEntry* slotOf(int handle) {
     return s->buffer ? s : nullptr;
 }
 
-uint32_t readLe32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool sameName(const char* a, const char* b) {
@@ -70,7 +66,7 @@ int OpenEntry::loadBlock() {
     // The buffer is about to change: until the block is whole it holds none.
     currentBlock = NO_BLOCK;
     const unsigned char* record = blockTable + size_t(index) * ARCHIVE_BLOCK_RECORD_SIZE;
-    uint64_t where = uint64_t(baseOffset) + readLe32(record);
+    uint64_t where = uint64_t(baseOffset) + archiveLe32(record);
     uint32_t stored = uint32_t(record[8]) | uint32_t(record[9]) << 8;
     if (stored > ARCHIVE_BLOCK_SIZE) return 1;
     uint32_t expected = index + 1 == blockCount ? size - index * ARCHIVE_BLOCK_SIZE

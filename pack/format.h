@@ -21,3 +21,8 @@ constexpr uint32_t ARCHIVE_BLOCK_RECORD_SIZE = 12;  // one block table record
 constexpr uint32_t ARCHIVE_MAX_NAME = 259;         // longest path that can match
 // Entries are refused from this size on: positions are signed 32-bit values.
 constexpr uint32_t ARCHIVE_MAX_ENTRY_SIZE = 0x80000000u;
+
+// Numbers in archives are little-endian.
+inline uint32_t archiveLe32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
