@@ -222,3 +222,19 @@ TEST_F(Loop, StagedGameShowsItsMenuAndRemembersItsOptions) {
     start();
     EXPECT_EQ(options.playerFigure, 1);
 }
+
+TEST_F(Loop, PointerCellFollowsTheMouseWhileAMenuIsOpen) {
+    writeBmp("dummy.bmp", 1, 1, [](int, int) { return 0u; });
+    writeBmp("pointer.bmp", 8, 8, [](int x, int) { return x < 4 ? 0xffffffu : 0xff00ffu; });
+    writeFile("data/cells.txt", "0 dummy.bmp 0 0\n2 pointer.bmp 0 0\nEND\n");
+    start();
+    harness::moveMouse(100, 120);
+    harness::runFrames(2);  // polled at the end of the first, drawn in the second
+    EXPECT_EQ(game.mouseX, 100);
+    EXPECT_EQ(game.mouseY, 120);
+    EXPECT_EQ(harness::pixel(100, 120), 0xffffffu);
+    EXPECT_EQ(harness::pixel(105, 120), 0u);  // its transparent half
+    play();
+    harness::runFrames(1);
+    EXPECT_EQ(harness::pixel(100, 120), 0u);  // no menu, no pointer
+}
