@@ -1,2 +1,0 @@
-#include "tools/gdassets/sheet.h"
-int writeManual(const std::string&) { return 0; }
