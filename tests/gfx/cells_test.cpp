@@ -95,9 +95,12 @@ TEST_F(Sheet, AnimationLines) {
 
 TEST_F(Sheet, LongFrameLinesAreReadWhole) {
     std::string longLine = "31" + std::string(40, ' ') + "\n";
-    ASSERT_EQ(load("ANIM 20 2 80\n" + longLine + "32\nEND\n"), 0);
+    std::string overLong = "33" + std::string(150, ' ') + "7 x.bmp 40 40\n";  // the tail is no sheet line
+    ASSERT_EQ(load("ANIM 20 3 80\n" + longLine + "32\n" + overLong + "END\n"), 0);
     EXPECT_EQ(cellTable[20].frames[0], 31);
     EXPECT_EQ(cellTable[20].frames[1], 32);
+    EXPECT_EQ(cellTable[20].frames[2], 33);
+    EXPECT_FALSE(said("New bitmap"));
     EXPECT_FALSE(said("ERROR"));
     // More than 24 frames: only 24 frame lines are taken, the rest are sheet lines.
     std::string text = "ANIM 50 25 100\n";
