@@ -164,8 +164,13 @@ int crystalsAvailable(const LevelPlay& p) {
     return n;
 }
 
-// Walking distance to the nearest crystal over free cells, soil and crystals.
+// Walking distance to the nearest crystal over free cells, soil and crystals;
+// when too few crystals lie about, crystal seeds count as goals too.
 int crystalDistance(const LevelPlay& p) {
+    int gems = 0;
+    for (const GridSlot& s : p.level->grid)
+        if (s.object && isGemKind(s.object->kind)) gems++;
+    bool seedsToo = gems < p.target() - game.crystalsCollected;
     int start = p.player->row * GRID_COLS + p.player->col;
     if (start < 0 || start >= GRID_SLOTS) return 40;
     int dist[GRID_SLOTS];
@@ -185,6 +190,7 @@ int crystalDistance(const LevelPlay& p) {
             int n = nr * GRID_COLS + nc;
             if (dist[n] >= 0) continue;
             const LevelObject* no = p.level->grid[n].object;
+            if (seedsToo && no && no->kind == ObjectKind::CrystalSeed) return dist[c] + 1;
             if (no && no->objectClass != ObjectClass::Soil && no->objectClass != ObjectClass::Gem)
                 continue;
             dist[n] = dist[c] + 1;
