@@ -149,9 +149,12 @@ int openEntry(const ArchiveEntry* entry) {
     return k + 1;
 }
 
-void closeEntry(int handle) {
+int closeEntry(int handle) {
     std::lock_guard<std::mutex> hold(archiveLock());
-    if (OpenEntry* s = slotOf(handle)) s->release();
+    OpenEntry* s = slotOf(handle);
+    if (!s) return -1;
+    s->release();
+    return 0;
 }
 
 void closeAllEntries() {

@@ -30,7 +30,8 @@ const ArchiveEntry* findEntry(const char* path);
 // Archive handle 1..32, or 0 when every slot is taken, the entry is too big
 // or its block table cannot be read.
 int openEntry(const ArchiveEntry* entry);
-void closeEntry(int handle);
+// 0 closed, -1 when the handle names no open entry.
+int closeEntry(int handle);
 void closeAllEntries();
 size_t readEntry(void* dst, size_t size, size_t count, int handle);
 char* getsEntry(char* dst, int n, int handle);

@@ -9,9 +9,10 @@
 #include "pack/archive.h"
 #include "pack/entry.h"
 
-// A handle is either a plain-file record or, while archives are mounted, a
-// small number 1..32 naming an open archive entry; no record ever lives at
-// such an address, so the value alone tells them apart.
+// A handle is either a plain-file record or a small number 1..32 naming an
+// open archive entry; no record ever lives at such an address, so the value
+// alone tells them apart. A stale entry handle (closed by unmountArchives)
+// thus fails harmlessly instead of being taken for a stream.
 struct PackedFileRec {
     FILE* fp = nullptr;
     bool text = false;      // opened without "b": drop CR before LF
@@ -24,7 +25,7 @@ namespace {
 
 int archiveHandle(PackedFile f) {
     uintptr_t v = reinterpret_cast<uintptr_t>(f);
-    return archivesMounted() && v >= 1 && v <= uintptr_t(ARCHIVE_SLOTS) ? int(v) : 0;
+    return v >= 1 && v <= uintptr_t(ARCHIVE_SLOTS) ? int(v) : 0;
 }
 
 bool forReading(const char* mode) { return std::strchr(mode, 'r') || std::strchr(mode, 'R'); }
@@ -48,10 +49,7 @@ PackedFile pfOpen(const char* path, const char* mode) {
 
 int pfClose(PackedFile f) {
     if (!f) return -1;
-    if (int h = archiveHandle(f)) {
-        closeEntry(h);
-        return 0;
-    }
+    if (int h = archiveHandle(f)) return closeEntry(h);
     int r = std::fclose(f->fp);
     delete f;
     return r;

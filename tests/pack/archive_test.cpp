@@ -119,6 +119,10 @@ TEST_F(Archive, ThirtyTwoHandlesThenTheLowestFreeSlot) {
     unmountArchives();
     EXPECT_FALSE(archivesMounted());
     EXPECT_EQ(readViaLayer("a.txt"), "plain");
+    // A handle left over from before the unmount fails without harm.
+    char c;
+    EXPECT_EQ(pfRead(&c, 1, 1, open[0]), 0u);
+    EXPECT_EQ(pfClose(open[0]), -1);
 }
 
 TEST_F(Archive, GetsDropsEveryCarriageReturnAndCountsIt) {
