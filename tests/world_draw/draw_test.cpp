@@ -1,0 +1,123 @@
+// The game screen on the headless harness: status icons, backdrop levels,
+// the Roller's and the piston's frame rules.
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/gamestate.h"
+#include "app/harness.h"
+#include "gfx/celltable.h"
+#include "gfx/gamescreen.h"
+#include "gfx/video.h"
+#include "world/level.h"
+#include "world/object.h"
+
+namespace {
+
+constexpr int TILES = 12;
+
+struct GameScreen : ::testing::Test {
+    int bitmap = 0;
+    Level* level = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(harness::start(nullptr), 0);
+        // A strip of coloured 40x40 tiles; each test Cell shows one tile.
+        SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, 40 * TILES, 40, 24, 0xff0000, 0xff00, 0xff, 0);
+        for (int i = 0; i < TILES; i++) {
+            SDL_Rect r{static_cast<Sint16>(i * 40), 0, 40, 40};
+            SDL_FillRect(strip, &r, SDL_MapRGB(strip->format, (i * 53) & 0xf8, (i & 1) ? 0xf8 : 0x40, (i * 97) & 0xf8));
+        }
+        std::string path = std::string(GD_BINARY_DIR) + "/world_draw_strip.bmp";
+        SDL_SaveBMP(strip, path.c_str());
+        SDL_FreeSurface(strip);
+        if (bitmapTable.count == 0) findOrLoadBitmap("world_draw_dummy.bmp");  // index 0 draws nothing
+        bitmap = findOrLoadBitmap(path.c_str());
+        ASSERT_GT(bitmap, 0);
+        for (Cell& c : cellTable) c = Cell();
+        useTile(72, 0);
+        useTile(77, 1);
+        for (int i = 0; i < 8; i++) {
+            useTile(28 + i, 2 + i);
+            cellTable[28].frames[i] = 28 + i;
+        }
+        cellTable[28].frameCount = 8;
+        useTile(214, 10);
+        useTile(202, 11);
+        // The title level start-up made (its file is missing, so it is empty).
+        level = game.currentLevel;
+        ASSERT_NE(level, nullptr);
+    }
+    void TearDown() override { harness::stop(); }
+    void useTile(int cell, int tile) {
+        cellTable[cell].bitmap = bitmap;
+        cellTable[cell].x = tile * 40;
+        cellTable[cell].width = cellTable[cell].height = 40;
+    }
+    uint32_t tileColour(int tile) { return readPixel(bitmapSurface(bitmap), tile * 40 + 5, 5); }
+    void draw() {
+        SDL_FillRect(game.screen, nullptr, 0);
+        drawGameScreen(level);
+    }
+};
+
+TEST_F(GameScreen, StatusIconsShowCollectedAndNeeded) {
+    struct {
+        int target, collected, icons, firstNeeded;
+    } cases[] = {{10, 3, 10, 3}, {20, 8, 14, 2}, {5, 7, 5, 5}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        level->crystalTarget = c.target;
+        game.crystalsCollected = c.collected;
+        draw();
+        for (int j = 0; j < 15; j++) {
+            uint32_t px = harness::pixel(282 + 32 * j + 10, 560 + 38);
+            uint32_t want = j >= c.icons ? 0 : tileColour(j < c.firstNeeded ? 1 : 0);
+            EXPECT_EQ(px, want) << "target " << c.target << " icon " << j;
+        }
+    }
+    // More than 14 still needed: one icon and the number.
+    level->crystalTarget = 20;
+    game.crystalsCollected = 4;
+    draw();
+    EXPECT_EQ(harness::pixel(284, 598), tileColour(0));
+    EXPECT_EQ(harness::pixel(282 + 32 + 10, 598), 0u);
+}
+
+TEST_F(GameScreen, BackdropHasTitlePicturesAndNoStatus) {
+    level->isDemo = 1;
+    level->crystalTarget = 3;
+    game.crystalsCollected = 0;
+    draw();
+    EXPECT_EQ(harness::pixel(284, 598), 0u);
+    EXPECT_EQ(harness::pixel(165, 82), tileColour(11));
+}
+
+TEST_F(GameScreen, RollerAndPistonFrames) {
+    level->isDemo = 1;  // no status line in the way
+    LevelObject* roller = createObjectAt(5, 5, ObjectKind::Roller);
+    LevelObject* piston = createObjectAt(8, 5, ObjectKind::Piston);
+    ASSERT_NE(roller, nullptr);
+    roller->frameCount = 8;
+    roller->frame = 2;
+    struct {
+        int dx, tile;
+    } cases[] = {{0, 2}, {2, 4}, {-2, 7}};  // frame 0, frame 2, frame 8 - 2 - 1
+    for (const auto& c : cases) {
+        roller->dx = c.dx;
+        draw();
+        EXPECT_EQ(harness::pixel(205, 205), tileColour(c.tile)) << c.dx;
+    }
+    // A piston is drawn one cell higher.
+    EXPECT_EQ(harness::pixel(325, 165), tileColour(10));
+    EXPECT_EQ(harness::pixel(325, 225), 0u);
+    (void)piston;
+}
+
+TEST(GameScreenTitle, CentredInSignedArithmetic) {
+    EXPECT_EQ(titleX(11), 320);
+    EXPECT_EQ(titleX(51), 0);
+    EXPECT_EQ(titleX(79), 0);
+}
+
+}  // namespace
