@@ -149,8 +149,7 @@ void vanishing(int f, Canvas& c) {
 }
 
 // Pistons: a housing in the lower 40 pixels, the plate raised by `ext`.
-void piston(float ext, bool topTransparent, Canvas& c) {
-    (void)topTransparent;
+void piston(float ext, Canvas& c) {
     float plateY = 40 - ext;  // top of the plate, in the 80-pixel picture
     if (ext > 0)
         c.fill(rect(15, plateY + 4, 25, 52), [](float x, float) {
@@ -172,6 +171,8 @@ void piston(float ext, bool topTransparent, Canvas& c) {
     });
     c.fill(rect(2, plateY + 6, 38, plateY + 7), rgb(30, 32, 40));
     c.outline(0.9f, pal::ink);
+    // Retracted, the top half stays clear: it is drawn over the object above.
+    if (ext == 0) c.clip(rect(0, 40, 40, 80));
 }
 
 void dissolvable(Canvas& c) {
@@ -207,7 +208,7 @@ void drawPiston(int cell, Canvas& c) {
     case 220: ext = 40; break;
     default: break;
     }
-    piston(ext, cell == 214, c);
+    piston(ext, c);
 }
 
 void drawDissolvable(Canvas& c) { dissolvable(c); }
