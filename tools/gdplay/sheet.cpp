@@ -78,8 +78,30 @@ struct Pictures {
         for (auto& b : bitmaps)
             if (b.second) SDL_FreeSurface(b.second);
     }
+    int drawable[350] = {0};  // 0 unknown, 1 has pixels, -1 all transparent
+
+    // A Cell whose rectangle is all colour key has no picture yet.
+    bool hasPixels(int cell) {
+        if (drawable[cell]) return drawable[cell] > 0;
+        SDL_Surface* b = cells[cell].bmp;
+        const SDL_Rect& r = cells[cell].rect;
+        bool any = false;
+        SDL_LockSurface(b);
+        int bpp = b->format->BytesPerPixel;
+        for (int y = r.y; y < r.y + r.h && y < b->h && !any; y++)
+            for (int x = r.x; x < r.x + r.w && x < b->w && !any; x++) {
+                Uint32 v = 0;
+                std::memcpy(&v, static_cast<Uint8*>(b->pixels) + y * b->pitch + x * bpp,
+                            size_t(bpp > 4 ? 4 : bpp));
+                if (bpp < 4) v &= (1u << (8 * bpp)) - 1;
+                if (v != b->format->colorkey) any = true;
+            }
+        SDL_UnlockSurface(b);
+        drawable[cell] = any ? 1 : -1;
+        return any;
+    }
     bool draw(int cell, SDL_Surface* dst, int x, int y) {
-        if (cell < 0 || cell >= 350 || !cells[cell].bmp) return false;
+        if (cell < 0 || cell >= 350 || !cells[cell].bmp || !hasPixels(cell)) return false;
         SDL_Rect src = cells[cell].rect;
         SDL_Rect to{Sint16(x), Sint16(y), 0, 0};
         SDL_BlitSurface(cells[cell].bmp, &src, dst, &to);
