@@ -102,7 +102,8 @@ static void playKeys() {
 
 // After the tick: the level's end and the player's death, tested apart.
 static void levelChecks(Level* level) {
-    if (game.crystalsCollected >= level->crystalTarget)
+    // A level whose file could not be read is empty: it must not count as done.
+    if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget)
         openMenu(game.levelIndex >= levelList.levelCount - 1 ? 9 : 8);
     if (game.player && game.player->dead) {
         playSound(10);

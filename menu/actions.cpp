@@ -41,12 +41,8 @@ static void click() {
     waitMs(160);
 }
 
-// An unreadable level is empty; it asks for one crystal that is not there, so
-// reaching its target cannot end it (Escape still leaves it).
-static void markUnread(Level* level) {
-    unreadLevel = level;
-    level->crystalTarget = 1;
-}
+// An unreadable level is empty; the main loop never ends it (Escape leaves it).
+static void markUnread(Level* level) { unreadLevel = level; }
 
 static void freeCurrentLevel() {
     if (game.currentLevel) {

@@ -317,10 +317,10 @@ TEST_F(Flow, UnreadableLevelNeverMarksProgress) {
     EXPECT_EQ(levelWasRead(game.currentLevel), 0);
     harness::runFrames(100);
     EXPECT_EQ(head(), 0);  // the empty level does not end by itself
-    chord(KEY_LCTRL, KEY_N);
-    ASSERT_EQ(head(), 8);
-    tap(KEY_RETURN);
-    EXPECT_EQ(title(), "FIRST CAVE\n");
+    chord(KEY_LCTRL, KEY_N);  // not even the cheat ends it
+    EXPECT_EQ(head(), 0);
+    tap(KEY_ESCAPE);  // the way out is the in-game menu
+    EXPECT_EQ(head(), 7);
     EXPECT_EQ(readFile("data/levels_easy.txt"), list);  // nothing marked
 }
 
