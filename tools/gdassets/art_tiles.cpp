@@ -18,7 +18,7 @@ ThemeLook look(Theme t) {
     case BASALT:
         return {rgb(10, 12, 20), rgb(34, 40, 56), rgb(84, 98, 126), rgb(80, 230, 255)};
     default:
-        return {rgb(24, 26, 36), rgb(70, 74, 90), rgb(128, 132, 148), rgb(200, 140, 70)};
+        return {rgb(20, 22, 32), rgb(60, 64, 82), rgb(116, 122, 142), rgb(200, 140, 70)};
     }
 }
 
@@ -369,7 +369,7 @@ void drawTile(int cell, Canvas& c) {
     if (cell == 65) return obsidian(c);
     if (cell == 66) return brittle(c);
     if (cell == 67) return slider(c);
-    if (cell == 73) return soil(c, rgb(44, 24, 12), rgb(110, 66, 34), rgb(170, 112, 64), 73, 5);
+    if (cell == 73) return soil(c, rgb(44, 24, 12), rgb(110, 66, 34), rgb(170, 112, 64), 73, 3);
     if (cell == 86) return soil(c, rgb(30, 16, 14), rgb(76, 44, 36), rgb(120, 74, 58), 86, 3);
     if (cell == 87) return soil(c, rgb(90, 64, 34), rgb(170, 134, 80), rgb(222, 190, 130), 87, 6);
     if (cell == 97) {
