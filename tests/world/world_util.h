@@ -1,5 +1,6 @@
 // Helpers of the world tests: fixture paths, levels from text, sessions.
 #pragma once
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 
@@ -15,8 +16,9 @@ inline std::string fixture(const std::string& name) {
     return std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/" + name;
 }
 
+// CTest runs tests in parallel processes: keep their files apart.
 inline std::string tempPath(const std::string& name) {
-    return std::string(GD_BINARY_DIR) + "/world_test_" + name;
+    return std::string(GD_BINARY_DIR) + "/world_test_" + std::to_string(getpid()) + "_" + name;
 }
 
 inline void writeFile(const std::string& path, const std::string& text) {
