@@ -1,6 +1,7 @@
 // The level tools as a player of our levels meets them: the verifier passes
 // a solved level, fails a broken one, the lint names each rule, and the
 // solver finds solutions from scratch.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,7 +32,7 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // Runs gdplay with the arguments; returns its exit status and output.
 int gdplay(const std::string& args, std::string* output) {
-    std::string outFile = (fs::temp_directory_path() / "gdplay_levels_test.out").string();
+    std::string outFile = (fs::temp_directory_path() / ("gdplay_levels_test_" + std::to_string(getpid()) + ".out")).string();
     std::string cmd = std::string(GDPLAY_EXE) + " " + args + " > " + outFile + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) *output = readFile(outFile);
@@ -42,7 +43,8 @@ int gdplay(const std::string& args, std::string* output) {
 struct Tree {
     fs::path root;
     explicit Tree(const std::string& name) {
-        root = fs::temp_directory_path() / ("gd_levels_" + name);
+        // CTest runs tests in parallel processes: each gets its own copy.
+        root = fs::temp_directory_path() / ("gd_levels_" + std::to_string(getpid()) + "_" + name);
         fs::remove_all(root);
         fs::copy(fixture, root, fs::copy_options::recursive);
     }
@@ -145,7 +147,7 @@ TEST(Lint, TeleportTargetOutsideTheGrid) {
 TEST(Solve, FindsEasyLevelsFromScratch) {
     const std::string levels = std::string(GD_SOURCE_DIR) + "/assets/data/level/";
     for (const char* name : {"easy01", "easy02", "easy04"}) {
-        std::string keys = (fs::temp_directory_path() / (std::string(name) + ".keys")).string();
+        std::string keys = (fs::temp_directory_path() / (std::to_string(getpid()) + "_" + name + ".keys")).string();
         std::string out;
         ASSERT_EQ(gdplay("solve " + levels + name + ".dat --budget 60 --cells " + cells +
                              " --out " + keys, &out), 0)
