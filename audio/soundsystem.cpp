@@ -104,6 +104,29 @@ int SoundSystem::loadSoundList(const char* path) {
     return n;
 }
 
+// ALUT's memory reader neither stops at the end of the image nor checks a
+// chunk's length before it allocates it. Walk the chunks as it does and hand
+// it only images where every read stays inside: a "fmt " chunk, then "data".
+static bool wavReadsInside(const unsigned char* image, long length) {
+    long at = 12;
+    bool format = false;
+    while (at + 8 <= length) {
+        const unsigned char* c = image + at;
+        uint32_t size = c[4] | c[5] << 8 | c[6] << 16 | uint32_t(c[7]) << 24;
+        at += 8;
+        if (size > uint32_t(length - at)) return false;
+        if (memcmp(c, "fmt ", 4) == 0) {
+            if (size < 16) return false;
+            format = true;
+        } else if (memcmp(c, "data", 4) == 0) {
+            return format;
+        }
+        at += long(size);
+        if ((size & 1) && at < length) at++;  // chunks are padded to even lengths
+    }
+    return false;
+}
+
 // A sample that cannot be read or decoded leaves its own buffer empty; the
 // others load as usual and later samples keep their indices.
 void SoundSystem::loadSample(const char* path) {
@@ -132,7 +155,8 @@ void SoundSystem::loadSample(const char* path) {
     ALfloat rate = 0;
     void* data = nullptr;
     int error = ALUT_ERROR_IO_ERROR;
-    if (image && length >= 12 && memcmp(image, "RIFF", 4) == 0 && memcmp(image + 8, "WAVE", 4) == 0) {
+    if (image && length >= 12 && memcmp(image, "RIFF", 4) == 0 && memcmp(image + 8, "WAVE", 4) == 0 &&
+        wavReadsInside(image, length)) {
         alutGetError();
         data = alutLoadMemoryFromFileImage(image, (ALsizei)length, &format, &size, &rate);
         error = alutGetError();

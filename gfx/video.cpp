@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,39 @@ int setVideoMode() {
     return result;
 }
 
+// SDL 1.2 trusts the header: a pixel depth it cannot convert crashes it,
+// and a size the file does not hold makes it allocate what the header
+// claims. Only what a BMP file can be goes to the decoder.
+static bool soundBitmapHeader(const unsigned char* b, size_t size) {
+    auto le16 = [b](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
+    auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+    if (size < 26 || b[0] != 'B' || b[1] != 'M') return false;
+    const uint32_t header = le32(14);
+    int64_t w, h;
+    uint32_t bpp, compression = 0, colours = 0;
+    if (header == 12) {
+        w = le16(18);
+        h = int16_t(le16(20));
+        bpp = le16(24);
+    } else if (header >= 40 && header <= 124 && size >= 54) {
+        w = int32_t(le32(18));
+        h = int32_t(le32(22));
+        bpp = le16(28);
+        compression = le32(30);
+        colours = le32(46);
+    } else {
+        return false;
+    }
+    if (h < 0) h = -h;  // stored top-down
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    if (bpp <= 8 && colours > (1u << bpp)) return false;
+    if (compression != 0 && compression != 3) return true;  // the decoder refuses these itself
+    const int64_t rowBytes = (w * bpp + 31) / 32 * 4;
+    const uint32_t offset = le32(10);
+    return offset <= size && rowBytes * h <= int64_t(size - offset);
+}
+
 // Reads the whole file into memory; null (with the reason set as SDL's
 // error) when it cannot be opened or read.
 static SDL_Surface* decodeBitmapFile(const char* path) {
@@ -108,6 +142,8 @@ static SDL_Surface* decodeBitmapFile(const char* path) {
     SDL_Surface* s = nullptr;
     if (got != static_cast<size_t>(size))
         SDL_SetError("the file is shorter than it said");
+    else if (!soundBitmapHeader(static_cast<const unsigned char*>(buf), got))
+        SDL_SetError("damaged or unsupported BMP header");
     else if (SDL_RWops* rw = SDL_RWFromConstMem(buf, static_cast<int>(size)))
         s = SDL_LoadBMP_RW(rw, 1);
     std::free(buf);

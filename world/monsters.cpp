@@ -1,6 +1,8 @@
 // The MonsterSet: stepping, wall hugging, deaths and the raw save section.
 #include "world/monsters.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/core/gamestate.h"
@@ -40,6 +42,23 @@ static void encodeMonster(const Monster& m, unsigned char* b) {
     }
 }
 
+// A live monster stands on a grid cell, or moves towards it at the game's
+// speed along one axis from at most one cell away; every saved game holds
+// such records. Anything else comes from a damaged file and would walk off
+// the grid.
+static bool plausibleAxis(int32_t pos, int32_t cell, int32_t cells, int32_t v) {
+    if (cell < 0 || cell >= cells) return false;
+    int64_t diff = int64_t(cell) * CELL_SIZE - pos;
+    if (v == 0) return diff == 0;
+    if (v != moveSpeed && v != -moveSpeed) return false;
+    return diff != 0 && (diff > 0) == (v > 0) && diff <= CELL_SIZE && diff >= -CELL_SIZE && diff % moveSpeed == 0;
+}
+
+static bool plausibleMonster(const Monster& m) {
+    return plausibleAxis(m.x, m.col, GRID_COLS, m.dx) && plausibleAxis(m.y, m.row, GRID_ROWS, m.dy) &&
+           (m.dx == 0 || m.dy == 0);
+}
+
 void MonsterSet::readMonsterSection(PackedFile f, int n) {
     for (Monster& m : slots) m.active = 0;
     monsterCount = 0;
@@ -48,7 +67,13 @@ void MonsterSet::readMonsterSection(PackedFile f, int n) {
     for (; i < n; i++) {
         if (pfRead(rec, 1, sizeof rec, f) != sizeof rec) break;
         // Records beyond the table are read and skipped.
-        if (i < MONSTER_SLOTS) decodeMonster(rec, &slots[monsterCount++]);
+        if (i >= MONSTER_SLOTS) continue;
+        Monster& m = slots[monsterCount++];
+        decodeMonster(rec, &m);
+        if (m.active == 1 && !plausibleMonster(m)) {
+            std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
+            m.active = 0;
+        }
     }
     char rest[80];
     pfGets(rest, sizeof rest, f);

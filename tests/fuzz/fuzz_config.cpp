@@ -1,0 +1,23 @@
+// game.cfg: any bytes read as options; what is written back reads back the same.
+#include "app/config.h"
+#include "tests/fuzz/fuzz_util.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::enterScratch("config");
+    return 0;
+}
+
+static bool same(const Options& a, const Options& b) {
+    return a.fullscreen == b.fullscreen && a.colorDepth == b.colorDepth && a.showFps == b.showFps &&
+           a.playDemo == b.playDemo && a.playerFigure == b.playerFigure && a.music == b.music;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::writeFile("game.cfg", data, size);
+    Options read;
+    if (readConfig("game.cfg", read) != 0) std::abort();
+    if (writeConfig("game.cfg", read) != 0) std::abort();
+    Options again;
+    if (readConfig("game.cfg", again) != 0 || !same(read, again)) std::abort();
+    return 0;
+}

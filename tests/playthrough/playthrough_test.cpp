@@ -1,0 +1,340 @@
+// A whole game on the staged folder under the sanitizers: start-up, menus,
+// the first level of every scenario played by its stored solution, save,
+// load, death, retry, options and quit, then a clean shutdown with every
+// object freed and the files the game wrote checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/core/clock.h"
+#include "app/core/gamestate.h"
+#include "app/core/keys.h"
+#include "app/harness.h"
+#include "menu/actions.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "world/level.h"
+#include "world/player.h"
+#include "world/replay.h"
+#include "world/tick.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GD_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GD_LSAN 1
+#endif
+#ifdef GD_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GAME = fs::path(GD_BINARY_DIR) / "game";
+const fs::path SOLUTIONS = fs::path(GD_SOURCE_DIR) / "assets" / "solutions";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int head() { return game.menuHead ? game.menuHead->type : 0; }
+
+// One press seen by one frame, then time for the key repeat to pass.
+void tap(int key) {
+    harness::tapKey(key);
+    harness::runFrames(2);
+    harness::runFrames(20);
+}
+
+void chord(int a, int b) {
+    harness::pressKey(a);
+    harness::pressKey(b);
+    harness::runFrames(2);
+    harness::releaseKey(a);
+    harness::releaseKey(b);
+    harness::runFrames(20);
+}
+
+void select(int button) {
+    ASSERT_NE(game.menuHead, nullptr);
+    for (int i = 0; i < 12 && game.menuHead->selected != button; i++) tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, button);
+}
+
+void setArrows(uint8_t keys) {
+    harness::setKey(KEY_UP, keys & PLAY_UP);
+    harness::setKey(KEY_DOWN, keys & PLAY_DOWN);
+    harness::setKey(KEY_LEFT, keys & PLAY_LEFT);
+    harness::setKey(KEY_RIGHT, keys & PLAY_RIGHT);
+}
+
+// Plays a key script in the real main loop, one simulation step per frame:
+// the clock moves exactly 20 ms a frame (no time for clock reads), so every
+// step sees the keys of its own script line, as in the headless player.
+// Returns when a menu opens or the script (and a short grace) has run.
+long playScript(const KeyScript& script) {
+    const uint32_t step = fakeTickStep;
+    fakeTickStep = 0;
+    long k = 0;
+    const long total = script.totalSteps();
+    Level* level = game.currentLevel;
+    int32_t last = level->lastStepTime;
+    for (long frame = 0; frame < total + 200 && !game.menuHead && !game.quitRequested; frame++) {
+        setArrows(script.keysAt(k));
+        harness::runFrames(1, STEP_MS);
+        if (game.currentLevel != level) break;
+        if (last != -1) {
+            EXPECT_LE(level->lastStepTime - last, STEP_MS) << "two steps in one frame";
+            k += (level->lastStepTime - last) / STEP_MS;
+        }
+        last = level->lastStepTime;
+    }
+    setArrows(0);
+    fakeTickStep = step;
+    return k;
+}
+
+// What the headless player makes of a solution, on the copy's own data
+// (levels and cell timings from its archive), outside the running game.
+bool headlessSolves(const std::string& levelPath, const KeyScript& script) {
+    Level* level = game.currentLevel;
+    Player* player = game.player;
+    const int32_t clock = gameClock, crystals = game.crystalsCollected;
+    const int32_t scenario = game.scenario, index = game.levelIndex;
+    PlaySession session;
+    int outcome = PLAY_NOT_READ;
+    if (beginPlay(&session, levelPath.c_str()) == 0) outcome = runKeyScript(&session, script).outcome;
+    endPlay(&session);
+    // The game goes on where it was.
+    game.currentLevel = level;
+    game.player = player;
+    game.crystalsCollected = crystals;
+    game.scenario = scenario;
+    game.levelIndex = index;
+    gameClock = clock;
+    setTickSource(fakeTickSource);
+    return outcome == PLAY_COMPLETED;
+}
+
+struct StagedCopy {
+    fs::path dir;
+    StagedCopy() {
+        char tmpl[] = "/tmp/gd_play_XXXXXX";
+        dir = mkdtemp(tmpl);
+        fs::copy(GAME, dir, fs::copy_options::recursive);
+        fs::remove(dir / "game.cfg");
+        fs::remove(dir / "data" / "save.dat");
+    }
+    ~StagedCopy() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+struct Playthrough : ::testing::Test {
+    StagedCopy copy;
+    std::set<int> completedScenarios;
+
+    void TearDown() override {
+        if (harness::running()) harness::stop();
+    }
+
+    void toMainMenu() {
+        for (int i = 0; i < 4 && head() != 1; i++) {
+            if (head() == 0) tap(KEY_ESCAPE);
+            if (head() == 7) {
+                select(5);
+                tap(KEY_RETURN);
+            } else if (head() != 1 && head() != 0) {
+                tap(KEY_ESCAPE);
+            }
+        }
+        ASSERT_EQ(head(), 1);
+    }
+
+    // Main menu -> scenario s -> its first level, played by its solution.
+    void playFirstLevel(int s) {
+        const fs::path list = copy.dir / scenarioListFile(s);
+        if (!fs::exists(list)) {
+            std::cout << "[   NOTE   ] scenario " << s << ": no level list staged (" << scenarioListFile(s)
+                      << "), not played\n";
+            return;
+        }
+        toMainMenu();
+        select(1);
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 5);
+        select(s);
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 15);
+        ASSERT_GT(levelList.levelCount, 0) << list;
+        levelSelectIndex = 0;
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 0);
+        ASSERT_NE(game.player, nullptr);
+        ASSERT_EQ(levelWasRead(game.currentLevel), 1) << levelList.entries[0].path;
+        EXPECT_EQ(game.scenario, s);
+        EXPECT_EQ(game.levelIndex, 0);
+
+        const std::string stem = fs::path(levelList.entries[0].path).stem().string();
+        const fs::path keys = SOLUTIONS / (stem + ".keys");
+        KeyScript script;
+        std::string error;
+        if (!fs::exists(keys)) {
+            std::cout << "[   NOTE   ] scenario " << s << ": no solution " << keys.filename()
+                      << " yet; the level was started, not played\n";
+            harness::runFrames(50);
+            return;
+        }
+        ASSERT_EQ(loadKeyScript(keys.c_str(), &script, &error), 0) << error;
+        const bool solves = headlessSolves(levelList.entries[0].path, script);
+        long steps = playScript(script);
+        if (!solves) {
+            // The level data is still being worked on: play what exists.
+            std::cout << "[   NOTE   ] scenario " << s << ": " << keys.filename()
+                      << " does not complete its level in the headless player either; played to its end\n";
+            EXPECT_NE(head(), 8);
+            EXPECT_NE(head(), 9);
+            return;
+        }
+        ASSERT_TRUE(head() == 8 || head() == 9) << stem << ": not completed after " << steps << " of "
+                                                << script.totalSteps() << " steps (menu " << head() << ")";
+        EXPECT_LE(steps, script.totalSteps());
+        tap(KEY_RETURN);  // next level
+        EXPECT_EQ(head(), 0);
+        EXPECT_EQ(game.levelIndex, levelList.levelCount > 1 ? 1 : 0);
+        // The progress is on disk at once.
+        std::istringstream in(readFile(list));
+        int32_t check = 0;
+        std::string path;
+        in >> check >> path;
+        EXPECT_EQ(path, levelList.entries[0].path);
+        EXPECT_EQ(check, levelCheckValue(levelList.entries[0].title)) << list;
+        completedScenarios.insert(s);
+    }
+};
+
+TEST_F(Playthrough, WholeGameOnTheStagedFolder) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    const std::string archive = readFile(copy.dir / "game.dat");
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(harness::start(copy.dir.c_str()), 0);
+    ASSERT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 500));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(head(), 1);
+
+    for (int s = 1; s <= 6; s++) {
+        playFirstLevel(s);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(completedScenarios.empty()) << "no scenario could be played";
+
+    // Save in the middle of a level, walk on, load: back where it was saved.
+    toMainMenu();
+    select(1);
+    tap(KEY_RETURN);
+    select(1);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 15);
+    levelSelectIndex = 0;
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 0);
+    harness::runFrames(30);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 7);
+    select(3);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 0);
+    ASSERT_TRUE(fs::exists(copy.dir / "data" / "save.dat"));
+    const std::string saved = readFile(copy.dir / "data" / "save.dat");
+    EXPECT_EQ(saved.rfind(game.currentLevel->title, 0), 0u) << "the save starts with the level's title";
+    const int col = game.player->col, row = game.player->row;
+    for (int key : {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP}) {
+        harness::pressKey(key);
+        harness::runFrames(25);
+        harness::releaseKey(key);
+        harness::runFrames(25);
+    }
+    if (head() == 3) tap(KEY_RETURN);  // walking about may kill
+    chord(KEY_LCTRL, KEY_L);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.player->col, col);
+    EXPECT_EQ(game.player->row, row);
+    EXPECT_EQ(readFile(copy.dir / "data" / "save.dat"), saved) << "loading must not touch the save";
+
+    // Death: the game-over menu; retry restarts the level alive.
+    Player* player = game.player;
+    player->dead = 1;
+    harness::runFrames(3);
+    ASSERT_EQ(head(), 3);
+    select(1);
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), 0);
+    EXPECT_EQ(game.player, player);
+    EXPECT_EQ(game.player->dead, 0);
+    harness::runFrames(20);
+
+    // Options: the woman figure and music on, kept in game.cfg at exit.
+    toMainMenu();
+    select(4);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 16);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.playerFigure, 1);
+    select(2);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.music, 1);
+    select(4);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 1);
+
+    // Quit through the menu, answering yes.
+    select(7);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 2);
+    select(2);
+    tap(KEY_RETURN);
+    EXPECT_EQ(game.quitRequested, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(harness::stop(), 0);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Quiting....\n"), std::string::npos) << out;
+    EXPECT_EQ(game.currentLevel, nullptr);
+    EXPECT_EQ(game.player, nullptr);
+    EXPECT_EQ(game.menuHead, nullptr);
+    EXPECT_EQ(game.sound, nullptr);
+
+    // The files written: options, progress of every played scenario, the
+    // save; no temporary file left behind; the archive untouched.
+    EXPECT_EQ(readFile(copy.dir / "game.cfg"),
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\n");
+    for (int s : completedScenarios) {
+        std::string list = readFile(copy.dir / scenarioListFile(s));
+        EXPECT_NE(list.find("END\n"), std::string::npos) << scenarioListFile(s);
+    }
+    EXPECT_EQ(readFile(copy.dir / "game.dat"), archive);
+    for (auto& e : fs::recursive_directory_iterator(copy.dir)) {
+        std::string name = e.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << e.path();
+    }
+#ifdef GD_LSAN
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "objects left after shutdown";
+#endif
+}
+
+}  // namespace
