@@ -68,10 +68,11 @@ int readMidiChunks(MidiSong* song, FILE* f) {
     return 0;
 }
 
+// As many bytes as carry the continuation bit; a longer number than the
+// usual four simply wraps in 32 bits.
 uint32_t readVarLen(const MidiTrack* track, uint32_t* pos, int* ok) {
     uint32_t value = 0;
-    for (int n = 0; n < 4; n++) {
-        if (*pos >= track->length) break;
+    while (*pos < track->length) {
         uint8_t b = track->bytes[(*pos)++];
         value += b & 0x7F;
         if (!(b & 0x80)) return value;

@@ -32,7 +32,7 @@ MidiEvent* loadMidiFile(const char* path, uint16_t* division);
 int readMidiChunks(MidiSong* song, FILE* f);  // 1 success, 0 refused
 MidiEvent* parseTrack(const MidiTrack* track);
 // Advances *pos past the number; *ok becomes 0 when the number runs past the
-// track's end or over four bytes.
+// track's end.
 uint32_t readVarLen(const MidiTrack* track, uint32_t* pos, int* ok);
 MidiEvent* mergeTracks(MidiSong* song);
 void freeMidiEvents(MidiEvent* list);

@@ -148,7 +148,6 @@ TEST(MidiFile, RefusedFiles) {
 TEST(MidiFile, TruncatedEventsEndTheTrack) {
     struct Case { const char* name; Bytes tail; } cases[] = {
         {"delta runs out", {0x81, 0x80}},
-        {"delta over four bytes", {0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1}},
         {"note without data2", {0x00, 0x90, 60}},
         {"status without data", {0x00, 0x90}},
         {"meta without type", {0x00, 0xFF}},
@@ -181,6 +180,33 @@ TEST(MidiFile, ReadVarLenBounds) {
     readVarLen(&track, &pos, &ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(pos, 5u);
+}
+
+// A number goes on for as long as its bytes carry the top bit, past the
+// usual four; the value wraps in 32 bits.
+TEST(MidiFile, LongVariableLengthNumbersAreReadToTheirEnd) {
+    uint8_t bytes[] = {0x80, 0x80, 0x80, 0x80, 0x05, 0x81, 0x80, 0x80, 0x80, 0x80, 0x01};
+    MidiTrack track = {bytes, sizeof bytes};
+    uint32_t pos = 0;
+    int ok = 1;
+    EXPECT_EQ(readVarLen(&track, &pos, &ok), 5u);
+    EXPECT_EQ(pos, 5u);
+    EXPECT_EQ(readVarLen(&track, &pos, &ok), 1u);  // 2^35 + 1, wrapped
+    EXPECT_EQ(pos, 11u);
+    EXPECT_EQ(ok, 1);
+
+    Bytes t;
+    ev(t, 5, {0x90, 60, 100});
+    putBytes(t, {0x80, 0x80, 0x80, 0x80, 0x07, 0x80, 61, 0});  // a five-byte delta of 7
+    endOfTrack(t);
+    ScratchDir dir;
+    Loaded song;
+    load(dir, midiFile(0, 480, {t}), song);
+    auto e = song.all();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[1]->time, 12);
+    EXPECT_EQ(e[1]->status, 0x80);
+    EXPECT_EQ(e[1]->data1, 61);
 }
 
 }  // namespace
