@@ -91,35 +91,62 @@ static void dropGame() {
     freePlayer();
 }
 
+// A line as the level reader takes it: at most 79 characters, the rest of a
+// longer line dropped.
+static char* readSaveLine(char* buf, PackedFile f) {
+    if (!pfGets(buf, 80, f)) return nullptr;
+    size_t len = std::strlen(buf);
+    if (len == 79 && buf[78] != '\n') {
+        char rest[80];
+        while (pfGets(rest, sizeof rest, f)) {
+            size_t n = std::strlen(rest);
+            if (n > 0 && rest[n - 1] == '\n') break;
+        }
+    }
+    return buf;
+}
+
 // Reads the quick save the way the level reader does, without touching the
-// game: 1 when it holds a whole level, with its scenario and level number.
+// game: 1 when loadLevel would read it whole, with its scenario and level
+// number. Rows may end early; the MONSTERS records are skipped as read.
 static int scanSave(const char* path, int32_t* scenario, int32_t* index) {
     PackedFile f = pfOpen(path, "r");
     if (!f) return 0;
     char line[80];
-    int ok = pfGets(line, sizeof line, f) != nullptr;
+    readSaveLine(line, f);  // the title
+    int ok = 1;
     for (int row = 0; ok && row < GRID_ROWS; ++row) {
-        char cells[GRID_COLS];
-        ok = pfRead(cells, 1, GRID_COLS, f) == GRID_COLS && pfGets(line, sizeof line, f);
+        bool lineEnded = false;
+        for (int col = 0; ok && col < GRID_COLS; ++col) {
+            unsigned char ch = 0;
+            if (pfRead(&ch, 1, 1, f) != 1) {
+                ok = 0;
+            } else if (ch == '\n' || ch == '\r') {
+                if (ch == '\r') readSaveLine(line, f);
+                lineEnded = true;
+                break;
+            }
+        }
+        if (ok && !lineEnded && !readSaveLine(line, f) && row < GRID_ROWS - 1) ok = 0;
     }
     int found = 0;
-    while (ok && !found && pfGets(line, sizeof line, f)) {
+    while (ok && !found && readSaveLine(line, f)) {
         char word[80];
         int n = 0;
-        if (std::sscanf(line, "%79s", word) != 1) continue;
+        if (std::sscanf(line, " %79s", word) != 1) continue;
         if (std::strcmp(word, "CRYSTALS") == 0) {
-            found = std::sscanf(line, "CRYSTALS %d", &n) == 1;
-            ok = found;
+            found = 1;  // a target without number is 0, as the reader takes it
         } else if (std::strcmp(word, "MONSTERS") == 0) {
-            ok = std::sscanf(line, "MONSTERS %d", &n) == 1 && n >= 0 && n <= MONSTER_SLOTS;
-            for (int i = 0; ok && i < n; ++i) {
-                Monster rec;
-                ok = pfRead(&rec, sizeof rec, 1, f) == 1;
+            if (std::sscanf(line, " MONSTERS %d", &n) != 1) continue;
+            for (int i = 0; i < n; ++i) {
+                unsigned char rec[sizeof(Monster)];
+                if (pfRead(rec, 1, sizeof rec, f) != sizeof rec) break;
             }
+            pfGets(line, sizeof line, f);
         } else if (std::strcmp(word, "SCENARIO") == 0) {
-            if (std::sscanf(line, "SCENARIO %d", &n) == 1) *scenario = n;
+            if (std::sscanf(line, " SCENARIO %d", &n) == 1) *scenario = n;
         } else if (std::strcmp(word, "LEVEL") == 0) {
-            if (std::sscanf(line, "LEVEL %d", &n) == 1) *index = n;
+            if (std::sscanf(line, " LEVEL %d", &n) == 1) *index = n;
         }
     }
     pfClose(f);

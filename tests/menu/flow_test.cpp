@@ -307,6 +307,44 @@ TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
     EXPECT_EQ(game.levelIndex, 1);
 }
 
+// The save counts as readable exactly when the level reader reads it whole.
+TEST_F(Flow, SaveIsCheckedTheWayTheLevelReaderReadsIt) {
+    begin();
+    startFirstScenario();
+    std::string shortRows = "SHORT ROWS\n";
+    for (int r = 0; r < 15; ++r) shortRows += r == 1 ? "XS\n" : "X\n";
+    const std::string noMonsters(40 * 40, '\0');
+    struct Case {
+        const char* what;
+        std::string text;
+        bool readable;
+    } cases[] = {
+        {"rows ending early", shortRows + "SCENARIO 1\nLEVEL 1\nCRYSTALS 1\n", true},
+        {"more monsters than slots",
+         levelText("MANY", "MONSTERS 40\n" + noMonsters + "\nSCENARIO 1\nLEVEL 1\nCRYSTALS 1\n"), true},
+        {"a target without number", levelText("NO NUMBER", "SCENARIO 1\nLEVEL 1\nCRYSTALS\n"), true},
+        {"an indented level number past the list", levelText("FAR", "SCENARIO 1\n   LEVEL 5\nCRYSTALS 1\n"),
+         false},
+        {"a cut grid", "CUT\nXXXX\nXS0\n", false},
+        {"no target", levelText("OPEN", "SCENARIO 1\nLEVEL 1\n"), false},
+    };
+    for (const Case& c : cases) {
+        writeFile("data/save.dat", c.text);
+        Level* before = game.currentLevel;
+        testing::internal::CaptureStdout();
+        int r = restoreSavedGame();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, c.readable ? 0 : 1) << c.what << "\n" << out;
+        if (c.readable) {
+            EXPECT_EQ(levelWasRead(game.currentLevel), 1) << c.what;
+            EXPECT_EQ(game.levelIndex, 1) << c.what;
+        } else {
+            EXPECT_EQ(game.currentLevel, before) << c.what;
+            EXPECT_NE(out.find("I cannot read level file data/save.dat\n"), std::string::npos) << c.what;
+        }
+    }
+}
+
 TEST_F(Flow, UnreadableLevelNeverMarksProgress) {
     const std::string list = "0 data/level/missing.dat\n0 data/level/a.dat\nEND\n";
     writeFile("data/levels_easy.txt", list);
