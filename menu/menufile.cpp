@@ -61,6 +61,11 @@ int prevButton(const Menu* m) {
 
 static bool validCell(int cell) { return cell == -1 || (cell >= 0 && cell < CELL_COUNT); }
 
+// Positions and boxes far off the screen are kept within a range whose sums
+// (menu position + button position + box size) cannot overflow.
+constexpr int32_t COORD_LIMIT = 1000000;
+static int32_t coord(int v) { return v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v; }
+
 static void setName(MenuButton& b, const char* text) {
     std::snprintf(b.name, sizeof b.name, "%s", text);
 }
@@ -75,12 +80,12 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
         if (std::sscanf(line, "MENUTYPE %d", &a) == 1) m->menuStyle = a;
     } else if (std::strcmp(word, "POSITION") == 0) {
         if (std::sscanf(line, "POSITION %d %d", &a, &b) == 2) {
-            m->x = a;
-            m->y = b;
+            m->x = coord(a);
+            m->y = coord(b);
         }
     } else if (std::strcmp(word, "BACKGROUND") == 0) {
         if (std::sscanf(line, "BACKGROUND %d %d %d %d %d", &a, &b, &c, &d, &e) >= 3 &&
-            m->backgroundCount < MENU_BACKGROUNDS && a >= 0 && a < CELL_COUNT) {
+            m->backgroundCount < MENU_BACKGROUNDS && validCell(a)) {
             MenuBackground& bg = m->backgrounds[m->backgroundCount++];
             bg.cell = a;
             bg.x = b;
@@ -91,8 +96,8 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
         if (std::sscanf(line, "BUTTON %d %d %d %d", &a, &b, &c, &d) == 4 && a >= 0 &&
             a < MENU_BUTTONS && validCell(d)) {
             MenuButton& btn = m->buttons[a];
-            btn.x = b;
-            btn.y = c;
+            btn.x = coord(b);
+            btn.y = coord(c);
             btn.cell = d;
             btn.defined = 1;
             current = a;
@@ -101,8 +106,8 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
         return;  // SIZE, NAME and FONT need a button
     } else if (std::strcmp(word, "SIZE") == 0) {
         if (std::sscanf(line, "SIZE %d %d", &a, &b) == 2) {
-            m->buttons[current].width = a;
-            m->buttons[current].height = b;
+            m->buttons[current].width = coord(a);
+            m->buttons[current].height = coord(b);
         }
     } else if (std::strcmp(word, "NAME") == 0) {
         // The text runs from after "NAME " up to the last character (the line feed).
@@ -114,7 +119,8 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
             setName(m->buttons[current], text);
         }
     } else if (std::strcmp(word, "FONT") == 0) {
-        if (std::sscanf(line, "FONT %d", &a) == 1 && a >= 1 && a <= 3) m->buttons[current].font = a;
+        // Any number: fonts other than 2 and 3 draw as font 1.
+        if (std::sscanf(line, "FONT %d", &a) == 1) m->buttons[current].font = a;
     }
     // ACTIVE and SELECTED are accepted and change nothing.
 }

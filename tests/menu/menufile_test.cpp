@@ -90,8 +90,28 @@ TEST_F(MenuFileTest, OutOfRangeLinesAreIgnored) {
     EXPECT_EQ(m->buttons[4].width, 0);
     EXPECT_EQ(m->buttons[5].defined, 1);
     EXPECT_EQ(m->buttons[5].cell, -1);
-    EXPECT_EQ(m->buttons[5].font, 1);
+    EXPECT_EQ(m->buttons[5].font, 9);  // kept as given; drawn as font 1
     EXPECT_EQ(m->selected, 5);
+    delete m;
+}
+
+TEST_F(MenuFileTest, EmptyBackgroundsCountAndFarPositionsStayUsable) {
+    std::string text = "POSITION 2147483647 -2147483647\nBACKGROUND -1 0 0 0 0\n";
+    for (int i = 0; i < 15; ++i) text += "BACKGROUND 180 " + std::to_string(i) + " 0 0 0\n";
+    text += "BUTTON 1 2147483647 100 200\nSIZE 2147483647 2147483647\nBUTTON 2 -5 7 200\nSIZE 30 40\nEND\n";
+    Menu* m = load(text);
+    ASSERT_EQ(m->backgroundCount, MENU_BACKGROUNDS);  // the empty one takes a place
+    EXPECT_EQ(m->backgrounds[0].cell, -1);
+    EXPECT_EQ(m->backgrounds[14].x, 13);
+    EXPECT_EQ(m->buttons[2].x, -5);
+    EXPECT_EQ(m->buttons[2].width, 30);
+    // Hovering sums the positions and the box: no overflow, nothing selected.
+    game.mouseX = 400;
+    game.mouseY = 300;
+    lastMouseX = lastMouseY = 0;
+    EXPECT_EQ(menuInput(m), 0);
+    EXPECT_EQ(m->selected, 1);
+    game.mouseX = game.mouseY = 0;
     delete m;
 }
 
