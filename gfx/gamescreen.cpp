@@ -94,14 +94,15 @@ static void drawDecorations(const Level* level, int layer) {
 static void drawStatus(const Level* level) {
     selectFont(2);
     int n = static_cast<int>(strnlen(level->title, sizeof level->title));
-    drawWavyText(titleX(n), 4, 5, "%d. %s", game.levelIndex + 1, level->title);
+    // A saved LEVEL or GOTCRYSTALS may hold any value: count wide.
+    drawWavyText(titleX(n), 4, 5, "%lld. %s", game.levelIndex + 1LL, level->title);
 
     selectFont(1);
     drawText(2, screenHeight - 36, "NEED TO COMPLETE:");
-    const int remaining = level->crystalTarget - game.crystalsCollected;
+    const long long remaining = static_cast<long long>(level->crystalTarget) - game.crystalsCollected;
     if (remaining > 14) {
         drawCell(cellTable[72], 282, screenHeight - 40, -1);
-        drawText(325, screenHeight - 36, "%d", remaining);
+        drawText(325, screenHeight - 36, "%lld", remaining);
         return;
     }
     const int m = level->crystalTarget < 14 ? level->crystalTarget : 14;

@@ -1,5 +1,7 @@
 // What objects do each simulation step, and the triggers and area effects
 // that start their transformations.
+#include <cstdint>
+
 #include "app/core/clock.h"
 #include "app/core/gamestate.h"
 #include "audio/sound.h"
@@ -13,14 +15,24 @@
 
 int cellTime(int cell) {
     if (cell < 0 || cell >= CELL_COUNT) return 0;
-    int t = (cellTable[cell].frameCount - 1) * cellTable[cell].frameDelay;
-    return t > 0 ? t : 0;
+    // A patched sheet may hold any delay: work wide, keep what fits.
+    long long t = static_cast<long long>(cellTable[cell].frameCount - 1LL) * cellTable[cell].frameDelay;
+    if (t > INT32_MAX) return INT32_MAX;
+    return t > 0 ? static_cast<int>(t) : 0;
 }
 
 // 0 means "no transformation pending", so a timer must never land on it.
 static int32_t timerAt(int ms) {
-    int32_t t = gameClock + ms;
-    return t > 0 ? t : 1;
+    long long t = static_cast<long long>(gameClock) + ms;
+    if (t > INT32_MAX) t = INT32_MAX;
+    return t > 0 ? static_cast<int32_t>(t) : 1;
+}
+
+// The length of a Cell's whole animation, as a timer duration.
+static int wholeAnimation(const Cell& c) {
+    long long t = static_cast<long long>(c.frameDelay) * c.frameCount;
+    if (t > INT32_MAX) return INT32_MAX;
+    return t < INT32_MIN ? INT32_MIN : static_cast<int>(t);
 }
 
 static void landingSound(int objectClass) {
@@ -285,7 +297,7 @@ void LevelObject::teleportVia(int padCol, int padRow) {
     vacateGrid(0, 0);
     Cell& vanish = cellTable[ObjectKind::Vanishing];
     if (LevelObject* v = createObjectAt(col, row, ObjectKind::Vanishing))
-        v->trigger(vanish.frameDelay * vanish.frameCount);
+        v->trigger(wholeAnimation(vanish));
     vanish.currentFrame = 0;
 
     col = tc;

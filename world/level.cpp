@@ -109,7 +109,10 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         level->monsters->readMonsterSection(f, a);
     } else if (!std::strcmp(word, "DECO")) {
         if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
-        addDecoration(level, a * CELL_SIZE, b * CELL_SIZE, c, d);
+        // A cell so far out that its pixel position does not fit is no cell.
+        const long long px = static_cast<long long>(a) * CELL_SIZE, py = static_cast<long long>(b) * CELL_SIZE;
+        if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py)) return;
+        addDecoration(level, static_cast<int>(px), static_cast<int>(py), c, d);
     } else if (!std::strcmp(word, "DECOXY")) {
         if (std::sscanf(line, " DECOXY %d %d %d %d", &a, &b, &c, &d) != 4) return;
         addDecoration(level, a, b, c, d);

@@ -155,7 +155,8 @@ void LevelObject::moveDown() {
 
 void LevelObject::animateObject() {
     if (frameCount != 0 && nextFrameTime < gameClock) {
-        nextFrameTime = gameClock + frameDelay;
+        const long long next = static_cast<long long>(gameClock) + frameDelay;
+        nextFrameTime = next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : static_cast<int32_t>(next);
         frame += 1;
         if (frame == frameCount) frame = 0;
     }

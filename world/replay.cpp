@@ -279,6 +279,11 @@ static inline void mix(uint64_t* h, int64_t v) {
     *h *= 1099511628211ull;
 }
 
+// Two coordinates in one word; unsigned, as a saved monster may stand left of the grid.
+static inline int64_t pair(int32_t a, int32_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b));
+}
+
 uint64_t hashWorld(const PlaySession* s) {
     uint64_t h = 1469598103934665603ull;
     const Level* lv = s->level;
@@ -289,7 +294,7 @@ uint64_t hashWorld(const PlaySession* s) {
         mix(&h, g.reserved + (o ? 2 : 0));
         if (!o) continue;
         mix(&h, o->kind);
-        mix(&h, (static_cast<int64_t>(o->x) << 32) ^ o->y);
+        mix(&h, pair(o->x, o->y));
         mix(&h, (o->dx + 8) * 16 + (o->dy + 8) + ((o->lastDx + 8) << 8));
         mix(&h, o->triggerTime ? o->triggerTime - now : INT32_MIN);
         mix(&h, o->frozenUntil ? o->frozenUntil - now : INT32_MIN);
@@ -300,12 +305,12 @@ uint64_t hashWorld(const PlaySession* s) {
             const Monster& q = m->slots[i];
             mix(&h, q.active);
             if (q.active != 1) continue;
-            mix(&h, (static_cast<int64_t>(q.x) << 32) ^ q.y);
+            mix(&h, pair(q.x, q.y));
             mix(&h, q.dx * 16 + q.dy + q.kind * 256);
         }
     }
     const Player* p = s->player;
-    mix(&h, (static_cast<int64_t>(p->x) << 32) ^ p->y);
+    mix(&h, pair(p->x, p->y));
     mix(&h, p->dx * 16 + p->dy + p->dead * 256);
     mix(&h, game.crystalsCollected);
     return h;

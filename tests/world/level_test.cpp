@@ -76,7 +76,8 @@ TEST_F(LevelFile, GraphicSetRemapsWallKindsOnly) {
 }
 
 TEST_F(LevelFile, DecorationsTeleportsAndKeywords) {
-    std::string extra = "DECOXY 5 6 221 1\nDECO 2 3 222 0\nDECO 1 1 400 0\nTELEPORT 2 1 5 5\n"
+    std::string extra = "DECOXY 5 6 221 1\nDECO 2 3 222 0\nDECO 1 1 400 0\n"
+                        "DECO 100000000 0 222 0\nDECO 0 -60000000 222 0\nTELEPORT 2 1 5 5\n"
                         "TELEPORT 3 1 5 5\nTELEPORT 2 1 25 5\nTELEPORT -1 0 5 5\nBOGUS 1 2\nLEVEL\n"
                         "LEVEL 4\nSCENARIO 2\nGOTCRYSTALS 3\n";
     ASSERT_EQ(load(levelText({{1, "X P"}}, extra)), 0);
@@ -148,6 +149,23 @@ TEST_F(LevelFile, MonsterSectionBounds) {
 
     ASSERT_EQ(load(levelText({}, section(-5, 0, true))), 0);
     EXPECT_EQ(s.level->monsters->monsterCount, 0);
+
+    // Damaged records (off the grid, odd speeds, far from their cell, two
+    // axes at once) are read as killed; a monster mid-move stays live.
+    const int32_t recs[][10] = {
+        {120, 82, 3, 2, 0, -2, 0, 1, 0, -2},       // mid-move: live
+        {800, 80, 20, 2, 0, 0, 0, 1, 0, 0},        // column 20
+        {40, 80, 1, 2, 3, 0, 0, 1, 3, 0},          // speed 3
+        {1627390216, 80, 1, 2, 2, 0, 0, 1, 2, 0},  // far from its cell
+        {38, 78, 1, 2, 2, 2, 0, 1, 0, 0},          // diagonal
+    };
+    std::string t = "MONSTERS 5\n";
+    t.append(reinterpret_cast<const char*>(recs), sizeof recs);
+    ASSERT_EQ(load(levelText({}, t + "\n")), 0);
+    ASSERT_EQ(s.level->monsters->monsterCount, 5);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(s.level->monsters->slots[i].active, i == 0 ? 1 : 0) << i;
+    steps(300);  // nothing walks off the grid
+    EXPECT_EQ(s.level->monsters->slots[1].active, 0);
 }
 
 // Mid-play save: moving objects in the cells they move into, pending

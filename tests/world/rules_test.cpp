@@ -162,6 +162,19 @@ TEST_F(Rules, TeleportedCrystalHangs800ms) {
     EXPECT_EQ(c->dy, moveSpeed);
 }
 
+// A patched cell sheet may carry any delay: the timers saturate, never wrap.
+TEST_F(Rules, HugeAnimationDelaysSaturateTimers) {
+    cellTable[ObjectKind::Crumbling].frameDelay = INT32_MAX;
+    cellTable[ObjectKind::Vanishing].frameDelay = INT32_MAX;
+    ASSERT_EQ(load(levelText({{3, "X0"}, {5, "XP"}, {8, "X   B"}}, "TELEPORT 1 5 10 3\n")), 0);
+    objectAt(4, 8)->trigger(0);
+    steps(40);  // the crystal lands on the pad and jumps
+    EXPECT_EQ(kindAt(4, 8), ObjectKind::Crumbling);
+    EXPECT_EQ(objectAt(4, 8)->triggerTime, INT32_MAX);
+    ASSERT_EQ(kindAt(1, 4), ObjectKind::Vanishing);
+    EXPECT_EQ(objectAt(1, 4)->triggerTime, INT32_MAX);
+}
+
 TEST_F(Rules, PistonRaisedToTheTopByAFlipStaysInside) {
     ASSERT_EQ(load(levelText({{13, "X %&"}, {12, "X 0"}})), 0);
     steps(2);

@@ -76,12 +76,20 @@ TEST_F(GameScreen, StatusIconsShowCollectedAndNeeded) {
             EXPECT_EQ(px, want) << "target " << c.target << " icon " << j;
         }
     }
-    // More than 14 still needed: one icon and the number.
-    level->crystalTarget = 20;
-    game.crystalsCollected = 4;
-    draw();
-    EXPECT_EQ(harness::pixel(284, 598), tileColour(0));
-    EXPECT_EQ(harness::pixel(282 + 32 + 10, 598), 0u);
+    // More than 14 still needed: one icon and the number. A restored save
+    // may hold any LEVEL and GOTCRYSTALS; the difference must not wrap.
+    struct {
+        int target, collected, levelIndex;
+    } many[] = {{20, 4, 0}, {INT32_MAX, -5, INT32_MAX}};
+    for (const auto& c : many) {
+        level->crystalTarget = c.target;
+        game.crystalsCollected = c.collected;
+        game.levelIndex = c.levelIndex;
+        draw();
+        EXPECT_EQ(harness::pixel(284, 598), tileColour(0)) << c.target;
+        EXPECT_EQ(harness::pixel(282 + 32 + 10, 598), 0u) << c.target;
+    }
+    game.levelIndex = 0;
 }
 
 TEST_F(GameScreen, BackdropHasTitlePicturesAndNoStatus) {
