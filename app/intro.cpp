@@ -43,6 +43,8 @@ IntroFrame introStep(IntroState& s, int32_t t) {
 }
 
 static void setLogoOpacity(int a) {
+    // Bitmap index 0 is no bitmap for a Cell; its surface belongs to others.
+    if (cellTable[LOGO_CELL].bitmap <= 0) return;
     SDL_Surface* logo = bitmapSurface(cellTable[LOGO_CELL].bitmap);
     if (logo) SDL_SetAlpha(logo, SDL_SRCALPHA, static_cast<Uint8>(a < 0 ? 0 : a));
 }

@@ -1,5 +1,6 @@
 // The game flow end to end: the real main loop, frame by frame, with scripted
 // keys in a game folder made of the menu files and small fixture levels.
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "app/core/keys.h"
 #include "app/harness.h"
 #include "app/intro.h"
+#include "gfx/celltable.h"
+#include "gfx/video.h"
 #include "helpers.h"
 #include "menu/actions.h"
 #include "menu/levellist.h"
@@ -345,20 +348,23 @@ TEST_F(Flow, SaveIsCheckedTheWayTheLevelReaderReadsIt) {
     }
 }
 
-TEST_F(Flow, UnreadableLevelNeverMarksProgress) {
+TEST_F(Flow, UnreadableLevelEndsAtOnceAndIsNeverMarked) {
     const std::string list = "0 data/level/missing.dat\n0 data/level/a.dat\nEND\n";
     writeFile("data/levels_easy.txt", list);
     begin();
+    toLevelSelection();
     testing::internal::CaptureStdout();
-    startFirstScenario();
+    tap(KEY_RETURN);
     testing::internal::GetCapturedStdout();
+    ASSERT_NE(game.player, nullptr);
     EXPECT_EQ(levelWasRead(game.currentLevel), 0);
-    harness::runFrames(100);
-    EXPECT_EQ(head(), 0);  // the empty level does not end by itself
-    chord(KEY_LCTRL, KEY_N);  // not even the cheat ends it
+    // Its crystal target is 0: it ends in its first frame without a menu
+    // (Part 1.2 step 8c, Part 4.3).
+    EXPECT_EQ(head(), 8);
+    tap(KEY_RETURN);
     EXPECT_EQ(head(), 0);
-    tap(KEY_ESCAPE);  // the way out is the in-game menu
-    EXPECT_EQ(head(), 7);
+    EXPECT_EQ(game.levelIndex, 1);
+    EXPECT_EQ(title(), "FIRST CAVE\n");
     EXPECT_EQ(readFile("data/levels_easy.txt"), list);  // nothing marked
 }
 
@@ -407,6 +413,23 @@ TEST_F(Flow, IntroEndsOnSpaceOrByItself) {
     fakeTickStep = 1;
     EXPECT_GT(gameClock - start, 10000);
     EXPECT_LT(gameClock - start, 10200);
+}
+
+TEST_F(Flow, IntroWithoutLogoLeavesOtherBitmapsOpaque) {
+    begin();
+    // The first bitmap loaded has index 0, which no Cell draws: a logo Cell
+    // that no sheet line covers points there too.
+    SDL_Surface* pic = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xff0000, 0xff00, 0xff, 0);
+    ASSERT_NE(pic, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(pic, "data/pic.bmp"), 0);
+    SDL_FreeSurface(pic);
+    ASSERT_EQ(findOrLoadBitmap("data/pic.bmp"), 0);
+    ASSERT_EQ(cellTable[205].bitmap, 0);
+    harness::pressKey(KEY_SPACE);
+    playIntro();
+    harness::releaseKey(KEY_SPACE);
+    ASSERT_NE(bitmapSurface(0), nullptr);
+    EXPECT_EQ(bitmapSurface(0)->flags & SDL_SRCALPHA, 0u);
 }
 
 TEST_F(Flow, MouseChoosesWhatItPointsAt) {
