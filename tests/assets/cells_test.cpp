@@ -143,7 +143,7 @@ std::vector<int> range(int a, int b) {
 std::vector<int> neededCells() {
     std::vector<int> v = {0, 1, 2, 3, 7, 14, 21, 28, 36, 40, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 77, 79, 80,
                           82, 83, 84, 86, 87, 88, 89, 97, 98, 99, 113, 202, 205, 210, 211, 212, 213, 214, 215, 216, 220,
-                          263, 283, 340, 180, 181, 182, 183, 200};
+                          263, 283, 340, 180, 181, 182, 183, 184, 185, 186, 187, 200};
     for (auto r : {range(101, 108), range(118, 125), range(150, 173), range(221, 249), range(251, 258),
                    range(268, 278), range(290, 293), range(300, 311), range(320, 331)})
         v.insert(v.end(), r.begin(), r.end());
@@ -171,7 +171,8 @@ TEST_F(Cells, EveryNeededCellHasAPicture) {
     }
     EXPECT_EQ(sheet.inkShare(200), 0.0) << "text buttons name Cell 200: it must stay invisible";
     // Sizes the screens rely on.
-    const struct { int cell, w, h; } sizes[] = {{180, 400, 440}, {181, 400, 240}, {182, 560, 440}, {340, 800, 600},
+    const struct { int cell, w, h; } sizes[] = {{180, 400, 400}, {181, 400, 240}, {182, 560, 400}, {184, 640, 216},
+                                                {185, 40, 40},   {186, 40, 40},   {187, 400, 336}, {340, 800, 600},
                                                 {214, 40, 80},   {215, 40, 80},   {216, 40, 80},   {220, 40, 80},
                                                 {72, 40, 40},    {300, 40, 40}};
     for (auto s : sizes) {

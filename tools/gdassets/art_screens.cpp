@@ -201,17 +201,40 @@ void introPicture(Canvas& c) {
 }
 }  // namespace
 
+// Scroll arrow of the level list: a golden wedge on a dark round stud, so
+// it reads on the panel and on the black of an open cave alike.
+void scrollArrow(Canvas& c, bool up) {
+    c.fill(circle(20, 20, 18), [](float x, float y) {
+        float d = std::sqrt((x - 16) * (x - 16) + (y - 15) * (y - 15)) / 26;
+        return mix(rgb(70, 74, 92), rgb(16, 17, 26), clamp01(d));
+    });
+    c.fill(ring(20, 20, 16, 18), rgb(200, 150, 70), 0.8f);
+    float tip = up ? 8 : 32, base = up ? 28 : 12;
+    std::vector<Pt> p = {{20, tip}, {32, base}, {8, base}};
+    c.fill(poly(p), [=](float x, float y) {
+        return mix(rgb(255, 245, 170), rgb(230, 140, 30), clamp01((x + (up ? y : 40 - y)) / 50));
+    });
+    c.fill(poly({{20, up ? tip + 5 : tip - 5}, {24, up ? tip + 11 : tip - 11}, {16, up ? tip + 11 : tip - 11}}),
+           Col{1, 1, 1}, 0.45f);
+    c.outline(1.2f, pal::ink);
+    c.shadow(1.5f, 2.f, 1.5f, 0.5f);
+}
+
 void drawUi(int cell, Canvas& c) {
     if (cell == 2) pointer(c);
     if (cell == 77) collected(c);
+    if (cell == 185 || cell == 186) scrollArrow(c, cell == 185);
     // 200 stays empty: text buttons name it.
 }
 
 void drawPanel(int cell, Canvas& c) {
     switch (cell) {
-    case 180: return slab(c, 400, 440, true);
+    // Tall panels stop short of the title picture above them.
+    case 180: return slab(c, 400, 400, true);
     case 181: return slab(c, 400, 240, false);
-    case 182: return slab(c, 560, 440, true);
+    case 182: return slab(c, 560, 400, true);
+    case 184: return slab(c, 640, 216, false);
+    case 187: return slab(c, 400, 336, false);
     default: return banner(c);
     }
 }

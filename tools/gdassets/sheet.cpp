@@ -22,9 +22,9 @@ void paintCell(int cell, Canvas& c) {
         drawMonster(cell, c);
     else if (in(cell, 221, 249))
         drawDeco(cell, c);
-    else if (cell == 2 || cell == 77 || cell == 200)
+    else if (cell == 2 || cell == 77 || cell == 185 || cell == 186 || cell == 200)
         drawUi(cell, c);
-    else if (in(cell, 180, 183))
+    else if (in(cell, 180, 184) || cell == 187)
         drawPanel(cell, c);
     else if (cell == 202 || cell == 205)
         drawTitle(cell, c);
@@ -42,9 +42,11 @@ std::vector<CellGroup> makeGroups() {
         {82, 3, 40, 40, 4, "acid.bmp"},          {86, 4, 40, 40, 4, "soilgems.bmp"},
         {97, 3, 40, 40, 4, "soil.bmp"},          {101, 8, 40, 40, 3, "walls0.bmp"},
         {113, 1, 40, 40, 3, "pillar0.bmp"},      {118, 8, 40, 40, 3, "walls0b.bmp"},
-        {150, 24, 40, 40, 4, "monsters.bmp"},    {180, 1, 400, 440, 2, "panel.bmp"},
-        {181, 1, 400, 240, 2, "dialog.bmp"},     {182, 1, 560, 440, 2, "widepanel.bmp"},
-        {183, 1, 400, 60, 2, "banner.bmp"},      {200, 1, 40, 40, 1, "blank.bmp"},
+        {150, 24, 40, 40, 4, "monsters.bmp"},    {180, 1, 400, 400, 2, "panel.bmp"},
+        {181, 1, 400, 240, 2, "dialog.bmp"},     {182, 1, 560, 400, 2, "widepanel.bmp"},
+        {183, 1, 400, 60, 2, "banner.bmp"},      {184, 1, 640, 216, 2, "longdialog.bmp"},
+        {185, 2, 40, 40, 4, "arrows.bmp"},       {187, 1, 400, 336, 2, "mainpanel.bmp"},
+        {200, 1, 40, 40, 1, "blank.bmp"},
         {202, 1, 480, 100, 3, "title.bmp"},      {205, 1, 290, 110, 3, "studio.bmp"},
         {206, 2, 40, 40, 4, "switchglow.bmp"},   {210, 4, 40, 40, 4, "switch.bmp"},
         {214, 7, 40, 80, 4, "piston.bmp"},       {221, 29, 40, 40, 4, "deco.bmp"},
