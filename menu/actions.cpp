@@ -188,8 +188,8 @@ int linkTarget(const char* linkFile, char* out, int size) {
         return 1;
     }
     char line[256];
-    int found = 0;
-    while (!found && pfGets(line, sizeof line, f)) {
+    int found = 0, refused = 0;
+    while (!found && !refused && pfGets(line, sizeof line, f)) {
         if (std::strncmp(line, "URL=", 4) != 0) continue;
         char* url = line + 4;
         size_t n = std::strlen(url);
@@ -203,10 +203,11 @@ int linkTarget(const char* linkFile, char* out, int size) {
             found = 1;
         } else {
             std::printf("I will not open %s\n", url);
-            break;
+            refused = 1;
         }
     }
     pfClose(f);
+    if (!found && !refused) std::printf("%s names no page\n", linkFile);
     return found ? 0 : 1;
 }
 

@@ -54,21 +54,25 @@ TEST(Documents, LinkDocumentNamesOnlyWebPagesOrOwnFiles) {
     struct Case {
         const char* text;
         const char* target;  // null: refused
+        const char* says = "";
     } cases[] = {
         {"[InternetShortcut]\r\nURL=https://orvane.example/gleamdeep\r\n", "https://orvane.example/gleamdeep"},
         {"URL=http://orvane.example/\n", "http://orvane.example/"},
         {"URL=doc\\rules.html\n", "doc/rules.html"},
         {"URL=doc/../../etc/passwd\n", nullptr},
-        {"URL=file:///etc/passwd\n", nullptr},
+        {"URL=file:///etc/passwd\n", nullptr, "I will not open file:///etc/passwd\n"},
         {"URL=--help\n", nullptr},
-        {"[InternetShortcut]\n", nullptr},
+        {"[InternetShortcut]\n", nullptr, "doc/orvane.url names no page\n"},
     };
     for (const Case& c : cases) {
         writeFile("doc/orvane.url", c.text);
         char out[256] = "";
         testing::internal::CaptureStdout();
         int r = linkTarget("doc/orvane.url", out, sizeof out);
-        testing::internal::GetCapturedStdout();
+        std::string said = testing::internal::GetCapturedStdout();
+        if (*c.says) {
+            EXPECT_EQ(said, c.says);
+        }
         if (c.target) {
             EXPECT_EQ(r, 0) << c.text;
             EXPECT_STREQ(out, c.target);
