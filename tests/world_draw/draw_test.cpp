@@ -3,13 +3,17 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/core/gamestate.h"
 #include "app/harness.h"
+#include "gfx/cells.h"
 #include "gfx/celltable.h"
 #include "gfx/gamescreen.h"
 #include "gfx/video.h"
+#include "world/cellanim.h"
 #include "world/level.h"
 #include "world/object.h"
 
@@ -126,6 +130,43 @@ TEST(GameScreenTitle, CentredInSignedArithmetic) {
     EXPECT_EQ(titleX(11), 320);
     EXPECT_EQ(titleX(51), 0);
     EXPECT_EQ(titleX(79), 0);
+}
+
+// Headless play must run on the game's timings: both sheet readers take,
+// ignore and clip the same animation lines.
+TEST(CellTimings, HeadlessReaderMatchesTheGames) {
+    const std::string sheet =
+        "ANIMATION 7 7 60\n"
+        "  ANIMATION 14 3 50\n"  // indented: not an animation line
+        "ANIMATION7 2 30\n"
+        "ANIM 400 2 10\n"  // outside the table: its frame lines are ordinary lines
+        "ANIMATION 21 4 90\n"
+        "ANIMATION 40 -3 80\n"
+        "ANIMATION 345 10 70\n"
+        "ANIM 216 3 100\n"
+        "                    215\n"
+        "x\n"
+        "400\n"
+        "ANIM 215 30 100\n" +
+        std::string(24, '\n') + "ANIMATION 28 8 40\nEND\nANIMATION 36 4 100\n";
+    const std::string path = std::string(GD_BINARY_DIR) + "/world_draw_sheet.txt";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(sheet.data(), 1, sheet.size(), f);
+    std::fclose(f);
+
+    ASSERT_EQ(loadCellSheet(path.c_str()), 0);
+    std::vector<Cell> game(cellTable, cellTable + CELL_COUNT);
+    ASSERT_EQ(readCellAnimations(path.c_str()), 0);
+    for (int n = 0; n < CELL_COUNT; n++) {
+        EXPECT_EQ(cellTable[n].frameCount, game[n].frameCount) << "cell " << n;
+        EXPECT_EQ(cellTable[n].frameDelay, game[n].frameDelay) << "cell " << n;
+        for (int i = 0; i < CELL_MAX_FRAMES; i++) EXPECT_EQ(cellTable[n].frames[i], game[n].frames[i]) << n << "/" << i;
+    }
+    EXPECT_EQ(cellTable[21].frameCount, 4);
+    EXPECT_EQ(cellTable[345].frameCount, 5);
+    EXPECT_EQ(cellTable[216].frames[0], 215);
+    for (Cell& c : cellTable) c = Cell();
 }
 
 }  // namespace
