@@ -358,8 +358,7 @@ TEST_F(Flow, UnreadableLevelEndsAtOnceAndIsNeverMarked) {
     testing::internal::GetCapturedStdout();
     ASSERT_NE(game.player, nullptr);
     EXPECT_EQ(levelWasRead(game.currentLevel), 0);
-    // Its crystal target is 0: it ends in its first frame without a menu
-    // (Part 1.2 step 8c, Part 4.3).
+    // Its crystal target is 0: it ends in its first frame without a menu.
     EXPECT_EQ(head(), 8);
     tap(KEY_RETURN);
     EXPECT_EQ(head(), 0);
