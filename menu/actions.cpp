@@ -168,6 +168,8 @@ int restoreSavedGame() {
     }
     if (!readable) {
         std::printf("I cannot read level file %s\n", SAVE_PATH);
+        // Otherwise CONTINUE seems to do nothing at all.
+        noSaveNoticeUntil = gameClock + NO_SAVE_NOTICE_MS;
         return 1;
     }
     dropGame();

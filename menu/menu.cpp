@@ -14,6 +14,7 @@
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
+int32_t noSaveNoticeUntil = 0;
 int32_t keyRepeatTime = 0;
 int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
@@ -173,6 +174,13 @@ static void drawLevelRows() {
     }
 }
 
+// Centred under the menu's panel, at the given height.
+static void drawNoSaveNotice(int y) {
+    if (noSaveNoticeUntil - gameClock <= 0 || noSaveNoticeUntil - gameClock > NO_SAVE_NOTICE_MS) return;
+    static const char text[] = "NO SAVED GAME TO LOAD";
+    drawText((screenWidth - 16 * int(sizeof text - 1)) / 2, y, "%s", text);
+}
+
 static void drawCredits() {
     static const char* const headings[4] = {"A GAME BY", "PROGRAMMING", "SOUND AND MUSIC",
                                             "CAVES AND PICTURES"};
@@ -199,6 +207,7 @@ void drawMenus() {
                 drawLevelRows();
                 break;
             case 1:
+                drawNoSaveNotice(536);
                 if (options.fullscreen == 0) {
                     selectFont(2);
                     drawText(300, screenHeight - 32, "ALT-ENTER TO SWITCH FULLSCREEN");
@@ -207,6 +216,9 @@ void drawMenus() {
                 break;
             case 14:
                 drawCredits();
+                break;
+            case 3:
+                drawNoSaveNotice(428);
                 break;
             case 8:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");

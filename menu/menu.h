@@ -58,4 +58,8 @@ void freeMenus();
 extern int32_t savedGameClock;
 extern int32_t levelSelectIndex;
 extern int32_t keyRepeatTime;
+// Until this GameClock time the main and game-over menus say that there is
+// no saved game to load (set when loading the quick save fails).
+extern int32_t noSaveNoticeUntil;
+constexpr int32_t NO_SAVE_NOTICE_MS = 2500;
 extern int32_t lastMouseX, lastMouseY, mouseMoved;

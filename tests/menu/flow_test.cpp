@@ -344,7 +344,10 @@ TEST_F(Flow, SaveIsCheckedTheWayTheLevelReaderReadsIt) {
         } else {
             EXPECT_EQ(game.currentLevel, before) << c.what;
             EXPECT_NE(out.find("I cannot read level file data/save.dat\n"), std::string::npos) << c.what;
+            // The player is told on screen too, for a while.
+            EXPECT_EQ(noSaveNoticeUntil, gameClock + NO_SAVE_NOTICE_MS) << c.what;
         }
+        noSaveNoticeUntil = 0;
     }
 }
 
