@@ -1,6 +1,8 @@
 // The player's step: walking, digging, collecting, pushing and poking.
 #include "world/player.h"
 
+#include <cstdint>
+
 #include "app/core/gamestate.h"
 #include "app/core/keys.h"
 #include "audio/sound.h"
@@ -71,7 +73,8 @@ static void tryMove(Player* p, int tc, int tr, int bc, int br, bool pushAllowed,
         } else {
             moveSelf();
             takeOutObject(o);
-            game.crystalsCollected += 1;
+            // A saved GOTCRYSTALS may already stand at the top of the range.
+            if (game.crystalsCollected < INT32_MAX) game.crystalsCollected += 1;
             playSound(9);
         }
         break;

@@ -217,6 +217,14 @@ TEST_F(Rules, RestingObjectAboveAMonsterDoesNotKillIt) {
     EXPECT_EQ(kindAt(2, 12), ObjectKind::Rock);
 }
 
+// A restored GOTCRYSTALS at the top of the range does not wrap when one more is collected.
+TEST_F(Rules, CollectedCountSaturates) {
+    ASSERT_EQ(load(levelText({{5, "X S0"}}, "GOTCRYSTALS 2147483647\n", INT32_MAX)), 0);
+    steps(1, PLAY_RIGHT);
+    EXPECT_EQ(s.player->col, 3);
+    EXPECT_EQ(game.crystalsCollected, INT32_MAX);
+}
+
 TEST_F(Rules, PlayerKeyOrder) {
     // Down into a wall turns, pokes, and then goes right in the same step.
     ASSERT_EQ(load(levelText({{12, "X S"}, {13, "X X"}})), 0);
