@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -22,6 +21,7 @@
 #include "world/level.h"
 #include "world/player.h"
 #include "world/replay.h"
+#include "tests/playthrough/staged_game.h"
 #include "world/tick.h"
 
 #if defined(__has_feature)
@@ -40,33 +40,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GAME = fs::path(GD_BINARY_DIR) / "game";
+using namespace staged;
+
 const fs::path SOLUTIONS = fs::path(GD_SOURCE_DIR) / "assets" / "solutions";
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int head() { return game.menuHead ? game.menuHead->type : 0; }
-
-// One press seen by one frame, then time for the key repeat to pass.
-void tap(int key) {
-    harness::tapKey(key);
-    harness::runFrames(2);
-    harness::runFrames(20);
-}
-
-void chord(int a, int b) {
-    harness::pressKey(a);
-    harness::pressKey(b);
-    harness::runFrames(2);
-    harness::releaseKey(a);
-    harness::releaseKey(b);
-    harness::runFrames(20);
-}
 
 void select(int button) {
     ASSERT_NE(game.menuHead, nullptr);
@@ -129,37 +105,35 @@ bool headlessSolves(const std::string& levelPath, const KeyScript& script) {
     return outcome == PLAY_COMPLETED;
 }
 
-struct StagedCopy {
-    fs::path dir;
-    StagedCopy() {
-        char tmpl[] = "/tmp/gd_play_XXXXXX";
-        dir = mkdtemp(tmpl);
-        fs::copy(GAME, dir, fs::copy_options::recursive);
-        fs::remove(dir / "game.cfg");
-        fs::remove(dir / "data" / "save.dat");
-    }
-    ~StagedCopy() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 struct Playthrough : ::testing::Test {
-    StagedCopy copy;
+    Copy copy{"gd_play"};
     std::set<int> completedScenarios;
 
     void TearDown() override {
         if (harness::running()) harness::stop();
     }
 
+    // From wherever the game is back to the main menu, as a player would.
     void toMainMenu() {
-        for (int i = 0; i < 4 && head() != 1; i++) {
-            if (head() == 0) tap(KEY_ESCAPE);
-            if (head() == 7) {
-                select(5);
-                tap(KEY_RETURN);
-            } else if (head() != 1 && head() != 0) {
-                tap(KEY_ESCAPE);
+        for (int i = 0; i < 6 && head() != 1; i++) {
+            switch (head()) {
+                case 0:
+                    tap(KEY_ESCAPE);
+                    break;
+                case 7:  // in-game menu: MAIN MENU
+                    select(5);
+                    tap(KEY_RETURN);
+                    break;
+                case 3:  // game over: MAIN MENU
+                    select(3);
+                    tap(KEY_RETURN);
+                    break;
+                case 8:
+                case 9:
+                    tap(KEY_RETURN);
+                    break;
+                default:
+                    tap(KEY_ESCAPE);
             }
         }
         ASSERT_EQ(head(), 1);
