@@ -48,6 +48,7 @@ int startUp() {
     lastTicks = 0;
     fpsWindowStart = 0;
     fpsFrames = 0;
+    resetBitmapTable();
 
     printf("Initializing SDL.\n");
     options.showFps = 0;

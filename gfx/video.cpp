@@ -93,8 +93,9 @@ static bool soundBitmapHeader(const unsigned char* b, size_t size) {
     int64_t w, h;
     uint32_t bpp, compression = 0, colours = 0;
     if (header == 12) {
+        // The old OS/2 header: both sizes unsigned, never stored top-down.
         w = le16(18);
-        h = int16_t(le16(20));
+        h = le16(20);
         bpp = le16(24);
     } else if (header >= 40 && header <= 124 && size >= 54) {
         w = int32_t(le32(18));
@@ -220,12 +221,17 @@ void presentScreen() {
     if (game.screen) SDL_Flip(game.screen);
 }
 
+// The count and the names stay as they are; a later start-up in the same
+// process (the test harness) begins with resetBitmapTable.
 void freeBitmaps() {
     for (int32_t i = 0; i < bitmapTable.count; i++) {
         BitmapEntry& e = bitmapTable.entries[i];
         if (e.surface) SDL_FreeSurface(e.surface);
         e.surface = nullptr;
     }
-    // A later start-up in the same process (the test harness) fills it anew.
-    bitmapTable.count = 0;
+}
+
+void resetBitmapTable() {
+    freeBitmaps();
+    bitmapTable = BitmapTable();
 }

@@ -45,9 +45,14 @@ int blitRect(SDL_Surface* src, int sx, int sy, int w, int h, int dx, int dy, SDL
 uint32_t readPixel(SDL_Surface* surface, int x, int y);
 void clearScreen();    // whole screen to black
 void presentScreen();  // flip the screen to the display
+// Frees every surface of the table; its count and names stay (the table is
+// not used again in this run).
 void freeBitmaps();
+// Frees what is left and empties the table, for a new run in the same
+// process (start-up, tests).
+void resetBitmapTable();
 
 // Tests replace the library's mode call to see how failures are handled
 // (null restores SDL_SetVideoMode).
 using VideoModeOpener = SDL_Surface* (*)(int width, int height, int bpp, uint32_t flags);
-void setVideoModeOpener(VideoModeOpener opener);    // frees every surface; the table may be filled again
+void setVideoModeOpener(VideoModeOpener opener);

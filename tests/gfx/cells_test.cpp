@@ -49,7 +49,7 @@ TEST_F(Sheet, CutsTilesRowByRow) {
             EXPECT_EQ(cell.height, 40);
         }
         EXPECT_EQ(cellTable[c.firstUnset].bitmap, 0) << c.line;
-        freeBitmaps();
+        resetBitmapTable();
     }
 }
 

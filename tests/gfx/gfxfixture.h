@@ -20,6 +20,7 @@ protected:
         gameClock = 0;
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE), 0);
         ASSERT_EQ(setVideoMode(), 0);
+        resetBitmapTable();
         resetCellTable();
     }
     void TearDown() override {

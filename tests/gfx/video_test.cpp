@@ -109,3 +109,57 @@ TEST_F(Video, BitmapTableLoadsEachNameOnce) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(bitmapTable.count, BITMAP_MAX);
 }
+
+// A 24-bit BMP with the 12-byte OS/2 header, whose sizes are unsigned.
+static std::string os2Bitmap(int w, int h, int rowsHeld) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string b(26 + row * rowsHeld, '\0');
+    auto put16 = [&b](size_t at, int v) {
+        b[at] = char(v & 255);
+        b[at + 1] = char((v >> 8) & 255);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put16(2, int(b.size()) & 0xffff);
+    put16(10, 26);
+    put16(14, 12);
+    put16(18, w);
+    put16(20, h);
+    put16(22, 1);
+    put16(24, 24);
+    for (int y = 0; y < rowsHeld; y++)
+        for (int x = 0; x < w; x++) b[26 + y * row + x * 3 + 2] = char(0xff);  // red
+    return b;
+}
+
+TEST_F(Video, OldHeaderSizesAreUnsigned) {
+    writeFile("os2.bmp", os2Bitmap(4, 2, 2));
+    SDL_Surface* s = loadBitmap("os2.bmp");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 4);
+    EXPECT_EQ(s->h, 2);
+    EXPECT_EQ(readPixel(s, 1, 1), 0xff0000u);
+    SDL_FreeSurface(s);
+    // Height 0xffff is 65535 rows, not one stored top-down: the file holds one
+    // row, so it is refused before the decoder allocates for 65535.
+    writeFile("tall.bmp", os2Bitmap(4000, 0xffff, 1));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadBitmap("tall.bmp"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Couldn't load tall.bmp: damaged or unsupported BMP header\n");
+}
+
+TEST_F(Video, FreeBitmapsKeepsTheCountAndTheNames) {
+    writeBmp("a.bmp", 8, 4, [](int, int) { return 0u; });
+    writeBmp("b.bmp", 8, 4, [](int, int) { return 0u; });
+    EXPECT_EQ(findOrLoadBitmap("a.bmp"), 0);
+    EXPECT_EQ(findOrLoadBitmap("b.bmp"), 1);
+    freeBitmaps();
+    EXPECT_EQ(bitmapTable.count, 2);
+    EXPECT_STREQ(bitmapTable.entries[1].name, "b.bmp");
+    EXPECT_EQ(bitmapSurface(0), nullptr);
+    EXPECT_EQ(bitmapSurface(1), nullptr);
+    resetBitmapTable();  // a new run begins empty
+    EXPECT_EQ(bitmapTable.count, 0);
+    EXPECT_EQ(findOrLoadBitmap("b.bmp"), 0);
+}
