@@ -238,3 +238,58 @@ TEST_F(Loop, PointerCellFollowsTheMouseWhileAMenuIsOpen) {
     harness::runFrames(1);
     EXPECT_EQ(harness::pixel(100, 120), 0u);  // no menu, no pointer
 }
+
+TEST_F(Loop, StartUpRunsInItsOrder) {
+    start();  // an empty folder: every file is missing
+    const char* steps[] = {
+        "Initializing SDL.\n",
+        "I cannont read game.cfg\n",
+        "SDL initialized.\n",
+        "Set 800x600 at 16 bits-per-pixel mode\n",
+        "VIDEO_DRIVER: dummy\n",
+        "ERROR: No such file data/cells.txt!\n",
+        "I cannot read level file data/level/main.dat\n",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = startOutput.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "in\n" << startOutput;
+        at = found + 1;
+    }
+    EXPECT_EQ(headType(), 1);
+    EXPECT_EQ(game.player, nullptr);
+    EXPECT_NE(game.sound, nullptr);
+}
+
+TEST_F(Loop, CtrlSSavesWhileHeldAndOnlyInPlay) {
+    // A title level that is read whole (an unreadable one cannot be saved).
+    writeFile("data/level/main.dat", readFile(GD_SOURCE_DIR "/tests/fixtures/menu/a.dat"));
+    start();
+    harness::setKey(KEY_LCTRL, true);
+    harness::setKey(KEY_S, true);
+    harness::runFrames(1);  // the main menu is open: no save
+    EXPECT_EQ(readFile("data/save.dat"), "<missing>");
+
+    play();
+    game.player = new Player;  // a game without a player cannot be saved
+    int32_t before = gameClock;
+    harness::runFrames(1);
+    EXPECT_NE(readFile("data/save.dat"), "<missing>");
+    EXPECT_LT(gameClock - before, 20);  // the 200 ms wait is no game time
+    unlink("data/save.dat");
+    harness::runFrames(1);  // still held: saved again
+    EXPECT_NE(readFile("data/save.dat"), "<missing>");
+
+    unlink("data/save.dat");
+    harness::setKey(KEY_LCTRL, false);  // S alone does nothing
+    harness::runFrames(1);
+    EXPECT_EQ(readFile("data/save.dat"), "<missing>");
+
+    // Escape in the same frame opens the in-game menu, and the Ctrl keys are
+    // then left alone.
+    harness::setKey(KEY_LCTRL, true);
+    harness::setKey(KEY_ESCAPE, true);
+    harness::runFrames(1);
+    EXPECT_EQ(headType(), 7);
+    EXPECT_EQ(readFile("data/save.dat"), "<missing>");
+}
