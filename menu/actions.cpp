@@ -22,7 +22,7 @@ static const char* const SAVE_PATH = "data/save.dat";
 static const char* const HELP_PATH = "doc/rules.html";
 static const char* const LINK_PATH = "doc/orvane.url";
 
-// The Level whose file could not be read; it never completes itself.
+// The Level whose file could not be read; it is never marked completed.
 static const Level* unreadLevel = nullptr;
 
 int levelWasRead(const Level* level) { return level && level != unreadLevel; }
@@ -41,7 +41,7 @@ static void click() {
     waitMs(160);
 }
 
-// An unreadable level is empty; the main loop never ends it (Escape leaves it).
+// An unreadable level is empty: finishing it marks no progress.
 static void markUnread(Level* level) { unreadLevel = level; }
 
 static void freeCurrentLevel() {

@@ -13,8 +13,8 @@ void loadSavedGame();
 int restoreSavedGame();
 // The list file of a scenario 1..6; any other number gives the easy list.
 const char* scenarioListFile(int scenario);
-// 0 for a Level whose file could not be read (or none). Such a level never
-// ends by reaching its crystal target, so no progress is marked for it.
+// 0 for a Level whose file could not be read (or none). Finishing such a
+// level moves on without marking it completed.
 int levelWasRead(const Level* level);
 // The page a link document (lines "URL=...") names, when it is an http:// or
 // https:// address or a file inside doc/. 0 found, 1 not (a message says why).
