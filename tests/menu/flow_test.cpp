@@ -351,6 +351,29 @@ TEST_F(Flow, SaveIsCheckedTheWayTheLevelReaderReadsIt) {
     }
 }
 
+// Cut anywhere, the save is restored exactly when the level reader takes it
+// whole and its level number lies in the list.
+TEST_F(Flow, SaveCheckAgreesWithTheReaderWhereverTheFileIsCut) {
+    begin();
+    startFirstScenario();
+    const std::string whole = levelText("CUT SAVE", "MONSTERS 1\n" + std::string(40, '\0') +
+                                                        "\nSCENARIO 1\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n");
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        writeFile("data/save.dat", whole.substr(0, n));
+        testing::internal::CaptureStdout();
+        game.levelIndex = 0;
+        Level* probe = new Level;
+        bool read = loadLevel(probe, "data/save.dat") == 0;
+        bool inList = game.levelIndex >= 0 && game.levelIndex < levelList.levelCount;
+        freeLevel(probe);
+        delete probe;
+        game.levelIndex = 0;
+        int r = restoreSavedGame();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(r == 0, read && inList) << "cut after " << n << " bytes";
+    }
+}
+
 TEST_F(Flow, UnreadableLevelEndsAtOnceAndIsNeverMarked) {
     const std::string list = "0 data/level/missing.dat\n0 data/level/a.dat\nEND\n";
     writeFile("data/levels_easy.txt", list);
