@@ -162,6 +162,22 @@ TEST_F(Rules, TeleportedCrystalHangs800ms) {
     EXPECT_EQ(c->dy, moveSpeed);
 }
 
+// An object whose removal comes due in the step it jumps through a pad is
+// taken out where it now stands; the pad's vanishing cell stays.
+TEST_F(Rules, RemovalDueAfterAJumpTakesTheObjectFromItsNewCell) {
+    ASSERT_EQ(load(levelText({{3, "X*"}, {5, "XP"}}, "TELEPORT 1 5 10 3\n")), 0);
+    LevelObject* rock = objectAt(1, 3);
+    steps(16);
+    rock->trigger(0);  // due in the step it lands on the pad
+    steps(4);
+    ASSERT_EQ(objectAt(1, 4), rock);
+    steps(1);
+    EXPECT_EQ(kindAt(1, 4), ObjectKind::Vanishing);
+    EXPECT_EQ(objectAt(10, 3), nullptr);
+    EXPECT_TRUE(isFree(10, 3));
+    for (const GridSlot& g : s.level->grid) EXPECT_NE(g.object, rock);
+}
+
 // A patched cell sheet may carry any delay: the timers saturate, never wrap.
 TEST_F(Rules, HugeAnimationDelaysSaturateTimers) {
     cellTable[ObjectKind::Crumbling].frameDelay = INT32_MAX;
