@@ -201,7 +201,9 @@ void wallPiece(Canvas& c, Theme t, Role r, uint32_t seed) {
     default:
         break;
     }
-    stoneBase(c, t, seed, r == DARK ? 0.6f : (r == RUNE ? 0.55f : 1.f));
+    // The dark block is a whole scenario's wall: dark, but still apart from
+    // the black of an open cave.
+    stoneBase(c, t, seed, r == DARK ? 0.78f : (r == RUNE ? 0.55f : 1.f));
     switch (r) {
     case CRACKED:
         crack(c, {6, 2}, {22, 38}, 1.6f, mul(l.dark, 0.5f), seed);
