@@ -103,9 +103,9 @@ static void playKeys() {
 
 // After the tick: the level's end and the player's death, tested apart.
 static void levelChecks(Level* level) {
-    // An empty Level whose file could not be read asks for 0 crystals, so it
-    // ends at once like any other level whose target is reached.
-    if (game.crystalsCollected >= level->crystalTarget)
+    // A level whose file could not be read is empty with a target of 0: it
+    // must not end itself and count as done. The player leaves it with Escape.
+    if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget)
         openMenu(game.levelIndex >= levelList.levelCount - 1 ? 9 : 8);
     if (game.player && game.player->dead) {
         playSound(10);

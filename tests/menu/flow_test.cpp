@@ -374,7 +374,7 @@ TEST_F(Flow, SaveCheckAgreesWithTheReaderWhereverTheFileIsCut) {
     }
 }
 
-TEST_F(Flow, UnreadableLevelEndsAtOnceAndIsNeverMarked) {
+TEST_F(Flow, UnreadableLevelNeverEndsItselfAndIsNeverMarked) {
     const std::string list = "0 data/level/missing.dat\n0 data/level/a.dat\nEND\n";
     writeFile("data/levels_easy.txt", list);
     begin();
@@ -384,12 +384,13 @@ TEST_F(Flow, UnreadableLevelEndsAtOnceAndIsNeverMarked) {
     testing::internal::GetCapturedStdout();
     ASSERT_NE(game.player, nullptr);
     EXPECT_EQ(levelWasRead(game.currentLevel), 0);
-    // Its crystal target is 0: it ends in its first frame without a menu.
-    EXPECT_EQ(head(), 8);
-    tap(KEY_RETURN);
+    // Its target is 0, yet it stays open: an empty level is not a finished one.
+    harness::runFrames(100);
     EXPECT_EQ(head(), 0);
-    EXPECT_EQ(game.levelIndex, 1);
-    EXPECT_EQ(title(), "FIRST CAVE\n");
+    chord(KEY_LCTRL, KEY_N);  // not even the cheat ends it
+    EXPECT_EQ(head(), 0);
+    tap(KEY_ESCAPE);  // the way out is the in-game menu
+    EXPECT_EQ(head(), 7);
     EXPECT_EQ(readFile("data/levels_easy.txt"), list);  // nothing marked
 }
 
