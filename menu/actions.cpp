@@ -169,7 +169,7 @@ int restoreSavedGame() {
     if (!readable) {
         std::printf("I cannot read level file %s\n", SAVE_PATH);
         // Otherwise CONTINUE seems to do nothing at all.
-        noSaveNoticeUntil = gameClock + NO_SAVE_NOTICE_MS;
+        showMenuNotice("NO SAVED GAME TO LOAD");
         return 1;
     }
     dropGame();
@@ -215,12 +215,12 @@ int linkTarget(const char* linkFile, char* out, int size) {
 
 // Help and web link: leave full screen, open the page, then let go of the
 // keys that chose it.
-static void showDocument(const char* target) {
+static void showDocument(const char* target, const char* whereToLook) {
     if (options.fullscreen) {
         options.fullscreen = 0;
         setVideoMode();
     }
-    if (target) openDocument(target);
+    if (!target || openDocument(target) != 0) showMenuNotice(whereToLook);
     waitMs(160);
     waitMs(1000);
     keyState[KEY_RETURN] = 0;
@@ -239,13 +239,18 @@ static int mainMenuAction(Menu* m) {
         case 2:
             return restoreSavedGame() == 0 ? -1 : 0;
         case 3:
-            showDocument(HELP_PATH);
+            showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html");
             return 1;
         case 4:
             return 16;
         case 5: {
             char url[256];
-            showDocument(linkTarget(LINK_PATH, url, sizeof url) == 0 ? url : nullptr);
+            // Name the page when it fits on the screen (50 glyphs).
+            static char notice[64];
+            bool named = linkTarget(LINK_PATH, url, sizeof url) == 0;
+            if (!named || std::snprintf(notice, sizeof notice, "NO BROWSER: SEE %s", url) > 50)
+                std::snprintf(notice, sizeof notice, "I CANNOT OPEN THE WEBSITE");
+            showDocument(named ? url : nullptr, notice);
             return 1;
         }
         case 6:

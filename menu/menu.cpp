@@ -2,6 +2,7 @@
 #include "menu/menu.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/core/clock.h"
 #include "app/core/gamestate.h"
@@ -14,7 +15,13 @@
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
-int32_t noSaveNoticeUntil = 0;
+const char* menuNotice = "";
+int32_t menuNoticeUntil = 0;
+
+void showMenuNotice(const char* text) {
+    menuNotice = text;
+    menuNoticeUntil = gameClock + MENU_NOTICE_MS;
+}
 int32_t keyRepeatTime = 0;
 int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
@@ -174,11 +181,13 @@ static void drawLevelRows() {
     }
 }
 
-// Centred under the menu's panel, at the given height.
-static void drawNoSaveNotice(int y) {
-    if (noSaveNoticeUntil - gameClock <= 0 || noSaveNoticeUntil - gameClock > NO_SAVE_NOTICE_MS) return;
-    static const char text[] = "NO SAVED GAME TO LOAD";
-    drawText((screenWidth - 16 * int(sizeof text - 1)) / 2, y, "%s", text);
+// Centred under the menu's panel, at the given height. A clock set back
+// past the notice (a menu closing) ends it as well.
+static void drawMenuNotice(int y) {
+    int32_t left = menuNoticeUntil - gameClock;
+    if (left <= 0 || left > MENU_NOTICE_MS) return;
+    int n = static_cast<int>(std::strlen(menuNotice));
+    drawText((screenWidth - 16 * n) / 2, y, "%s", menuNotice);
 }
 
 static void drawCredits() {
@@ -207,7 +216,7 @@ void drawMenus() {
                 drawLevelRows();
                 break;
             case 1:
-                drawNoSaveNotice(536);
+                drawMenuNotice(536);
                 if (options.fullscreen == 0) {
                     selectFont(2);
                     drawText(300, screenHeight - 32, "ALT-ENTER TO SWITCH FULLSCREEN");
@@ -218,7 +227,7 @@ void drawMenus() {
                 drawCredits();
                 break;
             case 3:
-                drawNoSaveNotice(428);
+                drawMenuNotice(428);
                 break;
             case 8:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");

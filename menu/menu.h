@@ -58,8 +58,11 @@ void freeMenus();
 extern int32_t savedGameClock;
 extern int32_t levelSelectIndex;
 extern int32_t keyRepeatTime;
-// Until this GameClock time the main and game-over menus say that there is
-// no saved game to load (set when loading the quick save fails).
-extern int32_t noSaveNoticeUntil;
-constexpr int32_t NO_SAVE_NOTICE_MS = 2500;
+// A line the main and game-over menus show under their panel until the
+// GameClock reaches menuNoticeUntil: what went wrong when a button seemed
+// to do nothing (no save to load, no program to open a document with).
+extern const char* menuNotice;
+extern int32_t menuNoticeUntil;
+constexpr int32_t MENU_NOTICE_MS = 2500;
+void showMenuNotice(const char* text);
 extern int32_t lastMouseX, lastMouseY, mouseMoved;

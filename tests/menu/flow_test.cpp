@@ -345,9 +345,10 @@ TEST_F(Flow, SaveIsCheckedTheWayTheLevelReaderReadsIt) {
             EXPECT_EQ(game.currentLevel, before) << c.what;
             EXPECT_NE(out.find("I cannot read level file data/save.dat\n"), std::string::npos) << c.what;
             // The player is told on screen too, for a while.
-            EXPECT_EQ(noSaveNoticeUntil, gameClock + NO_SAVE_NOTICE_MS) << c.what;
+            EXPECT_STREQ(menuNotice, "NO SAVED GAME TO LOAD") << c.what;
+            EXPECT_EQ(menuNoticeUntil, gameClock + MENU_NOTICE_MS) << c.what;
         }
-        noSaveNoticeUntil = 0;
+        menuNoticeUntil = 0;
     }
 }
 
@@ -412,15 +413,27 @@ TEST_F(Flow, HelpOpensTheManualWindowed) {
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.path + "/bin").c_str(), 1);
     begin();
+    menuNoticeUntil = 0;
     options.fullscreen = 1;
     tap(KEY_DOWN);
     tap(KEY_DOWN);
     tap(KEY_RETURN);
-    setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
     EXPECT_EQ(options.fullscreen, 0);
     EXPECT_EQ(keyState[KEY_RETURN], 0);
     EXPECT_EQ(head(), 1);
+    EXPECT_EQ(menuNoticeUntil, 0);
+
+    // Nothing to show it with: the menu says where the rules are.
+    writeFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(head(), 1);
+    EXPECT_NE(std::string(menuNotice).find("doc/rules.html"), std::string::npos) << menuNotice;
+    EXPECT_GT(menuNoticeUntil - gameClock, 0);
+    menuNoticeUntil = 0;
 }
 
 TEST_F(Flow, IntroEndsOnSpaceOrByItself) {
