@@ -172,7 +172,7 @@ TEST_F(Cells, EveryNeededCellHasAPicture) {
     EXPECT_EQ(sheet.inkShare(200), 0.0) << "text buttons name Cell 200: it must stay invisible";
     // Sizes the screens rely on.
     const struct { int cell, w, h; } sizes[] = {{180, 400, 400}, {181, 400, 240}, {182, 560, 400}, {184, 640, 216},
-                                                {185, 40, 40},   {186, 40, 40},   {187, 400, 336}, {340, 800, 600},
+                                                {185, 40, 40},   {186, 40, 40},   {187, 400, 320}, {340, 800, 600},
                                                 {214, 40, 80},   {215, 40, 80},   {216, 40, 80},   {220, 40, 80},
                                                 {72, 40, 40},    {300, 40, 40}};
     for (auto s : sizes) {

@@ -234,7 +234,7 @@ void drawPanel(int cell, Canvas& c) {
     case 181: return slab(c, 400, 240, false);
     case 182: return slab(c, 560, 400, true);
     case 184: return slab(c, 640, 216, false);
-    case 187: return slab(c, 400, 336, false);
+    case 187: return slab(c, 400, 320, false);
     default: return banner(c);
     }
 }

@@ -45,7 +45,7 @@ std::vector<CellGroup> makeGroups() {
         {150, 24, 40, 40, 4, "monsters.bmp"},    {180, 1, 400, 400, 2, "panel.bmp"},
         {181, 1, 400, 240, 2, "dialog.bmp"},     {182, 1, 560, 400, 2, "widepanel.bmp"},
         {183, 1, 400, 60, 2, "banner.bmp"},      {184, 1, 640, 216, 2, "longdialog.bmp"},
-        {185, 2, 40, 40, 4, "arrows.bmp"},       {187, 1, 400, 336, 2, "mainpanel.bmp"},
+        {185, 2, 40, 40, 4, "arrows.bmp"},       {187, 1, 400, 320, 2, "mainpanel.bmp"},
         {200, 1, 40, 40, 1, "blank.bmp"},
         {202, 1, 480, 100, 3, "title.bmp"},      {205, 1, 290, 110, 3, "studio.bmp"},
         {206, 2, 40, 40, 4, "switchglow.bmp"},   {210, 4, 40, 40, 4, "switch.bmp"},
