@@ -159,6 +159,13 @@ static void drawButtons(const Menu* m) {
 }
 
 static void drawLevelRows() {
+    // A list file that could not be read (or lists nothing) would leave the
+    // panel blank, as if the game were broken.
+    if (levelList.levelCount <= 0) {
+        static const char text[] = "NO LEVELS IN THIS SCENARIO";
+        drawText((screenWidth - 16 * int(sizeof text - 1)) / 2, 364, "%s", text);
+        return;
+    }
     for (int a = -2; a <= 3; ++a) {
         int e = levelSelectIndex + a;
         if (e < 0 || e >= levelList.levelCount) continue;
