@@ -78,83 +78,11 @@ static void readSheetLine(const char* line) {
     }
 }
 
-// Checks the head of an animation line; false when it is to be ignored.
-static bool animationHead(int c, int& count) {
-    printf("Readed animation %d with %d frames\n", c, count);
-    if (!validCell(c)) {
-        printf("ERROR: animation of cell %d, outside 0..%d, ignored!\n", c, CELL_COUNT - 1);
-        return false;
-    }
-    if (count < 0) {
-        printf("ERROR: negative frame count in cell %d (%d frames), ignored!\n", c, count);
-        return false;
-    }
-    if (count > CELL_MAX_FRAMES) {
-        printf("ERROR: more animation frames than you can get in cell %d (%d frames)!\n", c, count);
-        count = CELL_MAX_FRAMES;
-    }
-    return true;
-}
-
-// One line of up to 79 characters; the rest of a longer line is dropped,
-// so it cannot pass for the next line.
-static char* readWholeLine(char* line, int size, PackedFile f) {
-    if (!pfGets(line, size, f)) return nullptr;
-    size_t len = std::strlen(line);
-    if (len + 1 == static_cast<size_t>(size) && line[len - 1] != '\n') {
-        char rest[80];
-        while (pfGets(rest, sizeof rest, f)) {
-            size_t n = std::strlen(rest);
-            if (n > 0 && rest[n - 1] == '\n') break;
-        }
-    }
-    return line;
-}
-
 int loadCellSheet(const char* path) {
     resetCellTable();
-    PackedFile f = pfOpen(path, "r");
-    if (!f) {
+    if (readCellSheetLines(path, readSheetLine, true) != 0) {
         printf("ERROR: No such file %s!\n", path);
         return -1;
     }
-    char line[80];
-    while (pfGets(line, sizeof line, f)) {
-        char word[80] = {0};
-        int lead = 0, c = 0, count = 0, delay = 0;
-        if (std::sscanf(line, "%79s", word) == 1 && std::strcmp(word, "END") == 0) break;
-        if (std::sscanf(line, "%d", &lead) == 1) {
-            readSheetLine(line);
-        } else if (std::sscanf(line, "ANIMATION %d %d %d", &c, &count, &delay) == 3) {
-            if (!animationHead(c, count)) continue;
-            if (c + count > CELL_COUNT) {
-                count = CELL_COUNT - c;
-                printf("ERROR: animation of cell %d runs past cell %d, %d frames kept!\n", c,
-                       CELL_COUNT - 1, count);
-            }
-            Cell& cell = cellTable[c];
-            for (int i = 0; i < count; i++) cell.frames[i] = c + i;
-            cell.frameCount = count;
-            cell.frameDelay = delay;
-        } else if (std::sscanf(line, "ANIM %d %d %d", &c, &count, &delay) == 3) {
-            if (!animationHead(c, count)) continue;
-            Cell& cell = cellTable[c];
-            for (int i = 0; i < count; i++) {
-                char frameLine[80];
-                if (!readWholeLine(frameLine, sizeof frameLine, f)) break;
-                int frame = 0;
-                if (std::sscanf(frameLine, "%d", &frame) != 1) continue;
-                if (!validCell(frame)) {
-                    printf("ERROR: frame %d of cell %d names cell %d, outside 0..%d!\n", i, c, frame,
-                           CELL_COUNT - 1);
-                    continue;
-                }
-                cell.frames[i] = frame;
-            }
-            cell.frameCount = count;
-            cell.frameDelay = delay;
-        }
-    }
-    pfClose(f);
     return 0;
 }

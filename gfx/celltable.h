@@ -21,3 +21,9 @@ extern Cell cellTable[CELL_COUNT];
 
 void resetCellTable();
 void advanceCellAnimation(Cell& cell);
+
+// Reads a cell sheet line by line until "END": lines that begin with a number
+// go to `sheetLine` (skipped when null), "ANIMATION"/"ANIM" lines set frames,
+// frameCount and frameDelay. Bad numbers are ignored or clipped, with a
+// message when `report` is set. -1 when the sheet cannot be opened.
+int readCellSheetLines(const char* path, void (*sheetLine)(const char* line), bool report);
