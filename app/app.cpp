@@ -96,7 +96,7 @@ static void playKeys() {
         if (menuOpen()) return;
     }
     if (held(KEY_S) && held(KEY_LCTRL)) {
-        if (game.currentLevel) saveLevel(game.currentLevel, "data/save.dat");
+        if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, "data/save.dat"));
         waitMs(200);
     }
 }
@@ -128,6 +128,7 @@ void runFrame() {
         game.crystalsCollected = game.currentLevel->crystalTarget;
     if (Level* level = game.currentLevel) {
         drawGameScreen(level);
+        if (!menuOpen()) drawPlayNotice();
         if (!menuOpen()) {
             gameTick(level);
             levelChecks(level);

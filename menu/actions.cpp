@@ -181,6 +181,10 @@ int restoreSavedGame() {
 
 void loadSavedGame() { restoreSavedGame(); }
 
+void showSaveResult(int saveResult) {
+    showMenuNotice(saveResult == 0 ? "GAME SAVED" : "I CANNOT SAVE THE GAME", 1500);
+}
+
 // The page named by the link document's URL= line, when it is a web address
 // or a file inside doc/.
 int linkTarget(const char* linkFile, char* out, int size) {
@@ -271,7 +275,7 @@ static int inGameAction(Menu* m) {
             loadSavedGame();  // an unreadable save leaves the game as it was
             return -1;
         case 3:
-            if (game.currentLevel) saveLevel(game.currentLevel, SAVE_PATH);
+            if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, SAVE_PATH));
             click();
             return -1;
         case 4:

@@ -11,6 +11,8 @@ int menuAction(Menu* m);
 void loadSavedGame();
 // The same, telling whether it happened: 0 restored, 1 nothing changed.
 int restoreSavedGame();
+// Tells the player whether the quick save was written (saveLevel's result).
+void showSaveResult(int saveResult);
 // The list file of a scenario 1..6; any other number gives the easy list.
 const char* scenarioListFile(int scenario);
 // 0 for a Level whose file could not be read (or none). Finishing such a

@@ -18,9 +18,12 @@ int32_t levelSelectIndex = 0;
 const char* menuNotice = "";
 int32_t menuNoticeUntil = 0;
 
-void showMenuNotice(const char* text) {
+static int32_t menuNoticeLength = MENU_NOTICE_MS;
+
+void showMenuNotice(const char* text, int32_t ms) {
     menuNotice = text;
-    menuNoticeUntil = gameClock + MENU_NOTICE_MS;
+    menuNoticeLength = ms > 0 && ms < MENU_NOTICE_MS ? ms : MENU_NOTICE_MS;
+    menuNoticeUntil = gameClock + menuNoticeLength;
 }
 int32_t keyRepeatTime = 0;
 int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
@@ -188,13 +191,20 @@ static void drawLevelRows() {
     }
 }
 
-// Centred under the menu's panel, at the given height. A clock set back
-// past the notice (a menu closing) ends it as well.
+// Centred at the given height. Closing a menu sets the clock back: a notice
+// given in the menu then runs its full length again from there.
 static void drawMenuNotice(int y) {
     int32_t left = menuNoticeUntil - gameClock;
-    if (left <= 0 || left > MENU_NOTICE_MS) return;
+    if (left <= 0) return;
+    if (left > menuNoticeLength) menuNoticeUntil = gameClock + menuNoticeLength;
     int n = static_cast<int>(std::strlen(menuNotice));
     drawText((screenWidth - 16 * n) / 2, y, "%s", menuNotice);
+}
+
+void drawPlayNotice() {
+    selectFont(2);
+    drawMenuNotice(520);
+    selectFont(1);
 }
 
 static void drawCredits() {

@@ -58,11 +58,15 @@ void freeMenus();
 extern int32_t savedGameClock;
 extern int32_t levelSelectIndex;
 extern int32_t keyRepeatTime;
-// A line the main and game-over menus show under their panel until the
-// GameClock reaches menuNoticeUntil: what went wrong when a button seemed
-// to do nothing (no save to load, no program to open a document with).
+// A short line that says what a key or button did when nothing else shows
+// it: the game was saved, there is no save to load, no program opens a
+// document. The main and game-over menus show it under their panel, play
+// shows it above the status line, until the GameClock reaches
+// menuNoticeUntil.
 extern const char* menuNotice;
 extern int32_t menuNoticeUntil;
 constexpr int32_t MENU_NOTICE_MS = 2500;
-void showMenuNotice(const char* text);
+void showMenuNotice(const char* text, int32_t ms = MENU_NOTICE_MS);
+// Called by the main loop while no menu is open.
+void drawPlayNotice();
 extern int32_t lastMouseX, lastMouseY, mouseMoved;

@@ -2,6 +2,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -276,7 +277,14 @@ TEST_F(Loop, CtrlSSavesWhileHeldAndOnlyInPlay) {
     harness::runFrames(1);
     EXPECT_NE(readFile("data/save.dat"), "<missing>");
     EXPECT_LT(gameClock - before, 20);  // the 200 ms wait is no game time
+    EXPECT_STREQ(menuNotice, "GAME SAVED");
+    // A save that cannot be written says so instead.
     unlink("data/save.dat");
+    mkdir("data/save.dat", 0755);
+    harness::runFrames(1);
+    EXPECT_STREQ(menuNotice, "I CANNOT SAVE THE GAME");
+    rmdir("data/save.dat");
+    menuNoticeUntil = 0;
     harness::runFrames(1);  // still held: saved again
     EXPECT_NE(readFile("data/save.dat"), "<missing>");
 

@@ -151,6 +151,9 @@ TEST_F(Flow, SaveFromTheGameMenuAndRestoreWithCtrlL) {
     tap(KEY_RETURN);
     EXPECT_EQ(head(), 0);
     ASSERT_TRUE(fs::exists("data/save.dat"));
+    EXPECT_STREQ(menuNotice, "GAME SAVED");
+    EXPECT_GT(menuNoticeUntil - gameClock, 0);  // still shown back in play
+    menuNoticeUntil = 0;
 
     harness::pressKey(KEY_LEFT);
     EXPECT_TRUE(harness::runUntil([] { return game.player->col == 1; }, 100));
