@@ -165,6 +165,12 @@ void SoundSystem::loadSample(const char* path) {
     }
     free(image);
     alGetError();
+    // A damaged header can claim a rate no int holds; such a sample is refused.
+    if (data && !(rate >= 1.0f && rate < 2147483648.0f)) {
+        free(data);
+        data = nullptr;
+        error = ALUT_ERROR_CORRUPT_OR_TRUNCATED_DATA;
+    }
     if (!data) {
         reportAl("nemohu nahrat test.wav", error);
         return;

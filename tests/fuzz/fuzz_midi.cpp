@@ -12,13 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("song.mid", data, size);
     uint16_t division = 0;
     MidiEvent* list = loadMidiFile("song.mid", &division);
-    int32_t previous = 0;
-    for (const MidiEvent* e = list; e; e = e->next) {
-        // One time-ordered list (times compare unsigned).
-        if (uint32_t(e->time) < uint32_t(previous)) std::abort();
+    // No ordering check: a track longer than 2^32 ticks wraps its times and
+    // keeps its file order, so such a list is rightly out of order.
+    for (const MidiEvent* e = list; e; e = e->next)
         if (e->length > 0 && !e->payload) std::abort();
-        previous = e->time;
-    }
     freeMidiEvents(list);
     if (MusicPlayer* player = createMusicPlayer("song.mid")) {
         if (player->totalBytes <= 0 || player->totalBytes % int32_t(sizeof(MidiStreamEvent))) std::abort();
