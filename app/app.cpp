@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/config.h"
@@ -28,6 +29,15 @@ int32_t fpsWindowStart = 0;
 int32_t fpsFrames = 0;
 
 static const char* const configPath = "game.cfg";
+
+static volatile std::sig_atomic_t stopSignal = 0;
+static void onStopSignal(int) { stopSignal = 1; }
+
+void catchStopSignals() {
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);
+}
 
 void initGameState() {
     game.quitRequested = 0;
@@ -150,6 +160,10 @@ void runFrame() {
     presentScreen();
     pollInput();
     if (held(KEY_F10) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
+    if (stopSignal) {
+        stopSignal = 0;
+        game.quitRequested = 1;
+    }
 }
 
 void runMainLoop() {

@@ -9,6 +9,11 @@ int startUp();
 // One frame of the main loop. The loop runs while game.quitRequested is 0.
 void runFrame();
 void runMainLoop();
+// SIGTERM, SIGINT and SIGHUP end the game after the current frame, the way
+// F10 does, so game.cfg is still written. Installed before the video starts,
+// since the window system's library would otherwise turn them into a quit
+// event, which the game ignores.
+void catchStopSignals();
 // Writes game.cfg and takes everything down in order. Returns 0.
 int shutDown();
 

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
 #include "app/core/clock.h"
 #include "app/core/gamestate.h"
 #include "app/core/keys.h"
@@ -83,6 +85,17 @@ TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
     harness::stop();
     EXPECT_EQ(readFile("game.cfg"),
               "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n");
+
+    // A stop signal (logout, kill, Ctrl+C) ends it the same way.
+    start();
+    catchStopSignals();
+    std::raise(SIGTERM);
+    EXPECT_EQ(harness::runFrames(5), 1);
+    EXPECT_EQ(game.quitRequested, 1);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    harness::stop();
 }
 
 TEST_F(Loop, AltEnterTogglesFullScreenAndItsWaitIsNoGameTime) {
