@@ -243,9 +243,13 @@ void drawMenus() {
             case 14:
                 drawCredits();
                 break;
-            case 3:
-                drawMenuNotice(428);
+            case 3: {
+                // Under the dialog, or over it when it was moved down.
+                const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
+                int bottom = m->y + (panel ? panel->height : 240) + 8;
+                drawMenuNotice(bottom <= 528 ? bottom : m->y - 40);
                 break;
+            }
             case 8:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
                 drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");

@@ -7,6 +7,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "pack/vfile.h"
+#include "world/player.h"
 
 Menu::~Menu() { delete next; }
 
@@ -125,6 +126,27 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
     // ACTIVE and SELECTED are accepted and change nothing.
 }
 
+// Game over: a dialog over the spot where the player died would hide what
+// happened there, so the whole menu moves above or below that row.
+static void keepPlayerInSight(Menu* m) {
+    if (!game.player || m->backgroundCount == 0) return;
+    int top = screenHeight, bottom = 0;
+    for (int i = 0; i < m->backgroundCount; ++i) {
+        const MenuBackground& bg = m->backgrounds[i];
+        int h = bg.cell >= 0 && bg.cell < CELL_COUNT ? cellTable[bg.cell].height : 0;
+        if (bg.y < top) top = bg.y;
+        if (bg.y + h > bottom) bottom = bg.y + h;
+    }
+    int py = game.player->y, height = bottom - top;
+    if (height <= 0 || py + 40 <= top || py >= bottom) return;
+    int newTop = py < screenHeight / 2 ? py + 48 : py - 8 - height;
+    if (newTop > screenHeight - height) newTop = screenHeight - height;
+    if (newTop < 0) newTop = 0;
+    int dy = newTop - top;
+    m->y += dy;
+    for (int i = 0; i < m->backgroundCount; ++i) m->backgrounds[i].y += dy;
+}
+
 void loadMenuFile(Menu* m, const char* path) {
     PackedFile f = pfOpen(path, "r");
     if (f) {
@@ -147,6 +169,7 @@ void loadMenuFile(Menu* m, const char* path) {
         levelSelectIndex = n > 1 ? done : 0;
         m->selected = 3;
     }
+    if (m->type == 3) keepPlayerInSight(m);
     if (m->type == 16) {
         setName(m->buttons[1], options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
         setName(m->buttons[2], options.music ? "MUSIC ON" : "MUSIC OFF");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/core/gamestate.h"
+#include "gfx/celltable.h"
 #include "helpers.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "world/player.h"
 
 namespace {
 
@@ -177,6 +179,34 @@ TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
     EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN YES");
     delete m;
     options = saved;
+}
+
+TEST_F(MenuFileTest, GameOverMovesOffTheDeadPlayer) {
+    const std::string text = "POSITION 200 180\nBACKGROUND 181 200 180 0 0\nBACKGROUND 183 200 192 0 0\nEND\n";
+    int savedHeight[2] = {cellTable[181].height, cellTable[183].height};
+    cellTable[181].height = 240;
+    cellTable[183].height = 60;
+    game.player = new Player;
+    const struct { int playerY, menuY, bannerY; } cases[] = {
+        {80, 180, 192},   // clear of the dialog: it stays
+        {140, 180, 192},  // touching its top edge only
+        {200, 248, 260},  // upper half of the screen: below the player
+        {400, 152, 164},  // lower half: above, ending 8 px over the player
+        {380, 132, 144},  // its bottom row
+        {520, 180, 192},  // below the dialog: it stays
+    };
+    for (auto c : cases) {
+        game.player->y = c.playerY;
+        Menu* m = load(text, 3);
+        EXPECT_EQ(m->y, c.menuY) << c.playerY;
+        EXPECT_EQ(m->backgrounds[0].y, c.menuY) << c.playerY;
+        EXPECT_EQ(m->backgrounds[1].y, c.bannerY) << c.playerY;
+        delete m;
+    }
+    delete game.player;
+    game.player = nullptr;
+    cellTable[181].height = savedHeight[0];
+    cellTable[183].height = savedHeight[1];
 }
 
 TEST(MenuFilePath, TypesAndUnknownTypes) {
