@@ -342,6 +342,7 @@ static int scenarioAction(Menu* m) {
     if (b >= 1 && b <= 8) game.scenario = b;
     if (b >= 1 && b <= 6) {
         readLevelList(scenarioListFile(b));
+        std::snprintf(scenarioHeading, sizeof scenarioHeading, "%s", m->buttons[b].name);
         click();
         return 15;
     }

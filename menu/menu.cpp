@@ -15,6 +15,7 @@
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
+char scenarioHeading[MENU_NAME_SIZE] = "";
 const char* menuNotice = "";
 int32_t menuNoticeUntil = 0;
 

@@ -58,6 +58,9 @@ void freeMenus();
 extern int32_t savedGameClock;
 extern int32_t levelSelectIndex;
 extern int32_t keyRepeatTime;
+// The name of the scenario button last chosen: the level selection shows it
+// as its heading. Empty: the heading of the menu file stays.
+extern char scenarioHeading[MENU_NAME_SIZE];
 // A short line that says what a key or button did when nothing else shows
 // it: the game was saved, there is no save to load, no program opens a
 // document. The main and game-over menus show it under their panel, play

@@ -168,6 +168,13 @@ void loadMenuFile(Menu* m, const char* path) {
         while (done < n - 1 && levelList.entries[done].completed) done++;
         levelSelectIndex = n > 1 ? done : 0;
         m->selected = 3;
+        // Which scenario this is, centred where the file's heading stood.
+        MenuButton& h = m->buttons[0];
+        if (scenarioHeading[0] && h.defined == 1) {
+            int centre = m->x + h.x + 8 + 8 * static_cast<int>(std::strlen(h.name));
+            setName(h, scenarioHeading);
+            h.x = centre - m->x - 8 - 8 * static_cast<int>(std::strlen(h.name));
+        }
     }
     if (m->type == 3) keepPlayerInSight(m);
     if (m->type == 16) {

@@ -121,6 +121,10 @@ TEST_F(Flow, LevelSelectionHighlightsTheNextLevelAndWraps) {
     toLevelSelection();
     EXPECT_EQ(levelSelectIndex, 1);
     EXPECT_EQ(game.menuHead->selected, 3);
+    // Headed by the scenario's name, centred where the file's heading was.
+    const MenuButton& heading = game.menuHead->buttons[0];
+    EXPECT_STREQ(heading.name, "EASY");
+    EXPECT_EQ(game.menuHead->x + heading.x + 8 + 16 * 4 / 2, screenWidth / 2);
     tap(KEY_UP);
     EXPECT_EQ(levelSelectIndex, 2);
     tap(KEY_UP);
