@@ -156,9 +156,13 @@ struct Playthrough : ::testing::Test {
         ASSERT_EQ(head(), 15);
         ASSERT_GT(levelList.levelCount, 0) << list;
         levelSelectIndex = 0;
-        tap(KEY_RETURN);
+        // Only until the menu closes: the level must not run a step before
+        // its solution does.
+        harness::tapKey(KEY_RETURN);
+        for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
         ASSERT_EQ(head(), 0);
         ASSERT_NE(game.player, nullptr);
+        ASSERT_EQ(game.currentLevel->lastStepTime, -1);
         ASSERT_EQ(levelWasRead(game.currentLevel), 1) << levelList.entries[0].path;
         EXPECT_EQ(game.scenario, s);
         EXPECT_EQ(game.levelIndex, 0);
