@@ -11,13 +11,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzz {
 
-// Enters a fresh folder under /tmp and sends standard output (the readers'
-// diagnostics) to /dev/null. libFuzzer and the sanitizers report on
-// standard error, which stays. Call once from LLVMFuzzerInitialize.
+inline std::string& scratchDir() {
+    static std::string dir;
+    return dir;
+}
+
+inline void removeScratch() {
+    if (scratchDir().empty() || chdir("/") != 0) return;
+    std::error_code ec;
+    std::filesystem::remove_all(scratchDir(), ec);
+}
+
+// Enters a fresh folder under /tmp (removed at exit) and sends standard
+// output (the readers' diagnostics) to /dev/null. libFuzzer and the
+// sanitizers report on standard error, which stays. Call once from
+// LLVMFuzzerInitialize.
 inline void enterScratch(const char* name) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -28,6 +42,9 @@ inline void enterScratch(const char* name) {
         perror("scratch folder");
         std::abort();
     }
+    // Gone after a normal end; kept after a crash, to look at.
+    scratchDir() = dir;
+    std::atexit(removeScratch);
     mkdir("data", 0755);
     fflush(stdout);
     int null = open("/dev/null", O_WRONLY);
