@@ -1,5 +1,6 @@
 // The game screen on the headless harness: status icons, backdrop levels,
 // the Roller's and the piston's frame rules.
+#include <unistd.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,11 +34,13 @@ struct GameScreen : ::testing::Test {
             SDL_Rect r{static_cast<Sint16>(i * 40), 0, 40, 40};
             SDL_FillRect(strip, &r, SDL_MapRGB(strip->format, (i * 53) & 0xf8, (i & 1) ? 0xf8 : 0x40, (i * 97) & 0xf8));
         }
-        std::string path = std::string(GD_BINARY_DIR) + "/world_draw_strip.bmp";
+        // Per process: CTest runs these tests side by side.
+        std::string path = std::string(GD_BINARY_DIR) + "/world_draw_strip_" + std::to_string(getpid()) + ".bmp";
         SDL_SaveBMP(strip, path.c_str());
         SDL_FreeSurface(strip);
         if (bitmapTable.count == 0) findOrLoadBitmap("world_draw_dummy.bmp");  // index 0 draws nothing
         bitmap = findOrLoadBitmap(path.c_str());
+        std::remove(path.c_str());
         ASSERT_GT(bitmap, 0);
         for (Cell& c : cellTable) c = Cell();
         useTile(72, 0);
