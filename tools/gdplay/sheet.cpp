@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int THUMB_W = 200, THUMB_H = 150, CAPTION = 12, GAP = 8, COLUMNS = 4;
+constexpr int THUMB_H = 150, CAPTION = 12, GAP = 8, COLUMNS = 4;
 // Captions are up to 29 characters of 8 pixels: columns are wider than the pictures.
 constexpr int COLUMN_W = 240;
 
