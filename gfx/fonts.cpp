@@ -48,6 +48,12 @@ int wavyGlyphY(int i, int n, int y, int amplitude, int32_t clock) {
     return static_cast<int>(std::sin(static_cast<double>(phase)) * amplitude + y);
 }
 
+// Bounded formatting: longer text is cut at TEXT_MAX. The length, or -1.
+static int formatText(char* text, size_t size, const char* format, va_list ap) {
+    if (std::vsnprintf(text, size, format, ap) < 0) return -1;
+    return static_cast<int>(std::strlen(text));
+}
+
 static void drawGlyph(unsigned char byte, int x, int y) {
     int gx, gy;
     glyphOrigin(byte, &gx, &gy);
@@ -59,10 +65,9 @@ void drawText(int x, int y, const char* format, ...) {
     char text[TEXT_MAX + 1];
     va_list ap;
     va_start(ap, format);
-    int r = std::vsnprintf(text, sizeof text, format, ap);
+    int n = formatText(text, sizeof text, format, ap);
     va_end(ap);
-    if (r < 0) return;
-    int n = static_cast<int>(std::strlen(text));
+    if (n < 0) return;
     for (int i = 0; i < n; i++) drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i, y);
 }
 
@@ -71,10 +76,9 @@ void drawWavyText(int x, int y, int amplitude, const char* format, ...) {
     char text[TEXT_MAX + 1];
     va_list ap;
     va_start(ap, format);
-    int r = std::vsnprintf(text, sizeof text, format, ap);
+    int n = formatText(text, sizeof text, format, ap);
     va_end(ap);
-    if (r < 0) return;
-    int n = static_cast<int>(std::strlen(text));
+    if (n < 0) return;
     if (n == 0) return;
     for (int i = 0; i < n; i++)
         drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i,

@@ -266,6 +266,21 @@ static int mainMenuAction(Menu* m) {
     }
 }
 
+// RESTART and RETRY: the level again from its file, the Player standing still.
+static void restartLevel() {
+    playSound(1);
+    reloadCurrentLevel();
+    stopPlayer();
+}
+
+// MAIN MENU: the game is left for the main menu.
+static int leaveGame() {
+    playSound(1);
+    dropGame();
+    waitMs(160);
+    return 1;
+}
+
 static int inGameAction(Menu* m) {
     switch (m->selected) {
         case 1:
@@ -279,16 +294,11 @@ static int inGameAction(Menu* m) {
             click();
             return -1;
         case 4:
-            playSound(1);
-            reloadCurrentLevel();
-            stopPlayer();
+            restartLevel();
             waitMs(160);
             return -1;
         case 5:
-            playSound(1);
-            dropGame();
-            waitMs(160);
-            return 1;
+            return leaveGame();
         default:
             return 0;
     }
@@ -297,19 +307,14 @@ static int inGameAction(Menu* m) {
 static int gameOverAction(Menu* m) {
     switch (m->selected) {
         case 1:
-            playSound(1);
-            reloadCurrentLevel();
-            stopPlayer();
+            restartLevel();
             if (game.player) game.player->dead = 0;
             waitMs(160);
             return -1;
         case 2:
             return restoreSavedGame() == 0 ? -1 : 0;
         case 3:
-            playSound(1);
-            dropGame();
-            waitMs(160);
-            return 1;
+            return leaveGame();
         default:
             return 0;
     }
