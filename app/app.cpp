@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "app/config.h"
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/input.h"
 #include "app/intro.h"
 #include "audio/sound.h"

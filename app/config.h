@@ -1,6 +1,6 @@
 // game.cfg: six "KEY value" lines, read once at start-up, written at exit.
 #pragma once
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 
 // Reads into `opts` (fields not found keep their values). 0, or -1 when the
 // file cannot be opened (the message is printed).

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "gfx/video.h"
 #include "pack/archive.h"
 

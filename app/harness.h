@@ -10,7 +10,7 @@
 //   harness::saveScreen("shot.bmp");
 //   harness::stop();                         // shutDown(), chdir back
 //
-// Time: start() installs the fake tick source of app/core/clock.h at tick 0.
+// Time: start() installs the fake tick source of core/clock.h at tick 0.
 // Every read of it adds fakeTickStep (1 ms by default) so that busy waits
 // (waitMs) finish; runFrames adds the frame time on top. waitMs never counts
 // as game time, so the GameClock after a frame depends only on the frame

@@ -2,8 +2,8 @@
 
 #include <SDL/SDL.h>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 
 void applyInputEvent(const SDL_Event& event) {
     switch (event.type) {

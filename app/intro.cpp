@@ -2,8 +2,8 @@
 
 #include <SDL/SDL.h>
 
-#include "app/core/clock.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/keys.h"
 #include "app/input.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/core/clock.h"
+#include "core/clock.h"
 
 int main(int, char**) {
     setvbuf(stdout, nullptr, _IONBF, 0);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "pack/vfile.h"

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "gfx/video.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/video.h"
 #include "pack/vfile.h"
 

@@ -1,6 +1,6 @@
 #include "gfx/celltable.h"
 
-#include "app/core/clock.h"
+#include "core/clock.h"
 #include "pack/vfile.h"
 
 #include <cstdio>

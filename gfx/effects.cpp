@@ -1,7 +1,7 @@
 // The effect list: a chain behind a head that is never drawn or dropped.
 #include "gfx/effects.h"
 
-#include "app/core/clock.h"
+#include "core/clock.h"
 
 static Effect* head = nullptr;
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 #include "gfx/video.h"
 
 static SDL_Surface* fonts[FONT_COUNT] = {nullptr, nullptr, nullptr};

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/cells.h"
 #include "gfx/effects.h"
 #include "gfx/fonts.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "gfx/fonts.h"
 #include "pack/vfile.h"
 

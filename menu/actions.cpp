@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "gfx/video.h"

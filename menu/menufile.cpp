@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/celltable.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"

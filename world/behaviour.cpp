@@ -2,8 +2,8 @@
 // that start their transformations.
 #include <cstdint>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 #include "audio/sound.h"
 #include "gfx/celltable.h"
 #include "gfx/effects.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "audio/music.h"
 #include "gfx/celltable.h"
 #include "gfx/effects.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "audio/sound.h"
 #include "gfx/effects.h"
 #include "world/level.h"

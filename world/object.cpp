@@ -1,8 +1,8 @@
 // Object storage, the grid queries and edits, moves and the flip.
 #include "world/object.h"
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 #include "gfx/celltable.h"
 #include "world/level.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "audio/sound.h"
 #include "world/grid_internal.h"
 #include "world/level.h"

@@ -1,8 +1,8 @@
 // The game tick: music, effects, animations, then the due 20 ms steps.
 #include "world/tick.h"
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 #include "audio/music.h"
 #include "gfx/celltable.h"
 #include "gfx/effects.h"

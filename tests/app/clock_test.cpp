@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/input.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 #include "gfx/video.h"
 #include "menu/levellist.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 
 namespace fs = std::filesystem;

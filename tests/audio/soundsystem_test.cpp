@@ -4,7 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
 #include "helpers.h"

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 #include "menu/menu.h"
 #include "pack/archive.h"

@@ -2,7 +2,7 @@
 // to the screen's format, then drawn.
 #include <SDL/SDL.h>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/video.h"
 #include "tests/fuzz/fuzz_util.h"
 

@@ -2,7 +2,7 @@
 // then every Cell drawn in every frame and its animation stepped.
 #include <SDL/SDL.h>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/cells.h"
 #include "gfx/video.h"
 #include "tests/fuzz/fuzz_util.h"

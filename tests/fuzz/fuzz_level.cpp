@@ -1,7 +1,7 @@
 // Level files: any bytes loaded as a level (grid, keyword lines, the raw
 // MONSTERS section), a few hundred simulation steps played on it with keys
 // taken from the input, then the quick save written and played again.
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "tests/fuzz/fuzz_util.h"
 #include "world/replay.h"
 

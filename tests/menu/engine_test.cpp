@@ -1,9 +1,9 @@
 // Menu input without a running game: key repeat, mouse hover.
 #include <gtest/gtest.h>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "menu/menu.h"
 
 namespace {

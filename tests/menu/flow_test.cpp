@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 #include "app/intro.h"
 #include "gfx/celltable.h"

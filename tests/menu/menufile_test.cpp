@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "gfx/celltable.h"
 #include "helpers.h"
 #include "menu/levellist.h"

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "app/harness.h"
 #include "menu/menu.h"
 

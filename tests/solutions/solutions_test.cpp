@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "app/harness.h"
 #include "menu/actions.h"
 #include "menu/levellist.h"

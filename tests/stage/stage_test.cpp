@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "app/harness.h"
 #include "menu/actions.h"
 #include "menu/menu.h"

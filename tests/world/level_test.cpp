@@ -1,7 +1,7 @@
 // Level files: the reader's keywords and edge cases, and the quick save.
 #include <cstring>
 
-#include "app/core/clock.h"
+#include "core/clock.h"
 #include "world/monsters.h"
 #include "world/player.h"
 #include "world/tick.h"

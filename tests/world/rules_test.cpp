@@ -1,7 +1,7 @@
 // Rules that need exact steps or state: tick timing, grid operations,
 // removal of moving objects, monsters' choices, the player's key order.
-#include "app/core/clock.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/keys.h"
 #include "gfx/celltable.h"
 #include "gfx/effects.h"
 #include "world/monsters.h"

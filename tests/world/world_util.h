@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "world/cellanim.h"
 #include "world/level.h"
 #include "world/object.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "app/harness.h"
 #include "gfx/cells.h"
 #include "gfx/celltable.h"

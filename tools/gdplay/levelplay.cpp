@@ -1,6 +1,6 @@
 #include "tools/gdplay/levelplay.h"
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "world/cellanim.h"
 
 int LevelPlay::load(const std::string& path) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/gamestate.h"
+#include "core/gamestate.h"
 #include "tools/gdplay/levels.h"
 #include "world/level.h"
 #include "world/monsters.h"

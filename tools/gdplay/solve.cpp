@@ -14,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
 #include "tools/gdplay/levelplay.h"
 #include "tools/gdplay/levels.h"
 #include "world/monsters.h"

@@ -1,6 +1,6 @@
-#include "app/core/clock.h"
-#include "app/core/gamestate.h"
-#include "app/core/keys.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
 
 #include <cstring>
 
