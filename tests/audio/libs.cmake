@@ -1,6 +1,0 @@
-set(GD_TEST_LIBS gd_audio)
-if(GD_TSAN)
-  set(GD_TEST_LABELS tsan)
-else()
-  set(GD_TEST_LABELS unit)
-endif()

@@ -1,1 +1,0 @@
-set(GD_TEST_LIBS gd_world)
