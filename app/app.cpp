@@ -13,11 +13,14 @@
 #include "app/intro.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
+#include "audio/worldevents.h"
+#include "core/stepio.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "gfx/gamescreen.h"
 #include "gfx/video.h"
 #include "menu/actions.h"
+#include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "pack/archive.h"
@@ -29,6 +32,8 @@ int32_t fpsWindowStart = 0;
 int32_t fpsFrames = 0;
 
 static const char* const configPath = "game.cfg";
+// What the world asked for during the tick, played right after it.
+static WorldEvents worldEvents;
 
 static volatile std::sig_atomic_t stopSignal = 0;
 static void onStopSignal(int) { stopSignal = 1; }
@@ -71,7 +76,7 @@ int startUp() {
     game.sound->loadSoundList("data/sound.txt");
     if (options.playDemo) playIntro();
     game.currentLevel = new Level;
-    loadLevel(game.currentLevel, "data/level/main.dat");
+    loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
     openMenu(1);
     return 0;
 }
@@ -140,7 +145,9 @@ void runFrame() {
         drawGameScreen(level);
         if (!menuOpen()) drawPlayNotice();
         if (!menuOpen()) {
-            gameTick(level);
+            keepLevelMusic(level->hasMusic);
+            gameTick(level, heldStepKeys(), &worldEvents);
+            playWorldEvents(&worldEvents);
             levelChecks(level);
         }
     }
@@ -154,7 +161,7 @@ void runFrame() {
     // Back at the main menu without a level: the title level is its backdrop.
     if (menuOpen() && game.menuHead->type == 1 && !game.currentLevel) {
         game.currentLevel = new Level;
-        loadLevel(game.currentLevel, "data/level/main.dat");
+        loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
     }
     if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
     presentScreen();
@@ -175,7 +182,7 @@ int shutDown() {
     freeFonts();
     if (game.menuHead) freeMenus();
     if (game.currentLevel) {
-        freeLevel(game.currentLevel);
+        freeLevelAndPlay(game.currentLevel);
         delete game.currentLevel;
         game.currentLevel = nullptr;
     }

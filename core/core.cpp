@@ -1,6 +1,9 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/stepio.h"
+#include "gfx/celltable.h"
+#include "gfx/effects.h"
 
 #include <cstring>
 
@@ -38,4 +41,25 @@ void waitMs(uint32_t ms) {
     uint32_t end = currentTicks() + ms;
     uint32_t now;
     while ((now = currentTicks()) < end) lastTicks = now;
+}
+
+StepKeys heldStepKeys() {
+    StepKeys k;
+    if (keyState[KEY_UP]) k.held |= PLAY_UP;
+    if (keyState[KEY_DOWN]) k.held |= PLAY_DOWN;
+    if (keyState[KEY_LEFT]) k.held |= PLAY_LEFT;
+    if (keyState[KEY_RIGHT]) k.held |= PLAY_RIGHT;
+    return k;
+}
+
+void applyWorldVisuals(const WorldEvent& e) {
+    switch (e.type) {
+    case WorldEvent::Effect: addEffect(e.a, e.b, e.c, e.d); break;
+    case WorldEvent::RestartCell:
+        if (e.a >= 0 && e.a < CELL_COUNT) cellTable[e.a].currentFrame = 0;
+        break;
+    case WorldEvent::ClearEffects: initEffects(); break;
+    case WorldEvent::FreeEffects: freeEffects(); break;
+    default: break;
+    }
 }

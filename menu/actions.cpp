@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "gfx/video.h"
+#include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "pack/vfile.h"
@@ -46,7 +47,7 @@ static void markUnread(Level* level) { unreadLevel = level; }
 
 static void freeCurrentLevel() {
     if (game.currentLevel) {
-        freeLevel(game.currentLevel);
+        freeLevelAndPlay(game.currentLevel);
         delete game.currentLevel;
         game.currentLevel = nullptr;
     }
@@ -69,7 +70,7 @@ static void stopPlayer() {
 static void loadNewLevel(const char* path) {
     freeCurrentLevel();
     game.currentLevel = new Level;
-    if (loadLevel(game.currentLevel, path) != 0) markUnread(game.currentLevel);
+    if (loadLevelAndPlay(game.currentLevel, path) != 0) markUnread(game.currentLevel);
 }
 
 // The level of list entry `index`. An index outside the list reads nothing.
@@ -80,7 +81,7 @@ static void loadListLevel(int index) {
     }
     freeCurrentLevel();
     game.currentLevel = new Level;
-    loadLevel(game.currentLevel, "");
+    loadLevelAndPlay(game.currentLevel, "");
     markUnread(game.currentLevel);
 }
 

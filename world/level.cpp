@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "core/gamestate.h"
-#include "audio/music.h"
+#include "core/stepio.h"
 #include "gfx/celltable.h"
-#include "gfx/effects.h"
 #include "pack/vfile.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -103,7 +102,10 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         if (std::sscanf(line, " MUSIC %79s", name) != 1) return;
         std::snprintf(level->musicName, sizeof level->musicName, "%s", name);
         level->hasMusic = 1;
-        if (options.music) startMusic(level->musicName);
+        if (level->events) {
+            level->events->names.push_back(level->musicName);
+            level->events->add(WorldEvent::MusicStart, static_cast<int32_t>(level->events->names.size() - 1));
+        }
     } else if (!std::strcmp(word, "MONSTERS")) {
         if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
         level->monsters->readMonsterSection(f, a);
@@ -117,11 +119,11 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         if (std::sscanf(line, " DECOXY %d %d %d %d", &a, &b, &c, &d) != 4) return;
         addDecoration(level, a, b, c, d);
     } else if (!std::strcmp(word, "LEVEL")) {
-        if (std::sscanf(line, " LEVEL %d", &a) == 1) game.levelIndex = a;
+        if (std::sscanf(line, " LEVEL %d", &a) == 1) level->state->levelIndex = a;
     } else if (!std::strcmp(word, "SCENARIO")) {
-        if (std::sscanf(line, " SCENARIO %d", &a) == 1) game.scenario = a;
+        if (std::sscanf(line, " SCENARIO %d", &a) == 1) level->state->scenario = a;
     } else if (!std::strcmp(word, "GOTCRYSTALS")) {
-        if (std::sscanf(line, " GOTCRYSTALS %d", &a) == 1) game.crystalsCollected = a;
+        if (std::sscanf(line, " GOTCRYSTALS %d", &a) == 1) level->state->crystalsCollected = a;
     } else if (!std::strcmp(word, "GRAPHIC")) {
         if (std::sscanf(line, " GRAPHIC %d", &a) == 1) level->graphicSet = a;
     }
@@ -150,7 +152,7 @@ static int readGrid(Level* level, PackedFile f) {
             }
             int kind = kindForChar(ch);
             if (ch == 'S') {
-                if (Player* p = game.player) {
+                if (Player* p = level->state->player) {
                     p->col = col;
                     p->row = row;
                     p->x = col * CELL_SIZE;
@@ -160,7 +162,7 @@ static int readGrid(Level* level, PackedFile f) {
                 level->monsters->addMonsterStart(col, row, ch - 'm');
             } else if (kind >= 0) {
                 if (LevelObject* o = level->allocObject())
-                    o->construct(kind, col * CELL_SIZE, row * CELL_SIZE, static_cast<char>(ch));
+                    o->construct(*level, kind, col * CELL_SIZE, row * CELL_SIZE, static_cast<char>(ch));
             }
         }
         if (!lineEnded && !readLine(rest, f) && row < GRID_ROWS - 1) return 1;
@@ -168,18 +170,16 @@ static int readGrid(Level* level, PackedFile f) {
     return 0;
 }
 
-int loadLevel(Level* level, const char* path) {
+int loadLevel(Level* level, const char* path, WorldEvents* events) {
     if (!level) return 1;
-    Level* previous = game.currentLevel;
-    game.currentLevel = level;  // new objects enter this level's grid
-
-    initEffects();
+    if (events) events->add(WorldEvent::ClearEffects);
+    level->events = events;
     resetRecord(level);
     PackedFile f = path ? pfOpen(path, "r") : nullptr;
     if (!f) {
         std::printf("I cannot read level file %s\n", path ? path : "(null)");
         std::fflush(stdout);
-        game.currentLevel = previous;
+        level->events = nullptr;
         return 1;
     }
     level->monsters = new MonsterSet();
@@ -187,7 +187,7 @@ int loadLevel(Level* level, const char* path) {
     int result = 0;
     if (!readLine(level->title, f)) level->title[0] = 0;
     if (readGrid(level, f)) result = 1;
-    game.crystalsCollected = 0;
+    level->state->crystalsCollected = 0;
 
     char line[LINE_MAX];
     bool found = false;
@@ -210,12 +210,12 @@ int loadLevel(Level* level, const char* path) {
         for (GridSlot& s : level->grid)
             if (s.object) s.object->kind = remapKind(s.object->kind, level->graphicSet);
     }
-    game.currentLevel = previous;
+    level->events = nullptr;
     return result;
 }
 
 int canSaveLevel(const Level* level) {
-    return level && game.player && level->monsters && !level->isDemo;
+    return level && level->state && level->state->player && level->monsters && !level->isDemo;
 }
 
 // The character a cell is saved as. Objects part-way through a change are
@@ -257,7 +257,7 @@ int saveLevel(Level* level, const char* path) {
     // A title cut at 79 characters has lost its line break.
     if (tl == 0 || level->title[tl - 1] != '\n') pfPrintf(f, "\n");
 
-    const Player* p = game.player;
+    const Player* p = level->state->player;
     char row[GRID_COLS + 1];
     for (int r = 0; r < GRID_ROWS; r++) {
         for (int c = 0; c < GRID_COLS; c++)
@@ -277,9 +277,9 @@ int saveLevel(Level* level, const char* path) {
         const Decoration& d = level->decorations[i];
         pfPrintf(f, "DECOXY %d %d %d %d\n", d.x, d.y, d.cell, d.layer);
     }
-    pfPrintf(f, "SCENARIO %d\n", game.scenario);
-    pfPrintf(f, "LEVEL %d\n", game.levelIndex);
-    pfPrintf(f, "GOTCRYSTALS %d\n", game.crystalsCollected);
+    pfPrintf(f, "SCENARIO %d\n", level->state->scenario);
+    pfPrintf(f, "LEVEL %d\n", level->state->levelIndex);
+    pfPrintf(f, "GOTCRYSTALS %d\n", level->state->crystalsCollected);
     pfPrintf(f, "CRYSTALS %d\n", level->crystalTarget);
     if (pfCommit(f) != 0) {
         std::printf("I cannot write level file %s\n", path);
@@ -289,11 +289,13 @@ int saveLevel(Level* level, const char* path) {
     return 0;
 }
 
-void freeLevel(Level* level) {
+void freeLevel(Level* level, WorldEvents* events) {
     if (!level) return;
     level->resetObjects();
     delete level->monsters;
     level->monsters = nullptr;
-    if (options.music && level->hasMusic) stopMusic();
-    freeEffects();
+    if (events) {
+        if (level->hasMusic) events->add(WorldEvent::MusicStop);
+        events->add(WorldEvent::FreeEffects);
+    }
 }

@@ -4,6 +4,9 @@
 
 #include "world/object.h"
 
+struct GameState;
+struct WorldEvents;
+
 struct MonsterSet;
 
 struct GridSlot {
@@ -32,8 +35,16 @@ struct Level {
     int32_t hasMusic;
     Decoration decorations[MAX_DECORATIONS];
     int32_t decorationCount;
-    int32_t lastStepTime;  // -1 until the first game tick
+    // -1 until the first game tick. While a step runs it is that step's own
+    // time: every timer a step sets or tests reads it, never the frame clock.
+    int32_t lastStepTime;
     int32_t graphicSet;
+
+    // The run it plays into: the player, the crystal count, the level and
+    // scenario numbers. The game's own GameState unless a tool gives another.
+    GameState* state;
+    // Where a step or a load puts its sounds, music and effects; null drops them.
+    WorldEvents* events;
 
     // The level's monsters: created by loadLevel, destroyed by freeLevel and
     // by the next loadLevel.
@@ -58,13 +69,14 @@ struct Level {
     const GridSlot* slot(int col, int row) const { return &grid[row * GRID_COLS + col]; }
 };
 
-// 0 read, 1 not read (cannot open, or the file is incomplete).
-int loadLevel(Level* level, const char* path);
+// 0 read, 1 not read (cannot open, or the file is incomplete). The music
+// start and the effect reset go to `events` when given.
+int loadLevel(Level* level, const char* path, WorldEvents* events = nullptr);
 // Writes the quick-save form. 0 written; 1 nothing written (no Player or
 // MonsterSet, a backdrop level, or the file could not be written: the old
 // file stays whole).
 int saveLevel(Level* level, const char* path);
-void freeLevel(Level* level);
+void freeLevel(Level* level, WorldEvents* events = nullptr);
 // 1 when saveLevel would write this level (a Player and a MonsterSet exist
 // and it is not a backdrop).
 int canSaveLevel(const Level* level);

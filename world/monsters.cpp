@@ -5,16 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/gamestate.h"
-#include "audio/sound.h"
-#include "gfx/effects.h"
+#include "world/grid_internal.h"
 #include "world/level.h"
 #include "world/object.h"
 
-MonsterSet* currentMonsters() { return game.currentLevel ? game.currentLevel->monsters : nullptr; }
-
-int monsterAt(int col, int row) {
-    const MonsterSet* m = currentMonsters();
+int monsterAt(const Level& lv, int col, int row) {
+    const MonsterSet* m = lv.monsters;
     return m ? m->monsterAt(col, row) : 0;
 }
 
@@ -91,11 +87,11 @@ int MonsterSet::writeMonsterSection(PackedFile f) const {
     return bad;
 }
 
-void MonsterSet::stepMonsters() {
+void MonsterSet::stepMonsters(Level& lv) {
     for (int i = 0; i < monsterCount; i++) {
         if (slots[i].active != 1) continue;
-        stepMonster(i);
-        crushCheck(i);
+        stepMonster(lv, i);
+        crushCheck(lv, i);
     }
 }
 
@@ -105,7 +101,7 @@ int MonsterSet::monsterAt(int col, int row) const {
     return 0;
 }
 
-void MonsterSet::stepMonster(int i) {
+void MonsterSet::stepMonster(const Level& lv, int i) {
     Monster& m = slots[i];
     if (m.active != 1) return;
     const int s = moveSpeed;
@@ -129,23 +125,23 @@ void MonsterSet::stepMonster(int i) {
     int order[4];
     bool corner = false;
     if (m.lastDx == s) {
-        corner = isFree(c, r + 1) && !isFree(c - 1, r + 1);
+        corner = isFree(lv, c, r + 1) && !isFree(lv, c - 1, r + 1);
         const int o[4] = {D, R, U, Lf};
         std::memcpy(order, o, sizeof order);
     } else if (m.lastDx == -s) {
-        corner = isFree(c, r - 1) && !isFree(c + 1, r - 1);
+        corner = isFree(lv, c, r - 1) && !isFree(lv, c + 1, r - 1);
         const int o[4] = {U, Lf, D, R};
         std::memcpy(order, o, sizeof order);
     } else if (m.lastDy == s) {
-        corner = isFree(c - 1, r) && !isFree(c - 1, r - 1);
+        corner = isFree(lv, c - 1, r) && !isFree(lv, c - 1, r - 1);
         const int o[4] = {Lf, D, R, U};
         std::memcpy(order, o, sizeof order);
     } else if (m.lastDy == -s) {
-        corner = isFree(c + 1, r) && !isFree(c + 1, r + 1);
+        corner = isFree(lv, c + 1, r) && !isFree(lv, c + 1, r + 1);
         const int o[4] = {R, U, Lf, D};
         std::memcpy(order, o, sizeof order);
     } else {
-        corner = isFree(c + 1, r);
+        corner = isFree(lv, c + 1, r);
         const int o[4] = {R, U, Lf, D};
         std::memcpy(order, o, sizeof order);
     }
@@ -153,7 +149,7 @@ void MonsterSet::stepMonster(int i) {
     static const int stepR[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; k++) {
         int d = order[k];
-        bool ok = k == 0 ? corner : isFree(c + stepC[d], r + stepR[d]);
+        bool ok = k == 0 ? corner : isFree(lv, c + stepC[d], r + stepR[d]);
         if (!ok) continue;
         m.dx = stepC[d] * s;
         m.dy = stepR[d] * s;
@@ -165,33 +161,33 @@ void MonsterSet::stepMonster(int i) {
     m.lastDy = 0;
 }
 
-void MonsterSet::crushCheck(int i) {
+void MonsterSet::crushCheck(Level& lv, int i) {
     const Monster& m = slots[i];
-    const LevelObject* o = objectAt(m.col, m.row - 1);
-    if (o && o->dy > 0) killMonster(i);
+    const LevelObject* o = objectAt(lv, m.col, m.row - 1);
+    if (o && o->dy > 0) killMonster(lv, i);
 }
 
-void MonsterSet::killMonster(int i) {
+void MonsterSet::killMonster(Level& lv, int i) {
     Monster& m = slots[i];
     m.active = 0;
-    playSound(18);
-    addEffect(ObjectKind::Explosion, 400, m.x, m.y);
+    worldSound(lv, 18);
+    worldEffect(lv, ObjectKind::Explosion, 400, m.x, m.y);
     const int c = m.col, r = m.row;
     switch (m.kind) {
     case MonsterKind::Breaker: {
         static const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         for (const auto& d : nb)
-            if (kindAt(c + d[0], r + d[1]) == ObjectKind::Brittle) replaceAt(c + d[0], r + d[1], -1);
-        playSound(14);
+            if (kindAt(lv, c + d[0], r + d[1]) == ObjectKind::Brittle) replaceAt(lv, c + d[0], r + d[1], -1);
+        worldSound(lv, 14);
         break;
     }
     case MonsterKind::Dropper:
-        replaceAt(c, r, ObjectKind::DropperCrystal);
-        playSound(2);
+        replaceAt(lv, c, r, ObjectKind::DropperCrystal);
+        worldSound(lv, 2);
         break;
     case MonsterKind::Burster:
-        crystalBurst(c - 1, r - 1);
-        playSound(2);
+        crystalBurst(lv, c - 1, r - 1);
+        worldSound(lv, 2);
         break;
     default:
         break;

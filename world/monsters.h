@@ -5,6 +5,8 @@
 
 #include "pack/vfile.h"
 
+struct Level;
+
 struct MonsterKind {
     enum : int32_t { Fader = 0, Breaker = 1, Dropper = 2, Burster = 3 };
 };
@@ -32,13 +34,12 @@ struct MonsterSet {
     void readMonsterSection(PackedFile f, int n);
     // 0 when every byte was handed to the file layer.
     int writeMonsterSection(PackedFile f) const;
-    void stepMonsters();
+    void stepMonsters(Level& lv);
     int monsterAt(int col, int row) const;
-    void stepMonster(int i);
-    void crushCheck(int i);
-    void killMonster(int i);
+    void stepMonster(const Level& lv, int i);
+    void crushCheck(Level& lv, int i);
+    void killMonster(Level& lv, int i);
 };
 
-// The monsters of the current level; 0 when there are none.
-int monsterAt(int col, int row);
-MonsterSet* currentMonsters();
+// A live monster of the level at the cell; 0 when there is none.
+int monsterAt(const Level& lv, int col, int row);

@@ -1,12 +1,10 @@
 // Object storage, the grid queries and edits, moves and the flip.
 #include "world/object.h"
 
-#include "core/clock.h"
 #include "core/gamestate.h"
 #include "gfx/celltable.h"
+#include "world/grid_internal.h"
 #include "world/level.h"
-
-static inline Level* L() { return game.currentLevel; }
 
 int objectClassOf(int kind) {
     switch (kind) {
@@ -36,6 +34,8 @@ Level::Level() {
     decorationCount = 0;
     lastStepTime = -1;
     graphicSet = 0;
+    state = &game;
+    events = nullptr;
     monsters = nullptr;
     resetObjects();
 }
@@ -72,13 +72,13 @@ void Level::destroyObject(LevelObject* o) {
 
 // ---- construction ----
 
-void LevelObject::construct(int k, int px, int py, char fc) {
+void LevelObject::construct(Level& lv, int k, int px, int py, char fc) {
     x = px;
     col = px / CELL_SIZE;
     y = py;
     row = py / CELL_SIZE;
     dx = dy = 0;
-    placeInGrid(0, 0);
+    placeInGrid(lv, 0, 0);
     targetCol = targetRow = -1;
     fileChar = fc;
     lastDx = 0;
@@ -99,63 +99,63 @@ void LevelObject::construct(int k, int px, int py, char fc) {
 
 // ---- slot operations ----
 
-void LevelObject::placeInGrid(int dc, int dr) {
+void LevelObject::placeInGrid(Level& lv, int dc, int dr) {
     int c = col + dc, r = row + dr;
     if (!insideGrid(c, r)) return;
-    GridSlot* s = L()->slot(c, r);
+    GridSlot* s = lv.slot(c, r);
     s->object = this;
     s->reserved = 1;
 }
 
-void LevelObject::vacateGrid(int dc, int dr) {
+void LevelObject::vacateGrid(Level& lv, int dc, int dr) {
     int c = col + dc, r = row + dr;
     if (!insideGrid(c, r)) return;
-    GridSlot* s = L()->slot(c, r);
+    GridSlot* s = lv.slot(c, r);
     s->object = nullptr;
     s->reserved = 0;
 }
 
-void LevelObject::reserveGrid(int dc, int dr) {
+void LevelObject::reserveGrid(Level& lv, int dc, int dr) {
     int c = col + dc, r = row + dr;
     if (!insideGrid(c, r)) return;
-    L()->slot(c, r)->reserved = 1;
+    lv.slot(c, r)->reserved = 1;
 }
 
-void LevelObject::moveLeft() {
+void LevelObject::moveLeft(Level& lv) {
     dx = -moveSpeed;
-    vacateGrid(0, 0);
-    reserveGrid(0, 0);
+    vacateGrid(lv, 0, 0);
+    reserveGrid(lv, 0, 0);
     col -= 1;
-    placeInGrid(0, 0);
+    placeInGrid(lv, 0, 0);
 }
 
-void LevelObject::moveRight() {
+void LevelObject::moveRight(Level& lv) {
     dx = moveSpeed;
-    vacateGrid(0, 0);
-    reserveGrid(0, 0);
+    vacateGrid(lv, 0, 0);
+    reserveGrid(lv, 0, 0);
     col += 1;
-    placeInGrid(0, 0);
+    placeInGrid(lv, 0, 0);
 }
 
-void LevelObject::moveUp() {
+void LevelObject::moveUp(Level& lv) {
     dy = -moveSpeed;
-    vacateGrid(0, 0);
-    reserveGrid(0, 0);
+    vacateGrid(lv, 0, 0);
+    reserveGrid(lv, 0, 0);
     row -= 1;
-    placeInGrid(0, 0);
+    placeInGrid(lv, 0, 0);
 }
 
-void LevelObject::moveDown() {
+void LevelObject::moveDown(Level& lv) {
     dy = moveSpeed;
-    vacateGrid(0, 0);
-    reserveGrid(0, 0);
+    vacateGrid(lv, 0, 0);
+    reserveGrid(lv, 0, 0);
     row += 1;
-    placeInGrid(0, 0);
+    placeInGrid(lv, 0, 0);
 }
 
-void LevelObject::animateObject() {
-    if (frameCount != 0 && nextFrameTime < gameClock) {
-        const long long next = static_cast<long long>(gameClock) + frameDelay;
+void LevelObject::animateObject(int32_t clock) {
+    if (frameCount != 0 && nextFrameTime < clock) {
+        const long long next = static_cast<long long>(clock) + frameDelay;
         nextFrameTime = next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : static_cast<int32_t>(next);
         frame += 1;
         if (frame == frameCount) frame = 0;
@@ -164,31 +164,31 @@ void LevelObject::animateObject() {
 
 // ---- queries ----
 
-LevelObject* objectAt(int col, int row) {
+LevelObject* objectAt(const Level& lv, int col, int row) {
     if (!insideGrid(col, row)) return nullptr;
-    return L()->slot(col, row)->object;
+    return lv.slot(col, row)->object;
 }
 
-int isFree(int col, int row) {
+int isFree(const Level& lv, int col, int row) {
     if (!insideGrid(col, row)) return 0;
-    const GridSlot* s = L()->slot(col, row);
+    const GridSlot* s = lv.slot(col, row);
     return !s->object && !s->reserved;
 }
 
-int holdsNoFaller(int col, int row) {
+int holdsNoFaller(const Level& lv, int col, int row) {
     if (!insideGrid(col, row)) return 0;
-    const LevelObject* o = L()->slot(col, row)->object;
+    const LevelObject* o = lv.slot(col, row)->object;
     if (!o) return 1;
     return o->objectClass == ObjectClass::Fixed || o->objectClass == ObjectClass::Soil;
 }
 
-int classAt(int col, int row) {
-    const LevelObject* o = objectAt(col, row);
+int classAt(const Level& lv, int col, int row) {
+    const LevelObject* o = objectAt(lv, col, row);
     return o ? o->objectClass : ObjectClass::None;
 }
 
-int kindAt(int col, int row) {
-    const LevelObject* o = objectAt(col, row);
+int kindAt(const Level& lv, int col, int row) {
+    const LevelObject* o = objectAt(lv, col, row);
     return o ? o->kind : 0;
 }
 
@@ -196,83 +196,81 @@ int kindAt(int col, int row) {
 
 // The cell a moving object is leaving stays reserved until its move ends;
 // an object that disappears mid-move must give it back.
-void releaseLeftCell(const LevelObject* o) {
+void releaseLeftCell(Level& lv, const LevelObject* o) {
     if (!o->isMoving()) return;
     int c = o->col - (o->dx > 0) + (o->dx < 0);
     int r = o->row - (o->dy > 0) + (o->dy < 0);
     if (!insideGrid(c, r)) return;
-    GridSlot* s = L()->slot(c, r);
+    GridSlot* s = lv.slot(c, r);
     if (!s->object) s->reserved = 0;
 }
 
-void takeOutObject(LevelObject* o) {
-    Level* lv = L();
-    releaseLeftCell(o);
+void takeOutObject(Level& lv, LevelObject* o) {
+    releaseLeftCell(lv, o);
     if (insideGrid(o->col, o->row)) {
-        GridSlot* s = lv->slot(o->col, o->row);
+        GridSlot* s = lv.slot(o->col, o->row);
         if (s->object == o) {
             s->object = nullptr;
             s->reserved = 0;
         }
     }
-    lv->destroyObject(o);
+    lv.destroyObject(o);
 }
 
-void clearCell(int col, int row, const LevelObject* keep) {
+void clearCell(Level& lv, int col, int row, const LevelObject* keep) {
     if (!insideGrid(col, row)) return;
-    GridSlot* s = L()->slot(col, row);
+    GridSlot* s = lv.slot(col, row);
     LevelObject* o = s->object;
-    if (o && o != keep) takeOutObject(o);
+    if (o && o != keep) takeOutObject(lv, o);
     s->object = nullptr;
     s->reserved = 0;
 }
 
-void retypeObject(LevelObject* o, int kind) {
-    releaseLeftCell(o);
-    o->construct(kind, o->col * CELL_SIZE, o->row * CELL_SIZE, 0);
+void retypeObject(Level& lv, LevelObject* o, int kind) {
+    releaseLeftCell(lv, o);
+    o->construct(lv, kind, o->col * CELL_SIZE, o->row * CELL_SIZE, 0);
 }
 
-void detachAt(int col, int row) {
+void detachAt(Level& lv, int col, int row) {
     if (!insideGrid(col, row)) return;
-    LevelObject* o = L()->slot(col, row)->object;
-    if (o) takeOutObject(o);
+    LevelObject* o = lv.slot(col, row)->object;
+    if (o) takeOutObject(lv, o);
 }
 
-LevelObject* createObjectAt(int col, int row, int kind) {
+LevelObject* createObjectAt(Level& lv, int col, int row, int kind) {
     if (!insideGrid(col, row)) return nullptr;
-    LevelObject* o = L()->allocObject();
+    LevelObject* o = lv.allocObject();
     if (!o) return nullptr;
-    o->construct(kind, col * CELL_SIZE, row * CELL_SIZE, 0);
+    o->construct(lv, kind, col * CELL_SIZE, row * CELL_SIZE, 0);
     return o;
 }
 
-void replaceCell(int col, int row, int kind) {
+void replaceCell(Level& lv, int col, int row, int kind) {
     if (!insideGrid(col, row)) return;
-    clearCell(col, row, nullptr);
-    if (kind != -1) createObjectAt(col, row, kind);
+    clearCell(lv, col, row, nullptr);
+    if (kind != -1) createObjectAt(lv, col, row, kind);
 }
 
-void replaceAt(int col, int row, int kind) {
+void replaceAt(Level& lv, int col, int row, int kind) {
     if (!insideGrid(col, row)) return;
-    const GridSlot* s = L()->slot(col, row);
+    const GridSlot* s = lv.slot(col, row);
     // A cell that is only reserved belongs to an object moving out of it:
     // anything put there would be wiped when that move ends.
     if (!s->object && s->reserved) return;
-    replaceCell(col, row, kind);
+    replaceCell(lv, col, row, kind);
 }
 
-void flipGrid() {
-    Level* lv = L();
+void flipGrid(Level& lv) {
     for (int r = 0; r < GRID_ROWS / 2; r++) {
         for (int c = 0; c < GRID_COLS; c++) {
-            GridSlot t = *lv->slot(c, r);
-            *lv->slot(c, r) = *lv->slot(c, GRID_ROWS - 1 - r);
-            *lv->slot(c, GRID_ROWS - 1 - r) = t;
+            GridSlot t = *lv.slot(c, r);
+            *lv.slot(c, r) = *lv.slot(c, GRID_ROWS - 1 - r);
+            *lv.slot(c, GRID_ROWS - 1 - r) = t;
         }
     }
     for (int r = 0; r < GRID_ROWS; r++) {
         for (int c = 0; c < GRID_COLS; c++) {
-            GridSlot* s = lv->slot(c, r);
+            GridSlot* s = lv.slot(c, r);
             if (LevelObject* o = s->object) {
                 o->x = c * CELL_SIZE;
                 o->y = r * CELL_SIZE;

@@ -65,7 +65,7 @@ struct LevelObject {
     int32_t kind;
     int32_t dx, dy;
     int32_t lastDx;
-    int32_t triggerTime;  // GameClock time a pending transformation completes; 0 none
+    int32_t triggerTime;  // step time a pending transformation completes; 0 none
     int32_t frozenUntil;  // after a teleport; 0 none
     int32_t frameCount;
     int32_t frame;
@@ -75,43 +75,44 @@ struct LevelObject {
     int32_t targetCol, targetRow;  // teleport target; -1 none
 
     // (Re)construct in place as `kind` at pixel (x, y) and enter the grid of
-    // the current level. Re-running it on a live object changes its kind.
-    void construct(int kind, int x, int y, char fileChar);
+    // `lv`. Re-running it on a live object changes its kind.
+    void construct(Level& lv, int kind, int x, int y, char fileChar);
 
-    void placeInGrid(int dc, int dr);
-    void vacateGrid(int dc, int dr);
-    void reserveGrid(int dc, int dr);
-    void moveLeft();
-    void moveRight();
-    void moveUp();
-    void moveDown();
+    void placeInGrid(Level& lv, int dc, int dr);
+    void vacateGrid(Level& lv, int dc, int dr);
+    void reserveGrid(Level& lv, int dc, int dr);
+    void moveLeft(Level& lv);
+    void moveRight(Level& lv);
+    void moveUp(Level& lv);
+    void moveDown(Level& lv);
     int isMoving() const { return dx != 0 || dy != 0; }
-    void animateObject();
+    // Picture only: runs on the frame's GameClock, not the step's time.
+    void animateObject(int32_t clock);
 
     // Behaviour (one simulation step). Returns 1 when the object has finished
     // and must be removed from the grid.
-    int stepObject();
-    void trigger(int duration);
-    void poke();
-    void teleportVia(int padCol, int padRow);
-    void freezeAfterTeleport();
+    int stepObject(Level& lv);
+    void trigger(Level& lv, int duration);
+    void poke(Level& lv);
+    void teleportVia(Level& lv, int padCol, int padRow);
+    void freezeAfterTeleport(Level& lv);
 };
 
-// Grid queries and edits on the current level (game.currentLevel).
-LevelObject* objectAt(int col, int row);
-int isFree(int col, int row);
-int holdsNoFaller(int col, int row);
-int classAt(int col, int row);
-int kindAt(int col, int row);
-void detachAt(int col, int row);
-void replaceAt(int col, int row, int kind);
-LevelObject* createObjectAt(int col, int row, int kind);
-void flipGrid();
+// Grid queries and edits on one level.
+LevelObject* objectAt(const Level& lv, int col, int row);
+int isFree(const Level& lv, int col, int row);
+int holdsNoFaller(const Level& lv, int col, int row);
+int classAt(const Level& lv, int col, int row);
+int kindAt(const Level& lv, int col, int row);
+void detachAt(Level& lv, int col, int row);
+void replaceAt(Level& lv, int col, int row, int kind);
+LevelObject* createObjectAt(Level& lv, int col, int row, int kind);
+void flipGrid(Level& lv);
 
 // Area effects and helpers of the behaviour.
-void triggerAt(int col, int row);
-void explodeAt(int col, int row);
-void crystalBurst(int col, int row);
+void triggerAt(Level& lv, int col, int row);
+void explodeAt(Level& lv, int col, int row);
+void crystalBurst(Level& lv, int col, int row);
 // Time of a transformation whose length is set by a Cell's animation.
 int cellTime(int cell);
 

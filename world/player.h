@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/stepio.h"
+
+struct Level;
+
 struct Facing {
     enum : int32_t { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
 };
@@ -13,11 +17,11 @@ struct Player {
     int32_t dx = 0, dy = 0;
     int32_t facing = Facing::None;
 
-    void stepPlayer();
+    void stepPlayer(Level& lv, StepKeys keys);
     int isPlayerAt(int c, int r) const { return c == col && r == row; }
     int crushPlayerAt(int c, int r);
 };
 
-// Through game.player; 0 when there is none.
-int isPlayerAt(int col, int row);
-int crushPlayerAt(int col, int row);
+// The player of the level's run; 0 when there is none.
+int isPlayerAt(const Level& lv, int col, int row);
+int crushPlayerAt(Level& lv, int col, int row);

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/clock.h"
 #include "core/gamestate.h"
-#include "core/keys.h"
 #include "pack/vfile.h"
 #include "world/tick.h"
 
@@ -119,29 +117,26 @@ std::string formatKeyScript(const KeyScript& script) {
 
 int beginPlay(PlaySession* s, const char* levelPath) {
     endPlay(s);
-    setTickSource(fakeTickSource);
-    gameClock = 0;
-    clearKeyState();
-    game.crystalsCollected = 0;
+    s->state = GameState();
     s->player = new Player();
     s->level = new Level();
-    game.player = s->player;
-    game.currentLevel = s->level;
+    s->state.player = s->player;
+    s->state.currentLevel = s->level;
+    s->level->state = &s->state;
     s->readResult = loadLevel(s->level, levelPath);
     s->step = 0;
-    gameTick(s->level);
+    s->sounds = 0;
+    advanceWorld(s->level, 0, StepKeys(), nullptr);
     return s->readResult;
 }
 
 void endPlay(PlaySession* s) {
     if (s->level) {
         freeLevel(s->level);
-        if (game.currentLevel == s->level) game.currentLevel = nullptr;
         delete s->level;
         s->level = nullptr;
     }
     if (s->player) {
-        if (game.player == s->player) game.player = nullptr;
         delete s->player;
         s->player = nullptr;
     }
@@ -149,18 +144,18 @@ void endPlay(PlaySession* s) {
 }
 
 void playStep(PlaySession* s, uint8_t keys) {
-    keyState[KEY_UP] = (keys & PLAY_UP) != 0;
-    keyState[KEY_DOWN] = (keys & PLAY_DOWN) != 0;
-    keyState[KEY_LEFT] = (keys & PLAY_LEFT) != 0;
-    keyState[KEY_RIGHT] = (keys & PLAY_RIGHT) != 0;
-    gameClock += STEP_MS;
-    gameTick(s->level);
+    StepKeys k;
+    k.held = keys;
+    s->events.clear();
+    advanceWorld(s->level, s->level->lastStepTime + STEP_MS, k, &s->events);
+    for (const WorldEvent& e : s->events.list)
+        if (e.type == WorldEvent::Sound || e.type == WorldEvent::SoundOnce) s->sounds++;
     s->step++;
 }
 
 int playOutcome(const PlaySession* s) {
     if (s->readResult != 0 || !s->level) return PLAY_NOT_READ;
-    if (game.crystalsCollected >= s->level->crystalTarget) return PLAY_COMPLETED;
+    if (s->state.crystalsCollected >= s->level->crystalTarget) return PLAY_COMPLETED;
     if (s->player && s->player->dead) return PLAY_DIED;
     return PLAY_UNFINISHED;
 }
@@ -180,7 +175,7 @@ PlayResult runKeyScript(PlaySession* s, const KeyScript& script) {
     }
     r.outcome = o;
     r.step = s->step;
-    r.crystals = game.crystalsCollected;
+    r.crystals = s->state.crystalsCollected;
     return r;
 }
 
@@ -253,11 +248,7 @@ void saveWorld(const PlaySession* s, WorldSnapshot* out) {
     out->hasMonsters = s->level->monsters != nullptr;
     if (out->hasMonsters) out->monsters = *s->level->monsters;
     out->player = *s->player;
-    out->effects.clear();
-    if (const Effect* head = effectList())
-        for (const Effect* e = head->next; e; e = e->next) out->effects.push_back(*e);
-    out->gameClock = gameClock;
-    out->crystalsCollected = game.crystalsCollected;
+    out->crystalsCollected = s->state.crystalsCollected;
     out->step = s->step;
 }
 
@@ -267,11 +258,8 @@ void restoreWorld(PlaySession* s, const WorldSnapshot& snap) {
     s->level->monsters = monsters;
     if (monsters && snap.hasMonsters) *monsters = snap.monsters;
     *s->player = snap.player;
-    gameClock = snap.gameClock;
-    game.crystalsCollected = snap.crystalsCollected;
+    s->state.crystalsCollected = snap.crystalsCollected;
     s->step = snap.step;
-    initEffects();
-    for (const Effect& e : snap.effects) addEffect(e.cell, e.expiry - gameClock, e.x, e.y);
 }
 
 static inline void mix(uint64_t* h, int64_t v) {
@@ -287,7 +275,7 @@ static inline int64_t pair(int32_t a, int32_t b) {
 uint64_t hashWorld(const PlaySession* s) {
     uint64_t h = 1469598103934665603ull;
     const Level* lv = s->level;
-    const int32_t now = gameClock;
+    const int32_t now = lv->lastStepTime;
     for (int i = 0; i < GRID_SLOTS; i++) {
         const GridSlot& g = lv->grid[i];
         const LevelObject* o = g.object;
@@ -312,6 +300,6 @@ uint64_t hashWorld(const PlaySession* s) {
     const Player* p = s->player;
     mix(&h, pair(p->x, p->y));
     mix(&h, p->dx * 16 + p->dy + p->dead * 256);
-    mix(&h, game.crystalsCollected);
+    mix(&h, s->state.crystalsCollected);
     return h;
 }

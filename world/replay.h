@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/effects.h"
+#include "core/gamestate.h"
+#include "core/stepio.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
-
-// Arrow keys held during one step, as a bit set.
-enum : uint8_t { PLAY_UP = 1, PLAY_DOWN = 2, PLAY_LEFT = 4, PLAY_RIGHT = 8 };
 
 struct ScriptSpan {
     uint8_t keys;
@@ -36,22 +34,27 @@ std::string keyName(uint8_t keys);
 
 enum PlayOutcome { PLAY_UNFINISHED = 0, PLAY_COMPLETED = 1, PLAY_DIED = 2, PLAY_NOT_READ = 3 };
 
-// One headless game: owns its Level and Player and makes them current.
-// Only one session may be live at a time (the world is global state).
+// One headless game: owns its Level, Player and run state, and touches no
+// global, so sessions may run side by side in different threads. Its clock
+// is the level's step time: each playStep is one 20 ms step.
 struct PlaySession {
     Level* level = nullptr;
     Player* player = nullptr;
+    GameState state;     // the run: crystal count, level and scenario numbers
+    WorldEvents events;  // what the last step asked for
+    long sounds = 0;     // sounds asked for so far
     int readResult = 1;  // loadLevel's result; 1 = not read, never completes
     long step = 0;       // simulation steps run so far
 };
 
-// Headless set-up: fake tick source, GameClock 0, keys released, a new
-// Player and Level made current, the level loaded and its first tick run
-// (which runs no step). Cell timings are whatever cellTable holds: call
-// readCellAnimations first for the game's own. Returns loadLevel's result.
+// Headless set-up: a new Player and Level on the session's own state, the
+// level loaded and its first tick run at time 0 (which runs no step). Cell
+// timings are whatever cellTable holds (read only): call readCellAnimations
+// first for the game's own. Returns loadLevel's result.
 int beginPlay(PlaySession* s, const char* levelPath);
 void endPlay(PlaySession* s);
-// Hold `keys` for one step: GameClock += 20, one game tick (one step).
+// Hold `keys` for one step: the world advances 20 ms (one step). Sounds are
+// counted, effects dropped.
 void playStep(PlaySession* s, uint8_t keys);
 // As the main loop checks after a tick: completion first, then death.
 int playOutcome(const PlaySession* s);
@@ -81,13 +84,11 @@ struct WorldSnapshot {
     MonsterSet monsters;
     int hasMonsters = 0;
     Player player;
-    std::vector<Effect> effects;
-    int32_t gameClock = 0;
     int32_t crystalsCollected = 0;
     long step = 0;
 };
 void saveWorld(const PlaySession* s, WorldSnapshot* out);
 void restoreWorld(PlaySession* s, const WorldSnapshot& snap);
 // A hash of everything that decides what happens next; timers are taken
-// relative to the GameClock, so equal positions at other times hash alike.
+// relative to the step time, so equal positions at other times hash alike.
 uint64_t hashWorld(const PlaySession* s);

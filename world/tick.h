@@ -1,5 +1,8 @@
 // The game tick: fixed 20 ms simulation steps driven by the GameClock.
 #pragma once
+#include <cstdint>
+
+#include "core/stepio.h"
 
 struct Level;
 
@@ -7,7 +10,16 @@ constexpr int STEP_MS = 20;
 // A stalled machine must not freeze the game catching up.
 constexpr int MAX_STEPS_PER_TICK = 50;
 
-int gameTick(Level* level);
-// One simulation step (objects, monsters, player) at the current GameClock,
-// without music, animation or step timing: for tools that drive the clock.
-void simulationStep(Level* level);
+// Called after each step (tests watch the world step by step).
+using StepObserver = void (*)(const Level* level, void* context);
+
+// The game's tick at the GameClock: effects, animations, then the due steps
+// with the keys held this frame. The game plays `events` right after.
+int gameTick(Level* level, StepKeys keys, WorldEvents* events);
+// The world's share of a tick, at `clock`: object animations, then the due
+// 20 ms steps (at most MAX_STEPS_PER_TICK), each at its own time. Touches
+// nothing but the Level and `events`. Returns the number of steps run.
+int advanceWorld(Level* level, int32_t clock, StepKeys keys, WorldEvents* events,
+                 StepObserver observer = nullptr, void* context = nullptr);
+// One simulation step (objects, monsters, player) at level->lastStepTime.
+void simulationStep(Level* level, StepKeys keys, WorldEvents* events);

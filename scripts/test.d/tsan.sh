@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The audio tests under ThreadSanitizer: the music player and its output
-# thread share state, and this build watches every access between them.
+# The audio tests and the two-worlds test under ThreadSanitizer: the music
+# player and its output thread share state, and two worlds stepped in two
+# threads must share none; this build watches every access between them.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_TSAN=ON -DGD_SANITIZE=OFF \
     -DGD_BENCH=OFF >/dev/null
-cmake --build build-tsan --target tests_audio
+cmake --build build-tsan --target tests_audio tests_world_threads
 export ALSOFT_DRIVERS=null
 # FluidSynth loads soundfonts on OpenMP threads the sanitizer cannot see into.
 export OMP_NUM_THREADS=1

@@ -10,14 +10,14 @@
 using LevelFile = WorldFixture;
 
 TEST_F(LevelFile, MinimalFileReadsTargetAndResets) {
-    game.crystalsCollected = 9;
+    s.state.crystalsCollected = 9;
     ASSERT_EQ(load(levelText({}, "", 5)), 0);
     EXPECT_EQ(s.level->crystalTarget, 5);
-    EXPECT_EQ(game.crystalsCollected, 0);
+    EXPECT_EQ(s.state.crystalsCollected, 0);
     EXPECT_EQ(s.level->decorationCount, 0);
     EXPECT_STREQ(s.level->title, "Test level\n");
-    EXPECT_EQ(kindAt(0, 0), ObjectKind::HardWall);
-    EXPECT_EQ(objectAt(1, 1), nullptr);
+    EXPECT_EQ(kindAt(*s.level, 0, 0), ObjectKind::HardWall);
+    EXPECT_EQ(objectAt(*s.level, 1, 1), nullptr);
 }
 
 TEST_F(LevelFile, FirstTickAfterLoadLeavesStepTimeUnset) {
@@ -44,18 +44,18 @@ TEST_F(LevelFile, MissingFileGivesEmptyLevel) {
 TEST_F(LevelFile, CharacterTableAndPlayerAndMonsterStarts) {
     ASSERT_EQ(load(levelText({{1, "X#%&()*+-0125@NZAJ X"}, {2, "XS    S  mnop<>    X"}})), 0);
     const int kinds[] = {83, 214, 210, 212, 213, 68, 1, 73, 72, 70, 71, 122, 82, 28, 88, 65, 74};
-    for (int i = 0; i < 17; i++) EXPECT_EQ(kindAt(i + 1, 1), kinds[i]) << i;
-    EXPECT_EQ(objectAt(18, 1), nullptr);
+    for (int i = 0; i < 17; i++) EXPECT_EQ(kindAt(*s.level, i + 1, 1), kinds[i]) << i;
+    EXPECT_EQ(objectAt(*s.level, 18, 1), nullptr);
     // The later "S" wins; "S" and monster cells stay empty.
     EXPECT_EQ(s.player->col, 6);
     EXPECT_EQ(s.player->row, 2);
     EXPECT_EQ(s.player->x, 240);
-    EXPECT_EQ(objectAt(1, 2), nullptr);
+    EXPECT_EQ(objectAt(*s.level, 1, 2), nullptr);
     ASSERT_EQ(s.level->monsters->monsterCount, 4);
     EXPECT_EQ(s.level->monsters->slots[3].kind, MonsterKind::Burster);
     EXPECT_EQ(s.level->monsters->slots[3].col, 12);
-    EXPECT_EQ(objectAt(9, 2), nullptr);
-    EXPECT_EQ(classAt(9, 1), ObjectClass::Gem);
+    EXPECT_EQ(objectAt(*s.level, 9, 2), nullptr);
+    EXPECT_EQ(classAt(*s.level, 9, 1), ObjectClass::Gem);
 }
 
 TEST_F(LevelFile, GraphicSetRemapsWallKindsOnly) {
@@ -66,11 +66,11 @@ TEST_F(LevelFile, GraphicSetRemapsWallKindsOnly) {
     for (const auto& c : cases) {
         std::string extra = "DEMO\nGRAPHIC " + std::to_string(c.set) + "\n";
         ASSERT_EQ(load(levelText({{1, "Xeyq"}}, extra)), 0);
-        EXPECT_EQ(kindAt(1, 1), c.e);
-        EXPECT_EQ(kindAt(2, 1), c.y);
-        EXPECT_EQ(kindAt(3, 1), c.q);
-        EXPECT_EQ(classAt(1, 1), ObjectClass::Fixed);
-        EXPECT_EQ(objectAt(1, 1)->fileChar, 'e');
+        EXPECT_EQ(kindAt(*s.level, 1, 1), c.e);
+        EXPECT_EQ(kindAt(*s.level, 2, 1), c.y);
+        EXPECT_EQ(kindAt(*s.level, 3, 1), c.q);
+        EXPECT_EQ(classAt(*s.level, 1, 1), ObjectClass::Fixed);
+        EXPECT_EQ(objectAt(*s.level, 1, 1)->fileChar, 'e');
         EXPECT_EQ(s.level->isDemo, 1);
     }
 }
@@ -86,11 +86,11 @@ TEST_F(LevelFile, DecorationsTeleportsAndKeywords) {
     EXPECT_EQ(s.level->decorations[0].layer, 1);
     EXPECT_EQ(s.level->decorations[1].x, 80);
     EXPECT_EQ(s.level->decorations[1].y, 120);
-    EXPECT_EQ(objectAt(2, 1)->targetCol, 5);
-    EXPECT_EQ(objectAt(2, 1)->targetRow, 5);
-    EXPECT_EQ(game.levelIndex, 4);
-    EXPECT_EQ(game.scenario, 2);
-    EXPECT_EQ(game.crystalsCollected, 3);
+    EXPECT_EQ(objectAt(*s.level, 2, 1)->targetCol, 5);
+    EXPECT_EQ(objectAt(*s.level, 2, 1)->targetRow, 5);
+    EXPECT_EQ(s.state.levelIndex, 4);
+    EXPECT_EQ(s.state.scenario, 2);
+    EXPECT_EQ(s.state.crystalsCollected, 3);
 }
 
 TEST_F(LevelFile, AtMost31DecorationsAndMonsters) {
@@ -107,21 +107,21 @@ TEST_F(LevelFile, MalformedFiles) {
     std::string title(120, 'T');
     ASSERT_EQ(load(levelText({{1, "X*"}}, "", 1, title)), 0);
     EXPECT_EQ(std::strlen(s.level->title), 79u);
-    EXPECT_EQ(kindAt(0, 0), ObjectKind::HardWall);
-    EXPECT_EQ(kindAt(1, 1), ObjectKind::Rock);
+    EXPECT_EQ(kindAt(*s.level, 0, 0), ObjectKind::HardWall);
+    EXPECT_EQ(kindAt(*s.level, 1, 1), ObjectKind::Rock);
 
     // A short grid line leaves the rest of its row empty.
     std::string text = "T\n" + std::string(20, 'X') + "\nX*\n";
     for (int r = 2; r < 15; r++) text += std::string(20, 'X') + "\n";
     ASSERT_EQ(load(text + "CRYSTALS 2\n"), 0);
-    EXPECT_EQ(kindAt(1, 1), ObjectKind::Rock);
-    EXPECT_EQ(objectAt(2, 1), nullptr);
-    EXPECT_EQ(kindAt(0, 2), ObjectKind::HardWall);
+    EXPECT_EQ(kindAt(*s.level, 1, 1), ObjectKind::Rock);
+    EXPECT_EQ(objectAt(*s.level, 2, 1), nullptr);
+    EXPECT_EQ(kindAt(*s.level, 0, 2), ObjectKind::HardWall);
     EXPECT_EQ(s.level->crystalTarget, 2);
 
     // The file ends inside the grid or before CRYSTALS: not read.
     EXPECT_EQ(load("T\nXXXX\nX*"), 1);
-    EXPECT_EQ(kindAt(1, 1), ObjectKind::Rock);
+    EXPECT_EQ(kindAt(*s.level, 1, 1), ObjectKind::Rock);
     EXPECT_EQ(load(levelText({}, "", 3).substr(0, levelText({}, "", 3).find("CRYSTALS"))), 1);
     EXPECT_EQ(playOutcome(&s), PLAY_NOT_READ);
 }
@@ -139,7 +139,7 @@ TEST_F(LevelFile, MonsterSectionBounds) {
     ASSERT_EQ(load(levelText({}, section(40, 40, true) + "LEVEL 7\n")), 0);
     EXPECT_EQ(s.level->monsters->monsterCount, 32);
     EXPECT_EQ(s.level->monsters->slots[31].x, 31 * 40);
-    EXPECT_EQ(game.levelIndex, 7);
+    EXPECT_EQ(s.state.levelIndex, 7);
 
     // A short read keeps the whole records only.
     std::string text = levelText({}, "") ;
@@ -178,21 +178,21 @@ TEST_F(LevelFile, SaveAndReloadMidPlay) {
                                {2, "X    S"}},
                               extra, 4, "Saved title")),
               0);
-    game.levelIndex = 3;
-    game.scenario = 2;
+    s.state.levelIndex = 3;
+    s.state.scenario = 2;
     steps(1);
-    objectAt(1, 13)->trigger(0);  // seed -> crystallizing
-    objectAt(3, 13)->trigger(0);  // armed bomb
-    objectAt(5, 13)->trigger(0);  // switching gravity switch
-    objectAt(7, 13)->trigger(0);  // crumbling brittle
-    createObjectAt(10, 12, ObjectKind::Crystal);  // rests on the piston at (10, 13)
+    objectAt(*s.level, 1, 13)->trigger(*s.level, 0);  // seed -> crystallizing
+    objectAt(*s.level, 3, 13)->trigger(*s.level, 0);  // armed bomb
+    objectAt(*s.level, 5, 13)->trigger(*s.level, 0);  // switching gravity switch
+    objectAt(*s.level, 7, 13)->trigger(*s.level, 0);  // crumbling brittle
+    createObjectAt(*s.level, 10, 12, ObjectKind::Crystal);  // rests on the piston at (10, 13)
     steps(5);
-    game.crystalsCollected = 2;
-    ASSERT_EQ(kindAt(10, 13), ObjectKind::PistonExtending);
-    ASSERT_EQ(kindAt(10, 12), ObjectKind::PistonRod);
+    s.state.crystalsCollected = 2;
+    ASSERT_EQ(kindAt(*s.level, 10, 13), ObjectKind::PistonExtending);
+    ASSERT_EQ(kindAt(*s.level, 10, 12), ObjectKind::PistonRod);
     const Monster moving = s.level->monsters->slots[0];
     ASSERT_NE(moving.dx, 0);
-    ASSERT_EQ(objectAt(5, 6)->dy, moveSpeed);
+    ASSERT_EQ(objectAt(*s.level, 5, 6)->dy, moveSpeed);
 
     std::string save = tempPath("save.dat");
     ASSERT_EQ(saveLevel(s.level, save.c_str()), 0);
@@ -207,27 +207,27 @@ TEST_F(LevelFile, SaveAndReloadMidPlay) {
     endPlay(&s);
     ASSERT_EQ(beginPlay(&r, save.c_str()), 0);
     EXPECT_STREQ(r.level->title, "Saved title\n");
-    EXPECT_EQ(kindAt(1, 13), ObjectKind::Crystal);
-    EXPECT_EQ(kindAt(3, 13), ObjectKind::Bomb);
-    EXPECT_EQ(objectAt(3, 13)->triggerTime, 0);
-    EXPECT_EQ(kindAt(5, 13), ObjectKind::GravitySwitch);
-    EXPECT_EQ(objectAt(7, 13), nullptr);
-    EXPECT_EQ(kindAt(10, 13), ObjectKind::Piston);
-    EXPECT_EQ(objectAt(10, 12), nullptr);
-    EXPECT_EQ(kindAt(10, 11), ObjectKind::Crystal);
-    EXPECT_EQ(kindAt(17, 13), 251);
-    EXPECT_EQ(kindAt(5, 6), ObjectKind::Rock);  // saved in the cell it falls into
-    EXPECT_EQ(objectAt(9, 13)->targetCol, 3);
+    EXPECT_EQ(kindAt(*r.level, 1, 13), ObjectKind::Crystal);
+    EXPECT_EQ(kindAt(*r.level, 3, 13), ObjectKind::Bomb);
+    EXPECT_EQ(objectAt(*r.level, 3, 13)->triggerTime, 0);
+    EXPECT_EQ(kindAt(*r.level, 5, 13), ObjectKind::GravitySwitch);
+    EXPECT_EQ(objectAt(*r.level, 7, 13), nullptr);
+    EXPECT_EQ(kindAt(*r.level, 10, 13), ObjectKind::Piston);
+    EXPECT_EQ(objectAt(*r.level, 10, 12), nullptr);
+    EXPECT_EQ(kindAt(*r.level, 10, 11), ObjectKind::Crystal);
+    EXPECT_EQ(kindAt(*r.level, 17, 13), 251);
+    EXPECT_EQ(kindAt(*r.level, 5, 6), ObjectKind::Rock);  // saved in the cell it falls into
+    EXPECT_EQ(objectAt(*r.level, 9, 13)->targetCol, 3);
     EXPECT_EQ(r.level->decorationCount, 1);
     EXPECT_EQ(r.level->hasMusic, 1);
-    EXPECT_EQ(game.crystalsCollected, 2);
-    EXPECT_EQ(game.levelIndex, 3);
+    EXPECT_EQ(r.state.crystalsCollected, 2);
+    EXPECT_EQ(r.state.levelIndex, 3);
     EXPECT_EQ(r.player->col, 5);
     const Monster& back = r.level->monsters->slots[0];
     EXPECT_EQ(std::memcmp(&back, &moving, sizeof back), 0);
     // The lifted crystal falls back onto the piston and is lifted again.
     for (int i = 0; i < 30; i++) playStep(&r, 0);
-    EXPECT_EQ(kindAt(10, 12), ObjectKind::PistonRod);
+    EXPECT_EQ(kindAt(*r.level, 10, 12), ObjectKind::PistonRod);
     endPlay(&r);
 }
 
@@ -238,10 +238,10 @@ TEST_F(LevelFile, SaveRefusesWithoutPlayerOrOnBackdrop) {
     EXPECT_EQ(saveLevel(s.level, save.c_str()), 1);
     EXPECT_EQ(readFile(save), "");
     ASSERT_EQ(load(levelText({})), 0);
-    Player* p = game.player;
-    game.player = nullptr;
+    Player* p = s.state.player;
+    s.state.player = nullptr;
     EXPECT_EQ(saveLevel(s.level, save.c_str()), 1);
-    game.player = p;
+    s.state.player = p;
 
     // An unwritable path: a message, and the old save stays whole.
     writeFile(save, "old save");

@@ -79,6 +79,10 @@ const Case cases[] = {
     {"breaker_dies", "unfinished after 30 steps, crystals 0/1", {{4, 13, ' '}, {5, 13, '*'}}},
     {"breaker_fader", "unfinished after 30 steps, crystals 0/1", {{4, 13, 'B'}}},
     {"burster_dies", "completed at step 51, crystals 2/2", {{4, 13, 'X'}, {5, 13, 'S'}}},
+    // The rock that kills a Burster falls inside the block: the cell it was
+    // leaving still gets its crystal, nine in all.
+    {"burst_falling", "unfinished after 40 steps, crystals 0/1",
+     {{4, 11, 'H'}, {5, 11, 'H'}, {6, 11, 'H'}, {4, 12, 'H'}, {5, 12, 'H'}, {6, 12, 'H'}, {4, 13, 'H'}, {5, 13, 'H'}, {6, 13, 'H'}}},
 };
 
 class Mechanics : public ::testing::TestWithParam<Case> {};

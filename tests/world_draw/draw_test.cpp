@@ -110,8 +110,8 @@ TEST_F(GameScreen, BackdropHasTitlePicturesAndNoStatus) {
 
 TEST_F(GameScreen, RollerAndPistonFrames) {
     level->isDemo = 1;  // no status line in the way
-    LevelObject* roller = createObjectAt(5, 5, ObjectKind::Roller);
-    LevelObject* piston = createObjectAt(8, 5, ObjectKind::Piston);
+    LevelObject* roller = createObjectAt(*level, 5, 5, ObjectKind::Roller);
+    LevelObject* piston = createObjectAt(*level, 8, 5, ObjectKind::Piston);
     ASSERT_NE(roller, nullptr);
     roller->frameCount = 8;
     roller->frame = 2;

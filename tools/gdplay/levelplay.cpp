@@ -1,6 +1,5 @@
 #include "tools/gdplay/levelplay.h"
 
-#include "core/gamestate.h"
 #include "world/cellanim.h"
 
 int LevelPlay::load(const std::string& path) {
@@ -10,9 +9,9 @@ int LevelPlay::load(const std::string& path) {
     return r;
 }
 
-int LevelPlay::crystals() const { return game.crystalsCollected; }
+int LevelPlay::crystals() const { return s.state.crystalsCollected; }
 
-bool LevelPlay::completed() const { return game.crystalsCollected >= level->crystalTarget; }
+bool LevelPlay::completed() const { return s.state.crystalsCollected >= level->crystalTarget; }
 
 int useCellSheet(const std::string& path) {
     if (path.empty()) return 0;

@@ -14,8 +14,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/gamestate.h"
 #include "tools/gdplay/levelplay.h"
 #include "tools/gdplay/levels.h"
 #include "world/monsters.h"
@@ -48,8 +46,8 @@ void capture(const LevelPlay& p, std::vector<unsigned char>& out) {
     d += sizeof(MonsterSet);
     std::memcpy(d, static_cast<const void*>(p.player), sizeof(Player));
     d += sizeof(Player);
-    std::memcpy(d, &gameClock, 4);
-    std::memcpy(d + 4, &game.crystalsCollected, 4);
+    std::memcpy(d, &p.level->lastStepTime, 4);
+    std::memcpy(d + 4, &p.s.state.crystalsCollected, 4);
 }
 
 void restore(LevelPlay& p, const std::vector<unsigned char>& in) {
@@ -62,8 +60,8 @@ void restore(LevelPlay& p, const std::vector<unsigned char>& in) {
     s += sizeof(MonsterSet);
     std::memcpy(static_cast<void*>(p.player), s, sizeof(Player));
     s += sizeof(Player);
-    std::memcpy(&gameClock, s, 4);
-    std::memcpy(&game.crystalsCollected, s + 4, 4);
+    std::memcpy(&p.level->lastStepTime, s, 4);
+    std::memcpy(&p.s.state.crystalsCollected, s + 4, 4);
 }
 
 // States are stored as the XOR against the starting world, with runs of
@@ -122,8 +120,8 @@ uint64_t stateHash(const LevelPlay& p) {
         mix(h, o->kind);
         mix(h, (int64_t(o->x) << 20) ^ o->y);
         mix(h, (o->dx + 8) * 64 + (o->dy + 8) * 4 + (o->lastDx + 2));
-        if (o->triggerTime) mix(h, 100000 + o->triggerTime - gameClock);
-        if (o->frozenUntil) mix(h, 200000 + o->frozenUntil - gameClock);
+        if (o->triggerTime) mix(h, 100000 + o->triggerTime - lv->lastStepTime);
+        if (o->frozenUntil) mix(h, 200000 + o->frozenUntil - lv->lastStepTime);
         if (o->targetCol >= 0) mix(h, o->targetCol * 100 + o->targetRow);
     }
     if (const MonsterSet* ms = lv->monsters) {
@@ -140,7 +138,7 @@ uint64_t stateHash(const LevelPlay& p) {
     const Player* pl = p.player;
     mix(h, (int64_t(pl->x) << 20) ^ pl->y);
     mix(h, (pl->dx + 8) * 64 + pl->dy + 8);
-    mix(h, game.crystalsCollected);
+    mix(h, p.crystals());
     return h;
 }
 
@@ -149,7 +147,7 @@ bool isGemKind(int k) { return k == 70 || k == 71 || k == 72 || k == 88 || k == 
 // Crystals still to be had: lying on the grid, in seeds, in live Droppers
 // and Bursters. Below the target the state is hopeless.
 int crystalsAvailable(const LevelPlay& p) {
-    int n = game.crystalsCollected;
+    int n = p.crystals();
     for (const GridSlot& s : p.level->grid) {
         if (!s.object) continue;
         int k = s.object->kind;
@@ -170,7 +168,7 @@ int crystalDistance(const LevelPlay& p) {
     int gems = 0;
     for (const GridSlot& s : p.level->grid)
         if (s.object && isGemKind(s.object->kind)) gems++;
-    bool seedsToo = gems < p.target() - game.crystalsCollected;
+    bool seedsToo = gems < p.target() - p.crystals();
     int start = p.player->row * GRID_COLS + p.player->col;
     if (start < 0 || start >= GRID_SLOTS) return 40;
     int dist[GRID_SLOTS];
@@ -353,7 +351,7 @@ int cmdSolve(int argc, char** argv) {
             depthSteps.push_back(g);
             capture(play, cur);
             stored.push_back(pack(cur, base));
-            int need = play.target() - game.crystalsCollected;
+            int need = play.target() - play.crystals();
             double h = need * 50.0 + crystalDistance(play);
             open.push({g / double(MOVE_STEPS) + weight * h, seq++, idx});
         }
