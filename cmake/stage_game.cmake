@@ -18,6 +18,11 @@ endif()
 if(EXISTS ${SRC}/assets/doc)
   file(COPY ${SRC}/assets/doc DESTINATION ${TREE})
 endif()
+# The options a new player starts with (music on); a player's own game.cfg
+# is never replaced.
+if(EXISTS ${SRC}/assets/game.cfg)
+  file(COPY ${SRC}/assets/game.cfg DESTINATION ${TREE})
+endif()
 
 # A staged level list holds the player's progress: take the source list (new
 # levels, new order) but keep the stored check value of every level whose path
@@ -134,3 +139,26 @@ foreach(d ${dirs})
 endforeach()
 
 file(COPY_FILE ${EXE} ${GAME}/gleamdeep ONLY_IF_DIFFERENT)
+
+# 4. What installing copies to the read-only data folder: the game folder as
+#    shipped, without the binary and with no player's file in it (fresh level
+#    lists and game.cfg, no quick save). Hard links where the file system
+#    allows; both trees are rebuilt by every staging.
+set(INST ${BIN}/install_tree)
+file(REMOVE_RECURSE ${INST})
+file(MAKE_DIRECTORY ${INST})
+set(shipped ${plain})
+if(GDPACK)
+  if(packed)
+    file(CREATE_LINK ${GAME}/game.dat ${INST}/game.dat COPY_ON_ERROR)
+  endif()
+else()
+  list(APPEND shipped ${packed})
+endif()
+foreach(f ${shipped})
+  if(NOT f STREQUAL "data/save.dat")
+    get_filename_component(dir ${INST}/${f} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${TREE}/${f} ${INST}/${f} COPY_ON_ERROR)
+  endif()
+endforeach()

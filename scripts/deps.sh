@@ -1,12 +1,18 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
 GD_PACKAGES="build-essential cmake ninja-build pkg-config clang libsdl1.2-dev libopenal-dev \
 libalut-dev liblzo2-dev libfluidsynth-dev timgm6mb-soundfont libfreetype-dev fonts-dejavu-core \
-libgtest-dev libbenchmark-dev xdg-utils libclang-rt-14-dev"
+libgtest-dev libbenchmark-dev xdg-utils libclang-rt-14-dev \
+desktop-file-utils appstream man-db shellcheck"
+# What scripts/package needs on top of the build packages.
+GD_PACKAGE_TOOLS="debhelper dpkg-dev fakeroot lintian"
 
+# gd_install_deps [PACKAGES...]: the build packages when none are named.
 gd_install_deps() {
     local missing=()
     local p
-    for p in $GD_PACKAGES; do
+    local wanted="$*"
+    [ -n "$wanted" ] || wanted=$GD_PACKAGES
+    for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

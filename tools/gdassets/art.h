@@ -86,3 +86,5 @@ void drawPanel(int cell, Canvas& c);    // menu panels and banner
 void drawTitle(int cell, Canvas& c);    // 202 title, 205 studio logo
 void drawIntro(int cell, Canvas& c);    // 340 intro picture
 Image drawIcon();                        // gd_icon.bmp
+// PNG icons for the desktop in OUTDIR/hicolor/NxN/apps/ (icons.cpp).
+int writeDesktopIcons(const std::string& outDir);

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The installed game: desktop entry, metadata, manual page and launcher pass
+# their checkers; an install into a temporary DESTDIR starts from a fresh
+# player folder, writes nothing under the prefix, and an upgrade keeps the
+# player's progress while bringing in new levels.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${GD_INSTALL_TEST_BUILD:-build-test}
+fail=0
+bad() {
+    echo "install: FAIL: $*"
+    fail=1
+}
+
+# --- checkers --------------------------------------------------------------
+for f in dist/*.desktop; do
+    desktop-file-validate "$f" || bad "desktop-file-validate $f"
+done
+for f in dist/*.metainfo.xml; do
+    appstreamcli validate --no-net --pedantic "$f" >/tmp/gd_appstream.$$ 2>&1 ||
+        { cat /tmp/gd_appstream.$$; bad "appstreamcli validate $f"; }
+    rm -f /tmp/gd_appstream.$$
+done
+version=$(sed -n 's/^project(Gleamdeep VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' dist/*.metainfo.xml | head -n 1)
+[ "$newest" = "$version" ] || bad "the newest release in the metainfo is '$newest', the project is '$version'"
+for page in "$build"/dist/*.6; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$warnings"; bad "man --warnings $page"; }
+    lexgrog "$page" >/dev/null || bad "lexgrog $page"
+done
+shellcheck -s sh "$build/dist/gleamdeep" || bad "shellcheck of the launcher"
+shellcheck scripts/package scripts/test.d/install.sh || bad "shellcheck of the packaging scripts"
+
+# --- install and run -------------------------------------------------------
+if ! command -v dpkg >/dev/null; then
+    echo "install: skipped the install test: dpkg is missing (not a Debian system)"
+    exit $fail
+fi
+tmp=$(mktemp -d /tmp/gd_install.XXXXXX)
+game_pid=
+# shellcheck disable=SC2317  # run by the trap
+cleanup() {
+    if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null || true; fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+root=$tmp/root
+prefix=/usr
+DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+inst=$root$prefix
+share=$inst/share/games/gleamdeep
+for f in games/gleamdeep lib/games/gleamdeep/gleamdeep share/games/gleamdeep/game.dat \
+    share/games/gleamdeep/game.cfg share/games/gleamdeep/data/levels_easy.txt \
+    share/applications/gleamdeep.desktop share/metainfo/io.github.gleamdeep.Gleamdeep.metainfo.xml \
+    share/man/man6/gleamdeep.6 share/icons/hicolor/256x256/apps/gleamdeep.png; do
+    [ -e "$inst/$f" ] || bad "$f was not installed"
+done
+for size in 32 48 64 128 256; do
+    png=$inst/share/icons/hicolor/${size}x$size/apps/gleamdeep.png
+    dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+    [ "$dims" = "${size}x$size" ] || bad "icon $png is $dims"
+done
+
+home=$tmp/home
+mkdir -p "$home"
+player=$home/xdg/gleamdeep
+snapshot() { (cd "$root" && find . -printf '%p %y %s %m %T@ %l\n' | sort); }
+
+# Starts the launcher from another folder, lets the game reach its loop and
+# ends it with SIGTERM, as a logout would. The game must exit 0.
+run_game() {
+    local log=$tmp/run$1.log
+    (cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/xdg SDL_VIDEODRIVER=dummy \
+        exec "$inst/games/gleamdeep" >"$log" 2>&1) &
+    game_pid=$!
+    for _ in $(seq 1 300); do
+        grep -aq "SDL initialized" "$log" 2>/dev/null && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    sleep 2
+    kill -TERM "$game_pid" 2>/dev/null || true
+    local rc=0
+    wait "$game_pid" || rc=$?
+    game_pid=
+    [ "$rc" -eq 0 ] || { tail -n 20 "$log"; bad "run $1: the game ended with $rc"; }
+    grep -aq "Quiting" "$log" || bad "run $1: the game did not shut down in order"
+}
+
+before=$(snapshot)
+run_game 1
+[ "$(snapshot)" = "$before" ] || bad "the first run wrote under the install prefix"
+for f in game.cfg data/levels_easy.txt data/levels_medium.txt data/levels_hard.txt \
+    data/levels_pack1.txt data/levels_pack2.txt data/levels_pack3.txt; do
+    if [ ! -f "$player/$f" ] || [ -L "$player/$f" ]; then bad "the player folder has no own $f"; fi
+done
+grep -qx "MUSIC 1" "$player/game.cfg" || bad "a new player's game.cfg has the music off"
+for f in game.dat doc gd_icon.bmp data/music; do
+    if [ ! -L "$player/$f" ] || [ ! -e "$player/$f" ]; then bad "$f is not linked into the player folder"; fi
+done
+cmp -s "$share/data/levels_easy.txt" "$player/data/levels_easy.txt" || bad "the first copy of a level list differs"
+
+# The player completes the second easy level, changes the options, keeps a
+# quick save and a patch; a stale link (an older install) points elsewhere.
+list=data/levels_easy.txt
+first=$(awk 'NR == 1 {print $2}' "$share/$list")
+second=$(awk 'NR == 2 {print $2}' "$share/$list")
+awk -v p="$second" '$2 == p {$1 = 424242} {print}' "$player/$list" >"$tmp/l" && cat "$tmp/l" >"$player/$list"
+sed -i 's/^MUSIC .*/MUSIC 0/' "$player/game.cfg"
+printf 'player save\n' >"$player/data/save.dat"
+printf 'player patch\n' >"$player/patch.dat"
+ln -sfn /nonexistent/game.dat "$player/game.dat"
+cp "$player/game.cfg" "$tmp/cfg.before"
+# The upgrade: a new level first in the list, the first level gone.
+{
+    echo "0 data/level/new01.dat"
+    grep -v -- " $first\$" "$share/$list"
+} >"$tmp/newlist"
+cp "$tmp/newlist" "$share/$list"
+before=$(snapshot)
+run_game 2
+[ "$(snapshot)" = "$before" ] || bad "the second run wrote under the install prefix"
+expected=$(awk -v p="$second" '$2 == p {$1 = 424242} {print}' "$tmp/newlist")
+[ "$(cat "$player/$list")" = "$expected" ] ||
+    { diff <(echo "$expected") "$player/$list" || true; bad "the upgraded level list is not the merge"; }
+cmp -s "$tmp/cfg.before" "$player/game.cfg" || bad "the launcher or the game changed the player's game.cfg"
+[ "$(cat "$player/data/save.dat")" = "player save" ] || bad "the quick save was touched"
+[ "$(cat "$player/patch.dat")" = "player patch" ] || bad "the player's patch.dat was touched"
+[ "$(readlink "$player/game.dat")" = "$share/game.dat" ] || bad "the stale game.dat link was not replaced"
+
+# A player folder that cannot be made: a clear message and a failure.
+touch "$tmp/file"
+rc=0
+out=$(HOME=$home XDG_DATA_HOME=$tmp/file "$inst/games/gleamdeep" 2>&1) || rc=$?
+[[ "$rc" -ne 0 && "$out" == *"cannot make the game folder $tmp/file/gleamdeep"* ]] ||
+    bad "an impossible player folder gave rc $rc and '$out'"
+
+# A second program is run by the launcher under its own name, in the folder.
+# shellcheck disable=SC2016  # expanded by the fake program
+printf '#!/bin/sh\necho "ran in $(pwd) with $*"\n' >"$inst/lib/games/gleamdeep/gleamdeep-editor"
+chmod +x "$inst/lib/games/gleamdeep/gleamdeep-editor"
+ln -s gleamdeep "$inst/games/gleamdeep-editor"
+out=$(cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/xdg "$inst/games/gleamdeep-editor" a.dat)
+[ "$out" = "ran in $player with a.dat" ] || bad "the editor hook ran '$out'"
+
+[ $fail -eq 0 ] && echo "install: desktop entry, metadata, manual page, launcher and upgrade all pass"
+exit $fail
