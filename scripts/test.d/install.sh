@@ -30,7 +30,29 @@ for page in "$build"/dist/*.6; do
     lexgrog "$page" >/dev/null || bad "lexgrog $page"
 done
 shellcheck -s sh "$build/dist/gleamdeep" || bad "shellcheck of the launcher"
-shellcheck scripts/package scripts/test.d/install.sh || bad "shellcheck of the packaging scripts"
+shellcheck -x scripts/package scripts/test.d/install.sh || bad "shellcheck of the packaging scripts"
+
+# --- the launcher merges level lists as staging does -----------------------
+# A bare tree with a stand-in program: only the launcher's own work is seen.
+fixtures=tests/stage
+mtmp=$(mktemp -d /tmp/gd_merge.XXXXXX)
+mkdir -p "$mtmp/games" "$mtmp/lib/games/gleamdeep" "$mtmp/share/games/gleamdeep/data" "$mtmp/xdg/gleamdeep/data"
+cp "$build/dist/gleamdeep" "$mtmp/games/gleamdeep"
+printf '#!/bin/sh\nexit 0\n' >"$mtmp/lib/games/gleamdeep/gleamdeep"
+chmod +x "$mtmp/lib/games/gleamdeep/gleamdeep"
+cp "$fixtures/merge_shipped.txt" "$mtmp/share/games/gleamdeep/data/levels_x.txt"
+: >"$mtmp/share/games/gleamdeep/data/levels_mine.txt"
+cp "$fixtures/merge_players.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt"
+printf '0 data/level/my1.dat\n' >"$mtmp/xdg/gleamdeep/data/levels_mine.txt"
+cp "$fixtures/merge_players.txt" "$mtmp/staged.txt"
+HOME=$mtmp XDG_DATA_HOME=$mtmp/xdg sh "$mtmp/games/gleamdeep" || bad "the launcher failed on the merge fixture"
+cmake -DMERGE_SRC="$fixtures/merge_shipped.txt" -DMERGE_DST="$mtmp/staged.txt" -P cmake/merge_level_list.cmake
+cmp -s "$fixtures/merge_expected.txt" "$mtmp/staged.txt" || bad "staging's merge differs from $fixtures/merge_expected.txt"
+cmp -s "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" ||
+    { diff "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" || true; bad "the launcher's merge differs"; }
+[ "$(cat "$mtmp/xdg/gleamdeep/data/levels_mine.txt")" = "0 data/level/my1.dat" ] ||
+    bad "a list shipped empty (the player's own) was merged"
+rm -rf "$mtmp"
 
 # --- install and run -------------------------------------------------------
 if ! command -v dpkg >/dev/null; then
