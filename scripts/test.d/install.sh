@@ -52,6 +52,17 @@ cmp -s "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" ||
     { diff "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" || true; bad "the launcher's merge differs"; }
 [ "$(cat "$mtmp/xdg/gleamdeep/data/levels_mine.txt")" = "0 data/level/my1.dat" ] ||
     bad "a list shipped empty (the player's own) was merged"
+
+# Staging over a played folder keeps the player's options and marks.
+mkdir -p "$mtmp/stage/game/data"
+printf 'MUSIC 0\n' >"$mtmp/stage/game/game.cfg"
+sed '1s/^0 /77 /' assets/data/levels_easy.txt >"$mtmp/stage/game/data/levels_easy.txt"
+cmake -DSRC="$PWD" -DBIN="$mtmp/stage" -DGAME="$mtmp/stage/game" -DEXE=/bin/true -P cmake/stage_game.cmake
+[ "$(cat "$mtmp/stage/game/game.cfg")" = "MUSIC 0" ] || bad "staging replaced a player's game.cfg"
+[ "$(head -c 3 "$mtmp/stage/game/data/levels_easy.txt")" = "77 " ] || bad "staging lost a player's mark"
+grep -qx "MUSIC 1" "$mtmp/stage/install_tree/game.cfg" || bad "the tree to install lacks the shipped game.cfg"
+cmp -s assets/data/levels_easy.txt "$mtmp/stage/install_tree/data/levels_easy.txt" ||
+    bad "the tree to install holds a played level list"
 rm -rf "$mtmp"
 
 # --- install and run -------------------------------------------------------

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
 #include "core/gamestate.h"
+#include "app/config.h"
 #include "app/harness.h"
 #include "menu/actions.h"
 #include "menu/menu.h"
@@ -64,6 +67,31 @@ TEST(Stage, PackedFilesExistOnlyInsideTheArchive) {
     }
     for (const char* needed : {"data/cells.txt", "data/sound.txt", "data/level/main.dat", "data/menu/main.mnu"})
         EXPECT_EQ(packed.count(needed), 1u) << needed;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A new player's options: the reader's defaults with music on, in exactly the
+// form the game writes back, so the first exit changes nothing else.
+TEST(Stage, ShippedOptionsAreTheDefaultsWithMusicOn) {
+    const fs::path shipped = TREE / "game.cfg";
+    ASSERT_TRUE(fs::exists(shipped)) << "build the stage target first";
+    Options read;
+    ASSERT_EQ(readConfig(shipped.c_str(), read), 0);
+    Options expected;
+    expected.music = 1;
+    char tmpl[] = "/tmp/gd_cfg_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    ASSERT_EQ(writeConfig((dir / "game.cfg").c_str(), expected), 0);
+    EXPECT_EQ(slurp(shipped), slurp(dir / "game.cfg"));
+    EXPECT_EQ(read.music, 1);
+    EXPECT_EQ(read.playDemo, Options().playDemo);
+    fs::remove_all(dir);
 }
 
 // A copy of the staged folder, so the run writes its game.cfg elsewhere.
