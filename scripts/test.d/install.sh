@@ -50,8 +50,12 @@ cmake -DMERGE_SRC="$fixtures/merge_shipped.txt" -DMERGE_DST="$mtmp/staged.txt" -
 cmp -s "$fixtures/merge_expected.txt" "$mtmp/staged.txt" || bad "staging's merge differs from $fixtures/merge_expected.txt"
 cmp -s "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" ||
     { diff "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" || true; bad "the launcher's merge differs"; }
-[ "$(cat "$mtmp/xdg/gleamdeep/data/levels_mine.txt")" = "0 data/level/my1.dat" ] ||
-    bad "a list shipped empty (the player's own) was merged"
+printf '0 data/level/my1.dat\n' >"$mtmp/staged_mine.txt"
+cmake -DMERGE_SRC="$mtmp/share/games/gleamdeep/data/levels_mine.txt" -DMERGE_DST="$mtmp/staged_mine.txt" \
+    -P cmake/merge_level_list.cmake
+for f in "$mtmp/xdg/gleamdeep/data/levels_mine.txt" "$mtmp/staged_mine.txt"; do
+    [ "$(cat "$f")" = "0 data/level/my1.dat" ] || bad "a list shipped empty (the player's own) was merged in $f"
+done
 
 # Staging over a played folder keeps the player's options and marks.
 mkdir -p "$mtmp/stage/game/data"
