@@ -1,13 +1,17 @@
 #include "platform/midi_out.h"
 
+#include <AL/alc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/midi_al.h"
 #include "platform/midi_synth.h"
 
 // ---- clock ----------------------------------------------------------------
@@ -34,20 +38,52 @@ static std::atomic<int> outMode{MIDI_OUT_AUTO};
 
 void setMidiOutMode(MidiOutMode mode) { outMode.store(mode); }
 
+// The real output: the synthesizer feeding an OpenAL source on the sound
+// effects' device. One log line says what the music plays through, or why
+// there is no music.
+static MidiSynth* makeAudibleSynth() {
+    const char* font = findSoundFont();
+    if (!font) {
+        printf("No music: no General MIDI soundfont (tried %s)\n", soundFontPaths().c_str());
+        fflush(stdout);
+        return nullptr;
+    }
+    if (!alcGetCurrentContext()) {
+        printf("No music: no sound device\n");
+        fflush(stdout);
+        return nullptr;
+    }
+    MidiSynth* synth = createMidiSynth(font);
+    if (!synth) {
+        printf("No music: the synthesizer could not load %s\n", font);
+    } else if (!openMidiAl(midiSynthSampleRate(synth))) {
+        printf("No music: no OpenAL source for it\n");
+        destroyMidiSynth(synth);
+        synth = nullptr;
+    } else {
+        printf("Music: FluidSynth with %s through OpenAL (%s)\n", font, midiAlDeviceName());
+    }
+    fflush(stdout);
+    return synth;
+}
+
 static MidiSynth* acquireSynth() {
     int mode = outMode.load();
     if (mode == MIDI_OUT_SILENT) return nullptr;
     std::lock_guard<std::mutex> g(synthLock);
     if (synthTried != mode + 1) {
+        closeMidiAl();
         destroyMidiSynth(sharedSynth);
-        sharedSynth = createMidiSynth(findSoundFont(), mode == MIDI_OUT_AUTO);
+        sharedSynth = mode == MIDI_OUT_AUTO ? makeAudibleSynth() : createMidiSynth(findSoundFont());
         synthTried = mode + 1;
     }
     return sharedSynth;
 }
 
+// The source goes before the synthesizer that feeds it.
 void midiOutShutdown() {
     std::lock_guard<std::mutex> g(synthLock);
+    closeMidiAl();
     destroyMidiSynth(sharedSynth);
     sharedSynth = nullptr;
     synthTried = 0;
@@ -72,6 +108,7 @@ struct MidiStreamRec {
     MidiCallback callback = nullptr;
     uintptr_t instance = 0;
     MidiSynth* synth = nullptr;
+    bool audible = false;  // the synthesizer's output goes to OpenAL
 
     void run();
     void notify(std::unique_lock<std::mutex>& l, unsigned message, MidiHeader* h);
@@ -95,11 +132,17 @@ void MidiStreamRec::giveBack() {
     haveTarget = false;
 }
 
+// While the stream plays, the source's queue is topped up at every turn;
+// waits are then short enough that it never runs dry.
 void MidiStreamRec::run() {
+    constexpr uint64_t feedUs = 1000000ull * MIDI_AL_BLOCK_FRAMES / 44100 / 2;
     std::unique_lock<std::mutex> l(lock);
     while (!quit) {
+        bool feeding = running && audible;
+        if (feeding) feedMidiAl(synth);
         if (!running || queue.empty()) {
-            wake.wait(l);
+            if (feeding) wake.wait_for(l, std::chrono::microseconds(feedUs));
+            else wake.wait(l);
             continue;
         }
         MidiHeader* h = queue.front();
@@ -118,7 +161,7 @@ void MidiStreamRec::run() {
         uint64_t now = midiClockNow();
         if (now < targetUs) {
             // Short waits, so a clock that runs ahead is noticed soon.
-            uint64_t wait = std::min<uint64_t>(targetUs - now, 20000);
+            uint64_t wait = std::min<uint64_t>(targetUs - now, feeding ? feedUs : 20000);
             wake.wait_for(l, std::chrono::microseconds(wait));
             continue;
         }
@@ -138,6 +181,7 @@ static int streamOpen(MidiStream* out, MidiCallback callback, uintptr_t instance
     s->callback = callback;
     s->instance = instance;
     s->synth = acquireSynth();
+    s->audible = s->synth && midiAlOpen();
     s->thread = std::thread([s] { s->run(); });
     {
         std::lock_guard<std::mutex> g(s->lock);

@@ -67,13 +67,14 @@ struct MidiOutput {
     int (*setVolume)(MidiStream s, uint32_t volume);  // left in the low word, right in the high
 };
 
-// The real output: a player thread over FluidSynth, or a silent output with
-// the same timing and notifications when there is no soundfont or no sound.
+// The real output: a player thread over FluidSynth, whose samples it queues
+// on an OpenAL source, or a silent output with the same timing and
+// notifications when there is no soundfont or no sound device.
 const MidiOutput* threadMidiOutput();
 
 enum MidiOutMode {
-    MIDI_OUT_AUTO,    // FluidSynth with an audio driver when both can be had
-    MIDI_OUT_SYNTH,   // FluidSynth without an audio driver (events reach the synth)
+    MIDI_OUT_AUTO,    // FluidSynth into OpenAL when a soundfont and a current context exist
+    MIDI_OUT_SYNTH,   // FluidSynth without output (events reach the synth)
     MIDI_OUT_SILENT,  // timing and notifications only
 };
 // Takes effect for streams opened afterwards.
@@ -85,5 +86,6 @@ using MidiClock = uint64_t (*)();
 void setMidiClock(MidiClock clock);  // null: the system clock
 uint64_t midiClockNow();
 
-// Releases the shared synthesizer and its audio driver (no stream may be open).
+// Releases the music's OpenAL source and the shared synthesizer (no stream
+// may be open; the OpenAL context must still be current).
 void midiOutShutdown();

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 struct MidiSynth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
-    fluid_audio_driver_t* driver = nullptr;
     double baseGain = 0.2;
 };
 
@@ -26,18 +28,30 @@ const char* findSoundFont() {
     return nullptr;
 }
 
-// FluidSynth reports to stderr; the game's diagnostics are its own.
-static void quietLogs() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, nullptr, nullptr);
+std::string soundFontPaths() {
+    std::string list;
+    for (const char* path : soundFonts) list += (list.empty() ? "" : ", ") + std::string(path);
+    return list;
 }
 
-MidiSynth* createMidiSynth(const char* soundFont, int withDriver) {
+// FluidSynth's errors explain a missing song; its warnings and chatter stay out.
+static void logFluidError(int, const char* message, void*) {
+    printf("FluidSynth: %s\n", message ? message : "");
+    fflush(stdout);
+}
+
+static void routeLogs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR}) fluid_set_log_function(level, logFluidError, nullptr);
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+// No audio driver: the player thread renders the samples itself.
+MidiSynth* createMidiSynth(const char* soundFont) {
     if (!soundFont) return nullptr;
-    quietLogs();
+    routeLogs();
     auto* s = new MidiSynth;
     s->settings = new_fluid_settings();
     if (!s->settings) {
@@ -45,30 +59,17 @@ MidiSynth* createMidiSynth(const char* soundFont, int withDriver) {
         return nullptr;
     }
     fluid_settings_setint(s->settings, "synth.reverb.active", 1);
-    fluid_settings_setint(s->settings, "audio.realtime-prio", 0);
     s->synth = new_fluid_synth(s->settings);
     if (!s->synth || fluid_synth_sfload(s->synth, soundFont, 1) == FLUID_FAILED) {
         destroyMidiSynth(s);
         return nullptr;
     }
     s->baseGain = fluid_synth_get_gain(s->synth);
-    if (withDriver) {
-        for (const char* name : {"pulseaudio", "alsa", "sdl2"}) {
-            if (fluid_settings_setstr(s->settings, "audio.driver", name) != FLUID_OK) continue;
-            s->driver = new_fluid_audio_driver(s->settings, s->synth);
-            if (s->driver) break;
-        }
-        if (!s->driver) {
-            destroyMidiSynth(s);
-            return nullptr;
-        }
-    }
     return s;
 }
 
 void destroyMidiSynth(MidiSynth* s) {
     if (!s) return;
-    if (s->driver) delete_fluid_audio_driver(s->driver);
     if (s->synth) delete_fluid_synth(s->synth);
     if (s->settings) delete_fluid_settings(s->settings);
     delete s;

@@ -2,17 +2,20 @@
 // arithmetic shared by the player thread and the offline renderer.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/midi_out.h"
 
 struct MidiSynth;
 
-// The first General MIDI soundfont found at the usual system paths, or null.
+// The first General MIDI soundfont found at the usual system paths, or null;
+// soundFontPaths lists the paths looked at, for the log.
 const char* findSoundFont();
+std::string soundFontPaths();
 
-// A synthesizer with the soundfont loaded; withDriver also opens an audio
-// driver (PulseAudio, then ALSA, then SDL). Null when any of it fails.
-MidiSynth* createMidiSynth(const char* soundFont, int withDriver);
+// A synthesizer with the soundfont loaded, rendering only when asked (no
+// audio driver of its own). Null when either fails.
+MidiSynth* createMidiSynth(const char* soundFont);
 void destroyMidiSynth(MidiSynth* synth);
 int midiSynthSampleRate(const MidiSynth* synth);
 void midiSynthShortMessage(MidiSynth* synth, uint32_t message);  // status, data1, data2

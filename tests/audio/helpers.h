@@ -1,11 +1,15 @@
 // Shared by the audio tests: scratch files and small MIDI files built in code.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,4 +88,39 @@ inline Bytes songOfNotes(int count, uint8_t note = 60) {
     for (int i = 0; i < count; i++) ev(t, 10, {uint8_t(i % 2 ? 0x80 : 0x90), note, 100});
     endOfTrack(t);
     return midiFile(0, 480, {t});
+}
+
+// OpenAL reads its driver list once per process, so a test that needs another
+// one runs again in a child: this program, only `test`, with `env` added to
+// (or replacing) the environment and its output to `log` when one is given.
+// Returns the child's exit status, -1 when it did not exit.
+inline int runTestInChild(const std::string& test, const std::vector<std::string>& env,
+                          const std::string& log = "") {
+    extern char** environ;
+    std::vector<std::string> all = env;
+    for (char** e = environ; *e; e++) {
+        bool replaced = false;
+        for (const std::string& v : env)
+            replaced |= strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
+        if (!replaced) all.push_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : all) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=" + test;
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, &filter[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!log.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    pid_t pid;
+    int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }

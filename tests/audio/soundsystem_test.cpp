@@ -1,15 +1,11 @@
 // The sound system on OpenAL Soft's null output (ALSOFT_DRIVERS=null): sources
 // play and stay busy for the length of their sample, without a sound card.
 #include <AL/al.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "core/gamestate.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
 #include "helpers.h"
-
-extern char** environ;
 
 namespace {
 
@@ -179,21 +175,9 @@ TEST(SoundDevice, NoDeviceMeansSilence) {
         delete s;
         return;
     }
-    std::vector<std::string> env = {"GD_AUDIO_CHILD=1", "ALSOFT_DRIVERS=no-such-driver"};
-    for (char** e = environ; *e; e++)
-        if (strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0) env.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string filter = "--gtest_filter=SoundDevice.NoDeviceMeansSilence";
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, filter.data(), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(runTestInChild("SoundDevice.NoDeviceMeansSilence",
+                             {"GD_AUDIO_CHILD=1", "ALSOFT_DRIVERS=no-such-driver"}),
+              0);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ double rms(const std::vector<int16_t>& buf, int rate, double from, double to) {
 TEST(Synth, NoteOnsSoundAtTheirTimes) {
     const char* font = findSoundFont();
     if (!font) GTEST_SKIP() << "no General MIDI soundfont installed";
-    MidiSynth* synth = createMidiSynth(font, 0);
+    MidiSynth* synth = createMidiSynth(font);
     ASSERT_NE(synth, nullptr);
     int rate = midiSynthSampleRate(synth);
     // Division 480 at the default tempo: 480 ticks are half a second. Then the

@@ -1,5 +1,8 @@
-// Decoration sprites for DECO / DECOXY lines: torches, lanterns, crystal
-// clusters, roots, mushrooms, signs and other cave furniture.
+// Decoration sprites for DECO / DECOXY lines: torches, lanterns, plants,
+// roots, mushrooms, signs and other cave furniture. None of them may look
+// like something the player can collect, push or must avoid: no facets or
+// gem colours, no round stones, no spikes, no fire on the floor, nothing with
+// eyes or bones.
 #include <cmath>
 
 #include "tools/gdassets/art.h"
@@ -28,29 +31,134 @@ void torch(int f, Canvas& c) {
                rgb(255, 200, 100));
 }
 
+// A lamp's glass between a cap and a foot, lit from inside; the light is
+// warm and soft so it reads as a lamp, never as a flame.
+void lampGlass(Canvas& c, float top, float bottom, float glow) {
+    float mid = (top + bottom) / 2, reach = (bottom - top) / 2 + 1;
+    c.fill(roundRect(13, top - 3, 27, top, 1), rgb(70, 60, 50));
+    c.fill(roundRect(14, top, 26, bottom, 3), [=](float x, float y) {
+        float d = std::sqrt((x - 20) * (x - 20) + (y - mid) * (y - mid)) / reach;
+        return mul(mix(rgb(255, 250, 200), rgb(240, 150, 40), d), glow);
+    });
+    for (float x : {14.f, 20.f, 26.f}) c.fill(segment(x, top, x, bottom, 1.f), rgb(60, 50, 40));
+    c.fill(roundRect(13, bottom - 1, 27, bottom + 2, 1), rgb(70, 60, 50));
+}
+
 void lantern(int f, Canvas& c) {
     c.fill(segment(20, 0, 20, 9, 1.2f), rgb(60, 60, 66));
     c.fill(ring(20, 10, 2, 3.2f), rgb(90, 90, 96));
-    c.fill(roundRect(13, 12, 27, 15, 1), rgb(70, 60, 50));
-    float glow = f ? 1.f : 0.8f;
-    c.fill(roundRect(14, 15, 26, 31, 3), [=](float x, float y) {
-        float d = std::sqrt((x - 20) * (x - 20) + (y - 23) * (y - 23)) / 9;
-        return mul(mix(rgb(255, 250, 200), rgb(240, 150, 40), d), glow);
-    });
-    for (float x : {14.f, 20.f, 26.f}) c.fill(segment(x, 15, x, 31, 1.f), rgb(60, 50, 40));
-    c.fill(roundRect(13, 30, 27, 33, 1), rgb(70, 60, 50));
+    lampGlass(c, 15, 31, f ? 1.f : 0.8f);
     c.outline(0.9f, pal::ink);
 }
 
-void cluster(Canvas& c, Col hue, uint32_t seed) {
-    for (int k = -2; k <= 2; k++) {
-        float h = 30 - std::abs(k) * 7 + 4 * hashf(seed, uint32_t(k + 2)), w = 4.5f, bx = 20 + k * 6.5f;
-        Pt tip{bx + k * 2.f, 39 - h};
-        gem(c, {tip, {bx + w, 39 - h * 0.7f}, {bx + w, 39}, {bx - w, 39}, {bx - w, 39 - h * 0.7f}}, {bx, 39 - h * 0.45f},
-            mul(hue, 0.85f + 0.3f * hashf(seed, uint32_t(k + 9))), 1.1f);
-    }
+// A lamp on a wooden post standing on the floor; its light flickers a little.
+void postLamp(int f, Canvas& c) {
+    c.fill(rect(18.5f, 24, 21.5f, 38), [](float x, float) {
+        return mix(rgb(150, 100, 56), rgb(80, 50, 26), clamp01((x - 18.5f) / 3));
+    });
+    c.fill(roundRect(13, 37, 27, 40, 1), rgb(90, 60, 34));
+    c.fill(poly({{15, 6}, {25, 6}, {22, 3}, {18, 3}}), rgb(80, 80, 88));
+    const float glow[3] = {0.95f, 0.85f, 1.f};
+    lampGlass(c, 9, 22, glow[f % 3]);
     c.outline(0.9f, pal::ink);
-    sparkle(c, 24, 14, 4, Col{1, 1, 1}, 0.9f);
+}
+
+// Fronds arching from one root, leaflets along each; muted greens.
+void fern(Canvas& c) {
+    for (int k = 0; k < 5; k++) {
+        float lean = (k - 2) * 0.45f + 0.15f * (hashf(227, uint32_t(k)) - 0.5f);
+        float len = 26 - std::abs(k - 2) * 4.f;
+        std::vector<Pt> p;
+        for (int s = 0; s <= 8; s++) {
+            float t = s / 8.f, a = lean * (0.4f + t);
+            p.push_back({20 + std::sin(a) * len * t, 39 - std::cos(a) * len * t});
+        }
+        Col leaf = mix(rgb(70, 110, 50), rgb(120, 150, 70), hashf(227, uint32_t(k + 7)));
+        c.fill(strokePath(p, 1.2f), rgb(70, 90, 40));
+        for (int s = 2; s < 8; s++) {
+            float w = 3.2f * (1 - s / 10.f);
+            c.fill(ellipse(p[size_t(s)].x - w * 0.6f, p[size_t(s)].y, w, 1.1f), leaf);
+            c.fill(ellipse(p[size_t(s)].x + w * 0.6f, p[size_t(s)].y, w, 1.1f), leaf);
+        }
+    }
+    c.outline(0.8f, pal::ink);
+}
+
+// Grass blades with a few small pale flowers on thin stems.
+void flowerTuft(Canvas& c) {
+    for (int k = 0; k < 9; k++) {
+        float x = 8 + k * 3 + 2 * hashf(228, uint32_t(k)), bend = 5 * (hashf(228, uint32_t(k + 20)) - 0.5f);
+        float h = 10 + 10 * hashf(228, uint32_t(k + 40));
+        c.fill(strokePath({{x, 39}, {x + bend * 0.4f, 39 - h * 0.6f}, {x + bend, 39 - h}}, 1.4f),
+               mix(rgb(80, 120, 50), rgb(140, 160, 80), hashf(228, uint32_t(k + 60))));
+    }
+    const Pt heads[3] = {{13, 19}, {24, 14}, {31, 22}};
+    for (Pt h : heads) {
+        c.fill(strokePath({{h.x + 1, 39}, {h.x, h.y}}, 0.9f), rgb(90, 120, 60));
+        for (int k = 0; k < 5; k++) {
+            float a = k * 2 * PI / 5;
+            c.fill(circle(h.x + 1.7f * std::cos(a), h.y + 1.7f * std::sin(a), 1.4f), rgb(236, 228, 214));
+        }
+        c.fill(circle(h.x, h.y, 1.f), rgb(220, 180, 90));
+    }
+    c.outline(0.8f, pal::ink);
+}
+
+// An ellipse as a stroked path (for rope loops, rims and ripples).
+std::vector<Pt> ellipsePath(float cx, float cy, float rx, float ry, float from = 0, float to = 2 * PI) {
+    std::vector<Pt> p;
+    for (int s = 0; s <= 24; s++) {
+        float a = from + (to - from) * s / 24;
+        p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return p;
+}
+
+// A coil of rope lying on the floor: loops stacked upward, each with a dark
+// edge so they read as rope, and the loose end trailing.
+void ropeCoil(Canvas& c) {
+    Col rope = rgb(196, 156, 96), dark = rgb(110, 76, 40);
+    for (int k = 0; k < 4; k++) {
+        float rx = 14 - k * 1.2f, ry = 4.2f - k * 0.3f, cy = 35 - k * 3.2f;
+        std::vector<Pt> loop = ellipsePath(20, cy, rx, ry);
+        c.fill(strokePath(loop, 3.4f), dark);
+        c.fill(strokePath(loop, 2.f), mix(rope, rgb(230, 200, 150), k * 0.1f));
+        for (int s = 0; s < 14; s++) {
+            float an = s * 2 * PI / 14;
+            float x = 20 + rx * std::cos(an), y = cy + ry * std::sin(an);
+            c.fill(segment(x - 0.8f, y - 0.8f, x + 0.8f, y + 0.8f, 0.5f), dark);
+        }
+    }
+    c.fill(strokePath({{33, 36}, {36, 38}, {39.5f, 38.5f}}, 3.f), dark);
+    c.fill(strokePath({{33, 36}, {36, 38}, {39.5f, 38.5f}}, 1.8f), rope);
+    c.outline(0.8f, pal::ink);
+}
+
+// A rope hanging from the ceiling, knotted near its frayed end.
+void hangingRope(Canvas& c) {
+    std::vector<Pt> p;
+    for (int s = 0; s <= 6; s++) p.push_back({20 + 1.2f * std::sin(s * 0.9f), 26.f * s / 6});
+    c.fill(strokePath(p, 2.6f), rgb(190, 150, 90));
+    for (int s = 1; s < 6; s++) c.fill(segment(p[size_t(s)].x - 1.2f, p[size_t(s)].y - 1, p[size_t(s)].x + 1.2f,
+                                               p[size_t(s)].y + 1, 0.6f), rgb(120, 86, 46));
+    c.fill(ellipse(20.6f, 27, 2.8f, 2.4f), rgb(176, 136, 80));
+    for (int k = -2; k <= 2; k++) c.fill(segment(20.6f, 28, 20.6f + k * 1.3f, 34 + (k % 2) * 1.5f, 0.8f), rgb(200, 164, 104));
+    c.fill(rect(14, 0, 26, 2.5f), rgb(90, 90, 96));
+    c.outline(0.8f, pal::ink);
+}
+
+// A wooden bucket of staves and two iron bands, with water in it.
+void bucket(Canvas& c) {
+    c.fill(strokePath(ellipsePath(20, 22, 10, 9, PI, 2 * PI), 1.3f), rgb(90, 90, 100));
+    c.fill(poly({{9, 23}, {31, 23}, {28, 39}, {12, 39}}), [](float x, float) {
+        float stave = std::fmod(x, 4.5f) < 0.6f ? 0.7f : 1.f;
+        return mul(mix(rgb(170, 120, 66), rgb(96, 62, 32), clamp01((x - 9) / 22)), stave);
+    });
+    for (float y : {27.f, 35.f}) c.fill(rect(9, y, 31, y + 1.6f), rgb(96, 96, 106));
+    c.fill(ellipse(20, 23, 11, 2.6f), rgb(120, 80, 44));
+    c.fill(ellipse(20, 23.3f, 9.5f, 1.9f), rgb(70, 90, 104));
+    c.fill(ellipse(17, 23, 3, 0.6f), rgb(170, 190, 200), 0.6f);
+    c.outline(0.9f, pal::ink);
 }
 
 void hangingRoots(Canvas& c) {
@@ -63,15 +171,6 @@ void hangingRoots(Canvas& c) {
     }
     c.fill(rect(0, 0, 40, 3), rgb(80, 50, 30));
     c.outline(0.8f, pal::ink);
-}
-
-void spike(Canvas& c, bool down) {
-    float base = down ? 0.f : 40.f, dir = down ? 1.f : -1.f;
-    c.fill(poly({{8, base}, {32, base}, {22, base + dir * 24}, {21, base + dir * 37}, {17, base + dir * 20}}),
-           [](float x, float) { return mix(rgb(140, 140, 160), rgb(40, 40, 54), clamp01((x - 8) / 24)); });
-    c.fill(segment(13, base + dir * 3, 19, base + dir * 28, 1.2f), Col{1, 1, 1}, 0.25f);
-    if (down) c.fill(ellipse(21, 38, 1.3f, 1.8f), rgb(150, 200, 255));
-    c.outline(0.9f, pal::ink);
 }
 
 void mushrooms(int f, Canvas& c) {
@@ -139,47 +238,37 @@ void cart(Canvas& c) {
         sphere(c, circle(x, 33, 4.5f), x, 33, 4.5f, rgb(80, 80, 90), 0.6f);
         c.fill(circle(x, 33, 1.3f), rgb(190, 190, 200));
     }
-    Col hues[3] = {rgb(60, 170, 255), rgb(235, 40, 60), rgb(255, 190, 40)};
-    for (int k = 0; k < 3; k++)
-        gem(c, regular(12 + k * 8.f, 14, 4, 6, -PI / 2), {12 + k * 8.f, 14}, hues[k], 1.1f);
-    c.outline(0.9f, pal::ink);
-}
-
-void bones(Canvas& c) {
-    auto bone = [&](float x0, float y0, float x1, float y1) {
-        c.fill(segment(x0, y0, x1, y1, 2.6f), rgb(230, 220, 196));
-        for (Pt p : {Pt{x0, y0}, Pt{x1, y1}}) {
-            c.fill(circle(p.x - 1, p.y - 1, 1.8f), rgb(230, 220, 196));
-            c.fill(circle(p.x + 1, p.y + 1, 1.8f), rgb(210, 200, 176));
-        }
-    };
-    bone(6, 36, 22, 31);
-    bone(16, 38, 33, 36);
-    c.fill(circle(28, 30, 5.5f), rgb(236, 226, 204));
-    c.fill(circle(26, 30, 1.4f), rgb(40, 30, 24));
-    c.fill(circle(30, 30, 1.4f), rgb(40, 30, 24));
-    c.outline(0.9f, pal::ink);
-}
-
-void glowworms(int f, Canvas& c) {
-    for (int k = 0; k < 7; k++) {
-        float a = k * 0.9f + f * 0.6f;
-        float x = 20 + 14 * std::sin(a + k), y = 20 + 12 * std::cos(a * 1.3f + k * 2);
-        float b = 0.5f + 0.5f * std::sin(f * 2.1f + k * 1.7f);
-        sparkle(c, x, y, 2 + 2 * b, mix(rgb(120, 255, 160), rgb(230, 255, 180), b), 1.f);
+    // Its load is timber: planks sticking out at angles.
+    const float planks[3][4] = {{9, 18, 14, 3}, {17, 18, 24, 1}, {26, 18, 33, 6}};
+    for (const auto& pl : planks) {
+        c.fill(segment(pl[0], pl[1], pl[2], pl[3], 3.4f), [](float x, float y) {
+            return mix(rgb(196, 150, 96), rgb(130, 90, 50), fbm(x / 2, y / 8, 2, 240));
+        });
     }
+    c.outline(0.9f, pal::ink);
 }
 
-void brazier(int f, Canvas& c) {
-    c.fill(poly({{8, 24}, {32, 24}, {27, 32}, {13, 32}}), [](float x, float) {
-        return mix(rgb(150, 150, 160), rgb(50, 50, 60), clamp01((x - 8) / 24));
+// A puddle on the floor: dark water with a ripple and a pale reflection.
+void puddle(Canvas& c) {
+    c.fill(unite(ellipse(17, 34, 14, 4.6f), ellipse(28, 35, 10, 3.8f)), [](float x, float y) {
+        return mix(rgb(46, 70, 96), rgb(86, 114, 140), fbm(x / 6, y / 2, 2, 241));
     });
-    c.fill(segment(15, 32, 11, 39, 2), rgb(60, 60, 70));
-    c.fill(segment(25, 32, 29, 39, 2), rgb(60, 60, 70));
-    flame(c, 15, 25, 10, f, 245);
-    flame(c, 25, 25, 11, f + 1, 246);
-    flame(c, 20, 25, 16, f + 2, 247);
-    c.outline(0.9f, pal::ink);
+    c.fill(strokePath(ellipsePath(18, 34, 5.5f, 1.7f), 0.8f), rgb(170, 196, 214));
+    c.fill(strokePath(ellipsePath(18, 34, 9.5f, 3.f, 0.3f, 2.6f), 0.7f), rgb(140, 168, 190));
+    c.fill(segment(7, 33, 12, 32.4f, 0.9f), rgb(200, 218, 232));
+    c.outline(0.6f, pal::ink);
+}
+
+// Glow-worms hang on silk threads from the ceiling; their lights pulse.
+// Everything is opaque: the game's bitmaps drop pixels under half cover.
+void glowworms(int f, Canvas& c) {
+    for (int k = 0; k < 6; k++) {
+        float x = 4 + k * 6.4f + 2 * hashf(242, uint32_t(k));
+        float len = 8 + 22 * hashf(243, uint32_t(k));
+        float b = 0.55f + 0.45f * std::sin(f * 2.1f + k * 1.7f);
+        c.fill(segment(x, 0, x, len, 0.9f), rgb(120, 126, 136));
+        c.fill(ellipse(x, len + 1.5f, 1.4f, 2.2f), mix(rgb(70, 140, 120), rgb(200, 250, 225), b));
+    }
 }
 
 void vines(Canvas& c) {
@@ -211,12 +300,12 @@ void drawDeco(int cell, Canvas& c) {
     switch (cell) {
     case 221: case 222: case 223: case 224: return torch(cell - 221, c);
     case 225: case 226: return lantern(cell - 225, c);
-    case 227: return cluster(c, rgb(60, 170, 255), 227);
-    case 228: return cluster(c, rgb(255, 110, 200), 228);
-    case 229: return cluster(c, rgb(40, 210, 90), 229);
+    case 227: return fern(c);
+    case 228: return flowerTuft(c);
+    case 229: return ropeCoil(c);
     case 230: return hangingRoots(c);
-    case 231: return spike(c, true);
-    case 232: return spike(c, false);
+    case 231: return hangingRope(c);
+    case 232: return bucket(c);
     case 233: case 234: return mushrooms(cell - 233, c);
     case 235: return sign(c, 0);
     case 236: return sign(c, 1);
@@ -224,9 +313,9 @@ void drawDeco(int cell, Canvas& c) {
     case 238: return cobweb(c);
     case 239: return tools(c);
     case 240: return cart(c);
-    case 241: return bones(c);
+    case 241: return puddle(c);
     case 242: case 243: case 244: return glowworms(cell - 242, c);
-    case 245: case 246: case 247: return brazier(cell - 245, c);
+    case 245: case 246: case 247: return postLamp(cell - 245, c);
     case 248: return vines(c);
     default: return prop(c);
     }
