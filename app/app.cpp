@@ -135,6 +135,7 @@ void runFrame() {
     if ((held(KEY_LALT) || held(KEY_RALT)) && held(KEY_RETURN)) {
         options.fullscreen = options.fullscreen == 0 ? 1 : 0;
         setVideoMode();
+        saveOptions();
         waitMs(500);
         keyState[KEY_RETURN] = 0;
     }

@@ -6,6 +6,8 @@
 
 #include "pack/vfile.h"
 
+const char* const CONFIG_PATH = "game.cfg";
+
 namespace {
 
 // A forward-only character stream with one character of look-ahead over the
@@ -105,3 +107,5 @@ int writeConfig(const char* path, const Options& opts) {
     }
     return 0;
 }
+
+int saveOptions() { return writeConfig(CONFIG_PATH, options); }

@@ -1,4 +1,6 @@
-// game.cfg: six "KEY value" lines, read once at start-up, written at exit.
+// game.cfg: six "KEY value" lines, read once at start-up, written whenever
+// an option changes and at exit. Headless (built into gd_core), so the
+// menus can save what they change.
 #pragma once
 #include "core/gamestate.h"
 
@@ -8,3 +10,9 @@ int readConfig(const char* path, Options& opts);
 // Writes through a temporary file: on any failure the old file stays whole
 // and the message is printed. 0 or -1.
 int writeConfig(const char* path, const Options& opts);
+
+// The options file in the game folder.
+extern const char* const CONFIG_PATH;
+// Writes the options now (writeConfig on CONFIG_PATH): every place that
+// changes an option calls it, so a session killed from outside keeps them.
+int saveOptions();

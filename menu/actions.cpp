@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "app/config.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "gfx/video.h"
@@ -224,6 +225,7 @@ static void showDocument(const char* target, const char* whereToLook) {
     if (options.fullscreen) {
         options.fullscreen = 0;
         setVideoMode();
+        saveOptions();
     }
     if (!target || openDocument(target) != 0) showMenuNotice(whereToLook);
     waitMs(160);
@@ -389,6 +391,7 @@ static int optionAction(Menu* m) {
         case 1:
             options.playerFigure = options.playerFigure ? 0 : 1;
             setName(m, 1, options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+            saveOptions();
             waitMs(160);
             return 0;
         case 2:
@@ -401,12 +404,14 @@ static int optionAction(Menu* m) {
                 stopMusic();
                 setName(m, 2, "MUSIC OFF");
             }
+            saveOptions();
             waitMs(160);
             return 0;
         case 3:
             options.fullscreen = options.fullscreen ? 0 : 1;
             setName(m, 3, options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
             setVideoMode();
+            saveOptions();
             waitMs(160);
             waitMs(160);
             waitMs(160);

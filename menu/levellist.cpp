@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pack/playerfiles.h"
 #include "pack/vfile.h"
 
 LevelList levelList;
@@ -79,18 +80,35 @@ int readLevelList(const char* path) {
     return 0;
 }
 
+// Takes over every completion mark the list on disk holds for a level of
+// ours: another copy of the game in this folder may have written it since
+// we read it, and a completed level stays completed.
+static void mergeMarks(PackedFile current) {
+    char line[80];
+    while (pfGets(line, sizeof line, current)) {
+        char word[80];
+        if (std::sscanf(line, "%79s", word) == 1 && std::strcmp(word, "END") == 0) break;
+        int32_t check = 0;
+        char entryPath[LEVEL_TEXT_SIZE];
+        if (!parseEntry(line, &check, entryPath) || check == 0) continue;
+        for (int i = 0; i < levelList.levelCount; ++i) {
+            LevelListEntry& e = levelList.entries[i];
+            if (std::strcmp(e.path, entryPath) == 0 && check == levelCheckValue(e.title)) e.completed = 1;
+        }
+    }
+}
+
 int writeLevelList() {
-    PackedFile f = levelList.listPath[0] ? pfCreate(levelList.listPath) : nullptr;
-    if (!f) {
-        std::printf("ERROR: I cannot write to %s\n", levelList.listPath);
-        return 1;
-    }
-    for (int i = 0; i < levelList.levelCount; ++i) {
-        const LevelListEntry& e = levelList.entries[i];
-        pfPrintf(f, "%d %s\n", e.completed ? levelCheckValue(e.title) : 0, e.path);
-    }
-    pfPrintf(f, "END\n");
-    if (pfCommit(f) != 0) {
+    int r = rewritePlayerFile(levelList.listPath, [](PackedFile current, PackedFile out) {
+        if (current) mergeMarks(current);
+        for (int i = 0; i < levelList.levelCount; ++i) {
+            const LevelListEntry& e = levelList.entries[i];
+            pfPrintf(out, "%d %s\n", e.completed ? levelCheckValue(e.title) : 0, e.path);
+        }
+        pfPrintf(out, "END\n");
+        return true;
+    });
+    if (r != 0) {
         std::printf("ERROR: I cannot write to %s\n", levelList.listPath);
         return 1;
     }

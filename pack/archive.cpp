@@ -2,11 +2,15 @@
 
 #include <lzo/lzo1x.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "pack/entry.h"
 #include "pack/format.h"
+#include "pack/playerfiles.h"
+#include "pack/vfile.h"
 
 namespace {
 
@@ -68,6 +72,19 @@ int readDirectory(FILE* fp, uint32_t n, uint32_t key, uint32_t start, uint64_t a
     return 0;
 }
 
+// The file layer never reads a player's file from an archive; say so once
+// for each one a patch carries.
+void reportPlayerFiles(const char* archive, const ArchiveEntry* entries, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!isPlayerFile(entries[i].name)) continue;
+        std::string name = entries[i].name;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        std::printf("%s holds %s, a file of the player's own: the plain file is used, not this entry\n", archive,
+                    name.c_str());
+    }
+}
+
 }  // namespace
 
 std::mutex& archiveLock() {
@@ -120,7 +137,7 @@ uint32_t archiveChecksum(const unsigned char* bytes, size_t length) {
 int mountArchive(const char* path, long startOffset) {
     if (startOffset == -1) startOffset = 0;
     if (!path) return 1;
-    FILE* fp = std::fopen(path, "rb");
+    FILE* fp = openRegularFile(path, "rb");
     if (!fp) return 1;
     if (archiveFileCount >= MAX_ARCHIVES) {
         std::fclose(fp);
@@ -155,6 +172,7 @@ int mountArchive(const char* path, long startOffset) {
         freeEntries(entries, done);
         return rc;
     }
+    reportPlayerFiles(path, entries, n);
 
     int result = 0;
     if (!directory) {

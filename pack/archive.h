@@ -8,7 +8,8 @@
 // Returns 0 mounted; 1 the file cannot be opened or 15 archives are already
 // registered; 2 a seek or read failed, the header checksum is wrong or the
 // directory is damaged; 3 out of memory; 666 the compression library refused
-// to initialise (the entries stay mounted). Nothing is printed. The archive
+// to initialise (the entries stay mounted). The only output is one line for
+// each entry that names a player's own file, which is never read from here. The archive
 // mounted first wins a name lookup, so mount "patch.dat" before "game.dat".
 int mountArchive(const char* path, long startOffset);
 

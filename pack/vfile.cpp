@@ -1,5 +1,10 @@
 #include "pack/vfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +13,7 @@
 
 #include "pack/archive.h"
 #include "pack/entry.h"
+#include "pack/playerfiles.h"
 
 // A handle is either a plain-file record or a small number 1..32 naming an
 // open archive entry; no record ever lives at such an address, so the value
@@ -29,21 +35,85 @@ int archiveHandle(PackedFile f) {
 }
 
 bool forReading(const char* mode) { return std::strchr(mode, 'r') || std::strchr(mode, 'R'); }
+bool readOnly(const char* mode) { return std::strchr(mode, 'r') && !std::strchr(mode, '+'); }
+bool textMode(const char* mode) { return std::strchr(mode, 'b') == nullptr; }
+
+bool tooLarge(const char* path, uint64_t size) {
+    if (size <= TEXT_FILE_LIMIT) return false;
+    std::printf("%s is larger than 1 MiB; it is not read\n", path);
+    return true;
+}
+
+// The folder a path lies in, for syncing it after a rename.
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is only lasting once the folder that holds it is on the disk.
+void syncFolder(const std::string& path) {
+    int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);  // some file systems refuse this; the rename stands either way
+    close(fd);
+}
 
 }  // namespace
 
+FILE* openRegularFile(const char* path, const char* mode, uint64_t* size) {
+    if (!path || !mode) return nullptr;
+    // A device is never opened at all; the check after opening closes the gap.
+    struct stat st;
+    if (stat(path, &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* fp = fdopen(fd, mode);
+    if (!fp) {
+        close(fd);
+        return nullptr;
+    }
+    if (size) *size = uint64_t(st.st_size);
+    return fp;
+}
+
 PackedFile pfOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    if (archivesMounted() && forReading(mode)) {
+    const bool text = textMode(mode);
+    // The player's own files come from the plain folder, whatever a patch holds.
+    if (archivesMounted() && forReading(mode) && !isPlayerFile(path)) {
         // Once a name matches an entry, the entry is the file: no plain fall-back.
-        if (const ArchiveEntry* entry = findEntry(path))
+        if (const ArchiveEntry* entry = findEntry(path)) {
+            if (text && tooLarge(path, entry->size)) return nullptr;
             return reinterpret_cast<PackedFile>(uintptr_t(openEntry(entry)));
+        }
     }
-    FILE* fp = std::fopen(path, mode);
+    FILE* fp = nullptr;
+    if (readOnly(mode)) {
+        uint64_t size = 0;
+        fp = openRegularFile(path, mode, &size);
+        if (fp && text && tooLarge(path, size)) {
+            std::fclose(fp);
+            return nullptr;
+        }
+    } else {
+        fp = std::fopen(path, mode);
+    }
     if (!fp) return nullptr;
     auto* f = new PackedFileRec;
     f->fp = fp;
-    f->text = std::strchr(mode, 'b') == nullptr;
+    f->text = text;
     return f;
 }
 
@@ -106,11 +176,29 @@ int pfPrintf(PackedFile f, const char* fmt, ...) {
     return r;
 }
 
+// One name per process, so a second copy of the game never shares it.
+std::string pfTempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
+
 PackedFile pfCreate(const char* path) {
-    if (!path) return nullptr;
-    std::string temp = std::string(path) + ".tmp";
-    FILE* fp = std::fopen(temp.c_str(), "w");
-    if (!fp) return nullptr;
+    if (!path || !*path) return nullptr;
+    const std::string temp = pfTempPath(path);
+    // A rewrite keeps the mode the player gave the file; a link in its place
+    // is replaced by a plain file and never written through.
+    struct stat st;
+    const bool keepMode = lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(temp.c_str(), flags, 0644);
+    // Our own name, left by a process of the same number or put there by
+    // someone: drop that entry (a link goes, never its target) and make ours.
+    if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) fd = open(temp.c_str(), flags, 0644);
+    if (fd < 0) return nullptr;
+    if (keepMode) fchmod(fd, st.st_mode & 07777);
+    FILE* fp = fdopen(fd, "w");
+    if (!fp) {
+        close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+    }
     auto* f = new PackedFileRec;
     f->fp = fp;
     f->finalPath = path;
@@ -121,9 +209,15 @@ PackedFile pfCreate(const char* path) {
 int pfCommit(PackedFile f) {
     if (!f || archiveHandle(f)) return -1;
     bool ok = !f->failed && std::fflush(f->fp) == 0 && !std::ferror(f->fp);
+    // On the disk before it takes the old file's place, or a power cut can
+    // leave an empty file under the name.
+    if (ok && fsync(fileno(f->fp)) != 0) ok = false;
     if (std::fclose(f->fp) != 0) ok = false;
     if (ok && std::rename(f->tempPath.c_str(), f->finalPath.c_str()) != 0) ok = false;
-    if (!ok) std::remove(f->tempPath.c_str());
+    if (ok)
+        syncFolder(f->finalPath);
+    else
+        unlink(f->tempPath.c_str());
     delete f;
     return ok ? 0 : -1;
 }
@@ -131,6 +225,6 @@ int pfCommit(PackedFile f) {
 void pfAbandon(PackedFile f) {
     if (!f || archiveHandle(f)) return;
     std::fclose(f->fp);
-    std::remove(f->tempPath.c_str());
+    unlink(f->tempPath.c_str());
     delete f;
 }

@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 #include "menu/levellist.h"
+#include "pack/vfile.h"
 
 TEST(LevelCheckValue, NeverZeroAndKeyedOnThreeCharacters) {
     const char* titles[] = {"", "A", "AB", "ABC", "\x80\x80\x80", "\xff\xff\xff", "CAVE ONE\n"};
@@ -115,11 +116,11 @@ TEST_F(ListFixture, FailedWriteLeavesOldListWhole) {
     readLevelList("data/list.txt");
     levelList.entries[1].completed = 1;
     // A folder in the way of the temporary file makes the write fail.
-    mkdir("data/list.txt.tmp", 0755);
+    mkdir(pfTempPath("data/list.txt").c_str(), 0755);
     testing::internal::CaptureStdout();
     EXPECT_EQ(writeLevelList(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: I cannot write to data/list.txt\n");
     EXPECT_EQ(readFile("data/list.txt"), old);
     EXPECT_EQ(levelList.entries[1].completed, 1);  // memory keeps the mark
-    rmdir("data/list.txt.tmp");
+    rmdir(pfTempPath("data/list.txt").c_str());
 }

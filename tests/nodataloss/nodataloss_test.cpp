@@ -1,13 +1,16 @@
 // Writing game.cfg, the quick save or a level list on a full disk, or where
 // the file cannot be created: the previous file stays whole, the game says
-// so and goes on. Every write goes to "<file>.tmp" first; a full disk is
-// that name linked to /dev/full (every write fails with ENOSPC), a file that
-// cannot be created is that name taken by a folder. Both work as root too,
-// where a read-only folder would not stop anything.
+// so and goes on. Every write goes to a temporary file made afresh first; a
+// full disk is that file's fsync failing with ENOSPC (where many file systems
+// report it), a file that cannot be created is its name taken by a folder.
+// Both work as root too, where a read-only folder would not stop anything.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +25,29 @@
 #include "app/harness.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "pack/vfile.h"
 #include "tests/playthrough/staged_game.h"
 #include "world/player.h"
 
 namespace fs = std::filesystem;
+
+// The temporary file whose data finds the disk full, empty for none.
+static std::string fullDiskFile;
+
+// Takes the place of the C library's fsync in this program: the file layer
+// calls it before every rename, so this is where a full disk shows.
+extern "C" int fsync(int fd) {
+    if (!fullDiskFile.empty()) {
+        char link[64], target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        ssize_t n = readlink(link, target, sizeof target - 1);
+        if (n > 0 && fs::path(std::string(target, size_t(n))) == fs::absolute(fullDiskFile)) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -51,6 +73,7 @@ struct NoDataLoss : testing::TestWithParam<Way> {
     }
     void TearDown() override {
         if (harness::running()) harness::stop();
+        fullDiskFile.clear();
         if (capturing) out = testing::internal::GetCapturedStdout();
         // Failures reported while the output was captured are in it.
         if (HasFailure()) std::cout << out;
@@ -58,13 +81,16 @@ struct NoDataLoss : testing::TestWithParam<Way> {
 
     // The next write of `file` fails.
     void block(const char* file) {
-        fs::path tmp = dir / (std::string(file) + ".tmp");
+        fs::path tmp = dir / pfTempPath(file);
         if (GetParam() == FULL_DISK)
-            fs::create_symlink("/dev/full", tmp);
+            fullDiskFile = tmp.string();
         else
             fs::create_directory(tmp);
     }
-    void unblock(const char* file) { fs::remove(dir / (std::string(file) + ".tmp")); }
+    void unblock(const char* file) {
+        fullDiskFile.clear();
+        fs::remove(dir / pfTempPath(file));
+    }
 
     void begin() {
         testing::internal::CaptureStdout();

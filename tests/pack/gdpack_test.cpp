@@ -37,19 +37,19 @@ TEST_F(Gdpack, PacksFoldersListsAndExtracts) {
     writeFile("tree/data/cells.txt", textBytes(3000));
     writeFile("tree/data/font/font.bmp", randomBytes(70000, 1));
     writeFile("tree/data/empty", "");
-    writeFile("tree/data/levels_easy.txt", "0 data/level/a.dat\nEND\n");
+    writeFile("tree/data/menu/main.mnu", "0 data/level/a.dat\nEND\n");
     ASSERT_EQ(gdpack({"game.dat", "tree", "data/font", "data/cells.txt", "data/empty"}), 0);
     std::string listing;
     ASSERT_EQ(gdpack({"--list", "game.dat"}, &listing), 0);
     EXPECT_NE(listing.find("data\\font\\font.bmp"), std::string::npos) << listing;
     EXPECT_NE(listing.find("data\\cells.txt"), std::string::npos);
-    EXPECT_EQ(listing.find("levels_easy"), std::string::npos);  // only what was named
+    EXPECT_EQ(listing.find("main.mnu"), std::string::npos);  // only what was named
     EXPECT_NE(listing.find("3 entries"), std::string::npos);
 
     ASSERT_EQ(gdpack({"--extract", "game.dat", "out"}), 0);
     for (const char* f : {"data/cells.txt", "data/font/font.bmp", "data/empty"})
         EXPECT_TRUE(readFile(std::string("out/") + f) == readFile(std::string("tree/") + f)) << f;
-    EXPECT_FALSE(fs::exists("out/data/levels_easy.txt"));
+    EXPECT_FALSE(fs::exists("out/data/menu/main.mnu"));
 
     // A whole folder, appended behind another file.
     writeFile("bundle", "HEAD");
@@ -58,7 +58,7 @@ TEST_F(Gdpack, PacksFoldersListsAndExtracts) {
     ASSERT_EQ(gdpack({"--offset", "4", "--list", "bundle"}, &listing), 0);
     EXPECT_NE(listing.find("4 entries"), std::string::npos) << listing;
     ASSERT_EQ(mountArchive("bundle", 4), 0);
-    EXPECT_EQ(readViaLayer("data/levels_easy.txt"), "0 data/level/a.dat\nEND\n");
+    EXPECT_EQ(readViaLayer("data/menu/main.mnu"), "0 data/level/a.dat\nEND\n");
 }
 
 TEST_F(Gdpack, RefusesBadInputWithoutDamage) {

@@ -35,17 +35,17 @@ TEST_F(PlainFiles, BehaveLikeStandardIo) {
 }
 
 TEST_F(PlainFiles, WritingNeverReachesAnArchive) {
-    packFiles("game.dat", {{"data/levels_easy.txt", "archived\n"}});
+    packFiles("game.dat", {{"data/menu/main.mnu", "archived\n"}});
     ASSERT_EQ(mountArchive("game.dat", -1), 0);
-    fs::create_directories("data");
-    PackedFile w = pfOpen("data/levels_easy.txt", "w");
+    fs::create_directories("data/menu");
+    PackedFile w = pfOpen("data/menu/main.mnu", "w");
     ASSERT_NE(w, nullptr);
     EXPECT_NE(pfStream(w), nullptr);
     EXPECT_GT(pfPrintf(w, "%d %s\n", 0, "plain"), 0);
     EXPECT_EQ(pfClose(w), 0);
-    EXPECT_EQ(readFile("data/levels_easy.txt"), "0 plain\n");
+    EXPECT_EQ(readFile("data/menu/main.mnu"), "0 plain\n");
     // Reading still prefers the archive; archive handles take no writes.
-    PackedFile r = pfOpen("data/levels_easy.txt", "r");
+    PackedFile r = pfOpen("data/menu/main.mnu", "r");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(pfWrite("x", 1, 1, r), 0u);
     EXPECT_EQ(pfCommit(r), -1);
@@ -64,7 +64,7 @@ TEST_F(PlainFiles, SafeWritersReplaceOnlyWhenComplete) {
     pfPrintf(f, "new");
     EXPECT_EQ(pfCommit(f), 0);
     EXPECT_EQ(readFile("save.dat"), "new");
-    EXPECT_FALSE(fs::exists("save.dat.tmp"));
+    EXPECT_FALSE(fs::exists(pfTempPath("save.dat")));
 }
 
 }  // namespace
