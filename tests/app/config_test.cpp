@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "pack/vfile.h"
 #include "tests/gfx/testdir.h"
 
 namespace {
@@ -90,9 +91,25 @@ TEST(Config, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(writeConfig("game.cfg", Options()), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
     EXPECT_EQ(readFile("game.cfg/keep"), "old");
-    EXPECT_EQ(readFile("game.cfg.tmp"), "<missing>");
+    EXPECT_EQ(readFile(pfTempPath("game.cfg").c_str()), "<missing>");
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(writeConfig("no/such/dir/game.cfg", Options()), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
+}
+
+TEST(Config, SavingTheOptionsKeepsTheFilesMode) {
+    ScratchDir dir;
+    writeFile(CONFIG_PATH, defaultsText);
+    ASSERT_EQ(chmod(CONFIG_PATH, 0600), 0);
+    const Options before = options;
+    options = opts(0, 16, 0, 0, 1, 1);
+    EXPECT_EQ(saveOptions(), 0);
+    options = before;
+    struct stat st;
+    ASSERT_EQ(stat(CONFIG_PATH, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    Options back;
+    ASSERT_EQ(readConfig(CONFIG_PATH, back), 0);
+    expectOptions(back, opts(0, 16, 0, 0, 1, 1), "saved");
 }

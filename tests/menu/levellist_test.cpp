@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "helpers.h"
 #include "menu/levellist.h"
@@ -123,4 +128,60 @@ TEST_F(ListFixture, FailedWriteLeavesOldListWhole) {
     EXPECT_EQ(readFile("data/list.txt"), old);
     EXPECT_EQ(levelList.entries[1].completed, 1);  // memory keeps the mark
     rmdir(pfTempPath("data/list.txt").c_str());
+}
+
+TEST_F(ListFixture, WriteKeepsTheMarksAnotherCopyWrote) {
+    writeFile("data/list.txt", "0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
+    readLevelList("data/list.txt");
+    levelList.entries[0].completed = 1;
+    // Meanwhile a second copy of the game completed b; a stray wrong value
+    // for c and a level we do not list are not marks of ours.
+    char other[200];
+    std::snprintf(other, sizeof other, "0 data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
+                  levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"), levelCheckValue("FIRST CAVE"));
+    writeFile("data/list.txt", other);
+    EXPECT_EQ(writeLevelList(), 0);
+    char want[200];
+    std::snprintf(want, sizeof want, "%d data/level/a.dat\n%d data/level/b.dat\n0 data/level/c.dat\nEND\n",
+                  levelCheckValue("FIRST CAVE"), levelCheckValue("SECOND CAVE"));
+    EXPECT_EQ(readFile("data/list.txt"), want);
+    EXPECT_EQ(levelList.entries[1].completed, 1);  // the level selection shows it too
+    EXPECT_EQ(levelList.entries[2].completed, 0);
+}
+
+TEST_F(ListFixture, TwoProcessesWritingAtOnceKeepBothMarks) {
+    namespace fs = std::filesystem;
+    writeFile("data/list.txt", "0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            // Each copy read the list before the other wrote, and completes its own level.
+            std::freopen("/dev/null", "w", stdout);
+            readLevelList("data/list.txt");
+            levelList.entries[k].completed = 1;
+            char c;
+            close(go[1]);
+            if (read(go[0], &c, 1) != 0) _exit(3);
+            int failed = 0;
+            for (int i = 0; i < 40; ++i) failed += writeLevelList();
+            _exit(failed ? 1 : 0);
+        }
+    }
+    close(go[0]);
+    close(go[1]);  // both start at once
+    for (pid_t kid : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(kid, &status, 0), kid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    readLevelList("data/list.txt");
+    EXPECT_EQ(levelList.entries[0].completed, 1);
+    EXPECT_EQ(levelList.entries[1].completed, 1);
+    EXPECT_EQ(levelList.entries[2].completed, 0);
+    for (auto& e : fs::directory_iterator("data"))
+        EXPECT_EQ(e.path().extension(), e.is_directory() ? "" : ".txt") << e.path() << " left behind";
 }
