@@ -19,6 +19,7 @@
 #include "pack/archive.h"
 #include "world/level.h"
 #include "pack/format.h"
+#include "tests/pack/oddfiles.h"
 #include "tests/playthrough/staged_game.h"
 #include "tools/gdpack/writer.h"
 
@@ -232,5 +233,95 @@ TEST_P(BadFile, StartsSaysSoAndQuitsOnF10) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Staged, BadFile, testing::ValuesIn(CASES), caseName);
+
+// Something that is no regular file, or a text file far too big, where the
+// game reads one of the player's files or a level the list names: refused
+// at once with the usual message, and the game goes on.
+enum OddTarget { CONFIG, SAVE, LIST, LEVEL };
+struct OddCase {
+    OddTarget target;
+    int kind;  // an oddfiles::Kind, or BIG for a 2 MiB text file
+};
+constexpr int BIG = -1;
+
+const char* const ODD_LEVEL = "data/level/odd.dat";
+const char* oddPath(OddTarget t) {
+    static const char* const paths[] = {"game.cfg", "data/save.dat", "data/levels_easy.txt", ODD_LEVEL};
+    return paths[t];
+}
+
+std::string oddCaseName(const testing::TestParamInfo<OddCase>& info) {
+    static const char* const targets[] = {"Config", "Save", "List", "Level"};
+    const int k = info.param.kind;
+    return std::string(targets[info.param.target]) + "_" + (k == BIG ? "TwoMiB" : oddfiles::kindName(oddfiles::Kind(k)));
+}
+
+std::vector<OddCase> oddCases() {
+    std::vector<OddCase> cases;
+    for (OddTarget t : {CONFIG, SAVE, LIST, LEVEL})
+        for (int k : {int(oddfiles::FIFO), int(oddfiles::DEV_ZERO), int(oddfiles::FOLDER)}) cases.push_back({t, k});
+    cases.push_back({LEVEL, BIG});
+    cases.push_back({LIST, BIG});
+    return cases;
+}
+
+struct OddFileInGame : testing::TestWithParam<OddCase> {
+    std::optional<Copy> copy;
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+        copy.emplace("gd_odd");
+    }
+    void TearDown() override {
+        if (harness::running()) harness::stop();
+    }
+};
+
+TEST_P(OddFileInGame, IsRefusedAndTheGameGoesOn) {
+    const OddCase& c = GetParam();
+    const fs::path dir = copy->dir;
+    const fs::path list = dir / "data/levels_easy.txt";
+    // The first level of the easy list is one the archive does not hold.
+    writeFile(list, std::string("0 ") + ODD_LEVEL + "\n" + readFile(list));
+    writeFile(dir / ODD_LEVEL, readFile(TREE / "data/level/easy01.dat"));
+    const fs::path odd = dir / oddPath(c.target);
+    if (c.kind == BIG)
+        writeFile(odd, std::string(2u << 20, '#'));
+    else
+        ASSERT_TRUE(oddfiles::make(odd.string(), oddfiles::Kind(c.kind)));
+
+    oddfiles::TimeLimit limit(20);  // a few seconds of play; a hang ends the program
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(harness::start(dir.c_str()), 0);
+    bool menu = harness::runUntil([] { return game.menuHead != nullptr; }, 300);
+    // New game, the easy scenario (its list and every title are read), its
+    // first level, then the quick save is asked for.
+    for (int key : {KEY_RETURN, KEY_RETURN, KEY_RETURN}) tap(key);
+    harness::runFrames(20);
+    chord(KEY_LCTRL, KEY_L);
+    harness::runFrames(50);
+    harness::tapKey(KEY_F10);
+    harness::runFrames(2);
+    const int quit = game.quitRequested;
+    const int stopped = harness::stop();
+    std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(quit, 1) << out;
+    EXPECT_EQ(stopped, 0);
+    EXPECT_NE(out.find("Quiting....\n"), std::string::npos) << out;
+    const char* message = nullptr;
+    switch (c.target) {
+        case CONFIG: message = "I cannont read game.cfg\n"; break;
+        case SAVE: message = "I cannot read level file data/save.dat\n"; break;
+        case LIST: message = "ERROR: I cannot read levels file data/levels_easy.txt\n"; break;
+        case LEVEL: message = "I cannot read level file data/level/odd.dat\n"; break;
+    }
+    EXPECT_NE(out.find(message), std::string::npos) << "expected " << message << " in\n" << out;
+    if (c.kind == BIG) {
+        EXPECT_NE(out.find(std::string(oddPath(c.target)) + " is larger than 1 MiB"), std::string::npos) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Staged, OddFileInGame, testing::ValuesIn(oddCases()), oddCaseName);
 
 }  // namespace
