@@ -27,6 +27,8 @@
 #include "menu/menu.h"
 #include "pack/vfile.h"
 #include "tests/playthrough/staged_game.h"
+#include "tools/gdpack/writer.h"
+#include "world/level.h"
 #include "world/player.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +196,121 @@ INSTANTIATE_TEST_SUITE_P(Writes, NoDataLoss, testing::Values(FULL_DISK, CANNOT_C
                          [](const testing::TestParamInfo<Way>& i) {
                              return std::string(i.param == FULL_DISK ? "FullDisk" : "CannotCreate");
                          });
+
+// The player's own files against a patch and a session that ends badly.
+struct PlayerFiles : testing::Test {
+    std::optional<Copy> copy;
+    fs::path dir;
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+        copy.emplace("gd_own");
+        dir = copy->dir;
+        writeFile(dir / "game.cfg", "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+    }
+    void TearDown() override {
+        if (harness::running()) harness::stop();
+    }
+    void start() {
+        ASSERT_EQ(harness::start(dir.c_str()), 0);
+        ASSERT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 300));
+    }
+    // Main menu: new game, the easy scenario, level `index` of its list.
+    void startLevel(int index) {
+        tap(KEY_RETURN);
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 15);
+        levelSelectIndex = index;
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 0);
+    }
+    void select(int button) {
+        for (int i = 0; i < 12 && game.menuHead && game.menuHead->selected != button; i++) tap(KEY_DOWN);
+        ASSERT_TRUE(game.menuHead && game.menuHead->selected == button);
+    }
+    std::string cfgLine(const char* key) {
+        std::istringstream in(readFile(dir / "game.cfg"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(std::string(key) + " ", 0) == 0) return line;
+        return "";
+    }
+};
+
+TEST_F(PlayerFiles, PatchCannotShadowTheListOrTheSave) {
+    const fs::path list = dir / "data/levels_easy.txt";
+    const std::string staged = readFile(list);
+    std::istringstream lines(staged);
+    std::string first;
+    std::getline(lines, first);
+    const std::string firstLevel = first.substr(first.find(' ') + 1);
+    std::string title = readFile(TREE / firstLevel);
+    title = title.substr(0, title.find('\n') + 1);
+    // The player has completed the first level and has a quick save.
+    const std::string marked = std::to_string(levelCheckValue(title.c_str())) + " " + firstLevel + "\n" +
+                               staged.substr(first.size() + 1);
+    writeFile(list, marked);
+    testing::internal::CaptureStdout();
+    start();
+    startLevel(1);
+    chord(KEY_LCTRL, KEY_S);
+    const std::string saveTitle = game.currentLevel->title;
+    EXPECT_EQ(harness::stop(), 0);
+    const std::string save = readFile(dir / "data/save.dat");
+    ASSERT_FALSE(save.empty());
+
+    // A patch that carries a fresh list and another save.
+    const fs::path src = dir / "patch_src";
+    writeFile(src / "data/levels_easy.txt", staged);
+    writeFile(src / "data/save.dat", "PATCHED SAVE\n" + save.substr(save.find('\n') + 1));
+    std::vector<PackSource> sources;
+    std::string error;
+    ASSERT_EQ(collectSources(src.string(), {"data"}, &sources, &error), 0) << error;
+    ASSERT_EQ(writeArchive((dir / "patch.dat").string(), 0, sources, &error), 0) << error;
+
+    start();
+    tap(KEY_RETURN);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 15);
+    EXPECT_EQ(levelList.entries[0].completed, 1) << "the patch's list was read";
+    levelSelectIndex = 1;
+    tap(KEY_RETURN);
+    chord(KEY_LCTRL, KEY_L);
+    ASSERT_NE(game.currentLevel, nullptr);
+    EXPECT_EQ(game.currentLevel->title, saveTitle) << "the patch's save was loaded";
+    chord(KEY_LCTRL, KEY_N);  // the second level is won
+    ASSERT_EQ(head(), 8);
+    tap(KEY_RETURN);
+    EXPECT_EQ(harness::stop(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    for (const char* name : {"data/levels_easy.txt", "data/save.dat"})
+        EXPECT_NE(out.find(std::string("patch.dat holds ") + name + ", a file of the player's own"), std::string::npos)
+            << out;
+    std::istringstream in(readFile(list));
+    for (int i = 0; i < 2; i++) {
+        int32_t check = 0;
+        std::string path;
+        in >> check >> path;
+        EXPECT_EQ(check, levelCheckValue(levelList.entries[i].title)) << "level " << i + 1 << " has no mark";
+    }
+    EXPECT_EQ(readFile(dir / "data/save.dat"), save);
+}
+
+TEST_F(PlayerFiles, OptionsReachTheDiskAsTheyChange) {
+    testing::internal::CaptureStdout();
+    start();
+    select(4);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 16);
+    tap(KEY_RETURN);  // the man figure
+    EXPECT_EQ(cfgLine("PLAYER"), "PLAYER 0");
+    select(2);
+    tap(KEY_RETURN);  // music on
+    EXPECT_EQ(cfgLine("MUSIC"), "MUSIC 1");
+    chord(KEY_LALT, KEY_RETURN);  // full screen, or back if the display has none
+    EXPECT_EQ(cfgLine("FULLSCREEN"), "FULLSCREEN " + std::to_string(options.fullscreen));
+    // All of it is on the disk before the game ends, as if it never did.
+    EXPECT_EQ(harness::stop(), 0);
+    testing::internal::GetCapturedStdout();
+}
 
 // The real thing where this machine lets us mount: the game folder on a
 // small tmpfs filled to the last page, so every write fails for as long as
