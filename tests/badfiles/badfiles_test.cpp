@@ -289,7 +289,7 @@ TEST_P(OddFileInGame, IsRefusedAndTheGameGoesOn) {
     else
         ASSERT_TRUE(oddfiles::make(odd.string(), oddfiles::Kind(c.kind)));
 
-    oddfiles::TimeLimit limit(20);  // a few seconds of play; a hang ends the program
+    oddfiles::TimeLimit limit(10);  // a few seconds of play; a hang ends the program
     testing::internal::CaptureStdout();
     ASSERT_EQ(harness::start(dir.c_str()), 0);
     bool menu = harness::runUntil([] { return game.menuHead != nullptr; }, 300);
