@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include that breaks the layers of docs/architecture.md: each
 # folder may include only the folders listed for it (and system headers).
-# gfx/celltable.h and gfx/effects.h are headless and built into gd_core, so
-# they count as core.
+# gfx/celltable.h, gfx/effects.h and app/config.h are headless and built into
+# gd_core, so they count as core.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -24,7 +24,7 @@ for dir in "${!allowed[@]}"; do
         file=${hit%%:*}
         inc=$(sed -E 's/.*#include [<"]([^">]*)[">].*/\1/' <<<"${hit#*:}")
         case $inc in
-            gfx/celltable.h | gfx/effects.h) layer=core ;;
+            gfx/celltable.h | gfx/effects.h | app/config.h) layer=core ;;
             SDL/*) layer=SDL ;;
             AL/* | fluidsynth.h) layer=audio-lib ;;
             */*) layer=${inc%%/*} ;;
