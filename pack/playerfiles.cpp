@@ -76,7 +76,7 @@ int rewritePlayerFile(const char* path, const std::function<bool(PackedFile, Pac
     PlayerFileLock lock;
     PackedFile out = pfCreate(path);
     if (!out) return -1;
-    PackedFile current = pfOpen(path, "r");
+    PackedFile current = pfOpenPlain(path, "r");  // what is on the disk now
     bool keep = merge(current, out);
     pfClose(current);
     if (!keep) {

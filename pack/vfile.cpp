@@ -88,17 +88,9 @@ FILE* openRegularFile(const char* path, const char* mode, uint64_t* size) {
     return fp;
 }
 
-PackedFile pfOpen(const char* path, const char* mode) {
+PackedFile pfOpenPlain(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     const bool text = textMode(mode);
-    // The player's own files come from the plain folder, whatever a patch holds.
-    if (archivesMounted() && forReading(mode) && !isPlayerFile(path)) {
-        // Once a name matches an entry, the entry is the file: no plain fall-back.
-        if (const ArchiveEntry* entry = findEntry(path)) {
-            if (text && tooLarge(path, entry->size)) return nullptr;
-            return reinterpret_cast<PackedFile>(uintptr_t(openEntry(entry)));
-        }
-    }
     FILE* fp = nullptr;
     if (readOnly(mode)) {
         uint64_t size = 0;
@@ -115,6 +107,19 @@ PackedFile pfOpen(const char* path, const char* mode) {
     f->fp = fp;
     f->text = text;
     return f;
+}
+
+PackedFile pfOpen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    // The player's own files come from the plain folder, whatever a patch holds.
+    if (archivesMounted() && forReading(mode) && !isPlayerFile(path)) {
+        // Once a name matches an entry, the entry is the file: no plain fall-back.
+        if (const ArchiveEntry* entry = findEntry(path)) {
+            if (textMode(mode) && tooLarge(path, entry->size)) return nullptr;
+            return reinterpret_cast<PackedFile>(uintptr_t(openEntry(entry)));
+        }
+    }
+    return pfOpenPlain(path, mode);
 }
 
 int pfClose(PackedFile f) {

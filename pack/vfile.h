@@ -17,6 +17,8 @@ struct PackedFileRec;
 typedef PackedFileRec* PackedFile;
 
 PackedFile pfOpen(const char* path, const char* mode);
+// pfOpen without the archives: the plain file or null.
+PackedFile pfOpenPlain(const char* path, const char* mode);
 int pfClose(PackedFile f);  // -1 for null
 size_t pfRead(void* dst, size_t size, size_t count, PackedFile f);
 char* pfGets(char* dst, int n, PackedFile f);
