@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "app/input.h"
 #include "app/intro.h"
 #include "audio/sound.h"
@@ -123,7 +124,7 @@ static void levelChecks(Level* level) {
     if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget)
         openMenu(game.levelIndex >= levelList.levelCount - 1 ? 9 : 8);
     if (game.player && game.player->dead) {
-        playSound(10);
+        playSound(SoundId::Death);
         openMenu(3);
     }
 }

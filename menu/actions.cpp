@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "gfx/video.h"
@@ -38,7 +39,7 @@ const char* scenarioListFile(int scenario) {
 }
 
 static void click() {
-    playSound(1);
+    playSound(SoundId::Click);
     waitMs(160);
 }
 
@@ -269,14 +270,14 @@ static int mainMenuAction(Menu* m) {
 
 // RESTART and RETRY: the level again from its file, the Player standing still.
 static void restartLevel() {
-    playSound(1);
+    playSound(SoundId::Click);
     reloadCurrentLevel();
     stopPlayer();
 }
 
 // MAIN MENU: the game is left for the main menu.
 static int leaveGame() {
-    playSound(1);
+    playSound(SoundId::Click);
     dropGame();
     waitMs(160);
     return 1;
@@ -377,7 +378,7 @@ static int levelSelectAction(Menu* m) {
             game.player = new Player;
             loadListLevel(game.levelIndex);
             waitMs(160);
-            playSound(1);
+            playSound(SoundId::Click);
             return -1;
         default:
             return 0;
@@ -466,7 +467,7 @@ int menuAction(Menu* m) {
             return levelDoneAction(true);
         case 12:
         case 14:
-            playSound(1);
+            playSound(SoundId::Click);
             keyState[KEY_RETURN] = 0;
             waitMs(160);
             return 1;

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
@@ -88,12 +89,12 @@ int menuInput(Menu* m) {
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
     if ((held(KEY_UP) || held(KEY_LEFT)) && keyRepeatTime < t) {
         m->selected = prevButton(m);
-        playSound(1);
+        playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_DOWN) || held(KEY_RIGHT)) && keyRepeatTime < t) {
         m->selected = nextButton(m);
-        playSound(1);
+        playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
 
@@ -111,7 +112,7 @@ int menuInput(Menu* m) {
             buttonBox(b, &w, &h);
             if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
                 game.mouseY < top + h) {
-                if (m->selected != i) playSound(1);
+                if (m->selected != i) playSound(SoundId::Click);
                 m->selected = i;
                 break;
             }

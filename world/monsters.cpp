@@ -170,7 +170,7 @@ void MonsterSet::crushCheck(Level& lv, int i) {
 void MonsterSet::killMonster(Level& lv, int i) {
     Monster& m = slots[i];
     m.active = 0;
-    worldSound(lv, 18);
+    worldSound(lv, SoundId::MonsterKilled);
     worldEffect(lv, ObjectKind::Explosion, 400, m.x, m.y);
     const int c = m.col, r = m.row;
     switch (m.kind) {
@@ -178,16 +178,16 @@ void MonsterSet::killMonster(Level& lv, int i) {
         static const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         for (const auto& d : nb)
             if (kindAt(lv, c + d[0], r + d[1]) == ObjectKind::Brittle) replaceAt(lv, c + d[0], r + d[1], -1);
-        worldSound(lv, 14);
+        worldSound(lv, SoundId::Crack);
         break;
     }
     case MonsterKind::Dropper:
         replaceAt(lv, c, r, ObjectKind::DropperCrystal);
-        worldSound(lv, 2);
+        worldSound(lv, SoundId::MonsterGems);
         break;
     case MonsterKind::Burster:
         crystalBurst(lv, c - 1, r - 1);
-        worldSound(lv, 2);
+        worldSound(lv, SoundId::MonsterGems);
         break;
     default:
         break;
