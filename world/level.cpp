@@ -7,6 +7,7 @@
 #include "core/gamestate.h"
 #include "core/stepio.h"
 #include "gfx/celltable.h"
+#include "pack/lines.h"
 #include "pack/vfile.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -41,20 +42,7 @@ int kindForChar(unsigned char c) {
     }
 }
 
-// Reads one line of at most 79 characters. The rest of a longer line is
-// dropped, so it is never taken for the next line.
-static char* readLine(char* buf, PackedFile f) {
-    if (!pfGets(buf, LINE_MAX, f)) return nullptr;
-    size_t len = std::strlen(buf);
-    if (len > 0 && buf[len - 1] != '\n' && len == LINE_MAX - 1) {
-        char rest[LINE_MAX];
-        while (pfGets(rest, LINE_MAX, f)) {
-            size_t n = std::strlen(rest);
-            if (n > 0 && rest[n - 1] == '\n') break;
-        }
-    }
-    return buf;
-}
+static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LINE_MAX, f); }
 
 // The first blank-delimited word (at most 31 characters).
 static void firstWord(const char* line, char word[32]) {
@@ -108,7 +96,7 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         }
     } else if (!std::strcmp(word, "MONSTERS")) {
         if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
-        level->monsters->readMonsterSection(f, a);
+        level->monsters->readMonsterSection(f, a, !level->quiet);
     } else if (!std::strcmp(word, "DECO")) {
         if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
         // A cell so far out that its pixel position does not fit is no cell.
@@ -177,8 +165,10 @@ int loadLevel(Level* level, const char* path, WorldEvents* events) {
     resetRecord(level);
     PackedFile f = path ? pfOpen(path, "r") : nullptr;
     if (!f) {
-        std::printf("I cannot read level file %s\n", path ? path : "(null)");
-        std::fflush(stdout);
+        if (!level->quiet) {
+            std::printf("I cannot read level file %s\n", path ? path : "(null)");
+            std::fflush(stdout);
+        }
         level->events = nullptr;
         return 1;
     }

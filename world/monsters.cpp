@@ -55,7 +55,7 @@ static bool plausibleMonster(const Monster& m) {
            (m.dx == 0 || m.dy == 0);
 }
 
-void MonsterSet::readMonsterSection(PackedFile f, int n) {
+void MonsterSet::readMonsterSection(PackedFile f, int n, bool report) {
     for (Monster& m : slots) m.active = 0;
     monsterCount = 0;
     unsigned char rec[sizeof(Monster)];
@@ -67,7 +67,7 @@ void MonsterSet::readMonsterSection(PackedFile f, int n) {
         Monster& m = slots[monsterCount++];
         decodeMonster(rec, &m);
         if (m.active == 1 && !plausibleMonster(m)) {
-            std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
+            if (report) std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
             m.active = 0;
         }
     }

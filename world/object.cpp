@@ -36,6 +36,7 @@ Level::Level() {
     graphicSet = 0;
     state = &game;
     events = nullptr;
+    quiet = 0;
     monsters = nullptr;
     resetObjects();
 }
