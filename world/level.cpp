@@ -14,34 +14,6 @@
 
 constexpr int LINE_MAX = 80;
 
-int kindForChar(unsigned char c) {
-    switch (c) {
-    case 0: case ' ': case '<': case '>':
-    case 'S': case 'm': case 'n': case 'o': case 'p':
-        return -1;
-    case '#': return 83;
-    case '%': return 214;
-    case '&': return 210;
-    case '(': return 212;
-    case ')': return 213;
-    case '*': return 68;
-    case '+': return 1;
-    case '-': return 73;
-    case '0': return 72;
-    case '1': return 70;
-    case '2': return 71;
-    case '5': return 122;
-    case '6': return 123;
-    case '7': return 124;
-    case '8': return 125;
-    case '@': return 82;
-    case 'N': return 28;
-    case 'X': return 3;
-    case 'Z': return 88;
-    default: return c;
-    }
-}
-
 static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LINE_MAX, f); }
 
 // The first blank-delimited word (at most 31 characters).
