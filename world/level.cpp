@@ -184,25 +184,10 @@ int canSaveLevel(const Level* level) {
 // written as what keeps the level playable once restored.
 static unsigned char saveChar(const LevelObject* o) {
     if (!o) return ' ';
-    switch (o->kind) {
-    case ObjectKind::PistonRod:
-        return ' ';
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonRetracting:
-    case ObjectKind::PistonExtended:
-        return '%';
-    default:
-        break;
-    }
-    if (o->triggerTime != 0) {
-        switch (o->kind) {
-        case ObjectKind::Crystallizing: return 'H';
-        case ObjectKind::Bomb: return 'T';
-        case ObjectKind::GravitySwitch:
-        case ObjectKind::GravitySwitchFlipped: break;
-        default: return ' ';
-        }
-    }
+    const KindFacts f = kindFacts(o->kind);
+    if (f.saved) return static_cast<unsigned char>(f.saved);
+    if (o->triggerTime != 0 && f.savedTimed != KEEP_WHILE_TIMED)
+        return f.savedTimed ? static_cast<unsigned char>(f.savedTimed) : ' ';
     return o->fileChar ? static_cast<unsigned char>(o->fileChar) : static_cast<unsigned char>(o->kind & 0xff);
 }
 
