@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "app/input.h"
 #include "app/intro.h"
 #include "audio/sound.h"
@@ -23,6 +24,7 @@
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "pack/archive.h"
 #include "world/level.h"
 #include "world/player.h"
@@ -77,7 +79,7 @@ int startUp() {
     if (options.playDemo) playIntro();
     game.currentLevel = new Level;
     loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
-    openMenu(1);
+    openMenu(MenuType::Main);
     return 0;
 }
 
@@ -98,7 +100,7 @@ static bool menuOpen() { return game.menuHead != nullptr; }
 static void playKeys() {
     if (menuOpen()) return;
     if (held(KEY_ESCAPE)) {
-        openMenu(7);
+        openMenu(MenuType::InGame);
         waitMs(200);
         keyState[KEY_ESCAPE] = 0;
         return;
@@ -121,10 +123,10 @@ static void levelChecks(Level* level) {
     // A level whose file could not be read is empty with a target of 0: it
     // must not end itself and count as done. The player leaves it with Escape.
     if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget)
-        openMenu(game.levelIndex >= levelList.levelCount - 1 ? 9 : 8);
+        openMenu(game.levelIndex >= levelList.levelCount - 1 ? MenuType::EndOfGame : MenuType::EndOfLevel);
     if (game.player && game.player->dead) {
-        playSound(10);
-        openMenu(3);
+        playSound(SoundId::Death);
+        openMenu(MenuType::GameOver);
     }
 }
 
@@ -157,10 +159,10 @@ void runFrame() {
         drawMenus();
         drawCell(cellTable[2], game.mouseX, game.mouseY, -1);
     } else if (!game.currentLevel) {
-        openMenu(1);
+        openMenu(MenuType::Main);
     }
     // Back at the main menu without a level: the title level is its backdrop.
-    if (menuOpen() && game.menuHead->type == 1 && !game.currentLevel) {
+    if (menuOpen() && game.menuHead->type == MenuType::Main && !game.currentLevel) {
         game.currentLevel = new Level;
         loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
     }

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "app/input.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
@@ -22,7 +23,7 @@ IntroFrame introStep(IntroState& s, int32_t t) {
     IntroFrame f;
     int sound = 0;
     if (s.stage == 0) {
-        f.sounds[sound++] = 16;
+        f.sounds[sound++] = SoundId::IntroStart;
         s.stage = 1;
     }
     if (s.stage == 1) {
@@ -31,7 +32,7 @@ IntroFrame introStep(IntroState& s, int32_t t) {
         f.presents = t > 2200 && t < 4500;
         if (t > 5000) {
             s.stage = 2;
-            f.sounds[sound++] = 15;
+            f.sounds[sound++] = SoundId::IntroTitle;
         }
     } else if (s.stage == 2) {
         f.title = true;

@@ -1,6 +1,7 @@
 #include "gfx/celltable.h"
 
 #include "core/clock.h"
+#include "pack/lines.h"
 #include "pack/vfile.h"
 
 #include <cstdio>
@@ -45,21 +46,6 @@ static bool animationHead(int c, int& count, bool report) {
     return true;
 }
 
-// One line of up to 79 characters; the rest of a longer line is dropped,
-// so it cannot pass for the next line.
-static char* readWholeLine(char* line, int size, PackedFile f) {
-    if (!pfGets(line, size, f)) return nullptr;
-    size_t len = std::strlen(line);
-    if (len + 1 == static_cast<size_t>(size) && line[len - 1] != '\n') {
-        char rest[80];
-        while (pfGets(rest, sizeof rest, f)) {
-            size_t n = std::strlen(rest);
-            if (n > 0 && rest[n - 1] == '\n') break;
-        }
-    }
-    return line;
-}
-
 int readCellSheetLines(const char* path, void (*sheetLine)(const char* line), bool report) {
     PackedFile f = pfOpen(path, "r");
     if (!f) return -1;
@@ -87,7 +73,7 @@ int readCellSheetLines(const char* path, void (*sheetLine)(const char* line), bo
             Cell& cell = cellTable[c];
             for (int i = 0; i < count; i++) {
                 char frameLine[80];
-                if (!readWholeLine(frameLine, sizeof frameLine, f)) break;
+                if (!pfReadLine(frameLine, sizeof frameLine, f)) break;
                 int frame = 0;
                 if (std::sscanf(frameLine, "%d", &frame) != 1) continue;
                 if (!validCell(frame)) {

@@ -7,11 +7,13 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/sounds.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
 #include "menu/levellist.h"
+#include "menu/menutype.h"
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
@@ -88,12 +90,12 @@ int menuInput(Menu* m) {
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
     if ((held(KEY_UP) || held(KEY_LEFT)) && keyRepeatTime < t) {
         m->selected = prevButton(m);
-        playSound(1);
+        playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_DOWN) || held(KEY_RIGHT)) && keyRepeatTime < t) {
         m->selected = nextButton(m);
-        playSound(1);
+        playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
 
@@ -111,14 +113,14 @@ int menuInput(Menu* m) {
             buttonBox(b, &w, &h);
             if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
                 game.mouseY < top + h) {
-                if (m->selected != i) playSound(1);
+                if (m->selected != i) playSound(SoundId::Click);
                 m->selected = i;
                 break;
             }
         }
     }
 
-    if (m->type == 15) {
+    if (m->type == MenuType::SelectLevel) {
         // Up and Down walk the level list; the start button keeps the selection.
         if (held(KEY_UP)) {
             m->selected = 3;
@@ -149,7 +151,7 @@ static void drawButtons(const Menu* m) {
             continue;
         }
         int w = sway();
-        if (m->type == 15) w -= 37;
+        if (m->type == MenuType::SelectLevel) w -= 37;
         if (m->selected > 0 && m->selected == i) {
             selectFont(2);
             drawText(bx + w - 17, by, "&");
@@ -230,10 +232,10 @@ void drawMenus() {
         }
         drawButtons(m);
         switch (m->type) {
-            case 15:
+            case MenuType::SelectLevel:
                 drawLevelRows();
                 break;
-            case 1:
+            case MenuType::Main:
                 drawMenuNotice(536);
                 if (options.fullscreen == 0) {
                     selectFont(2);
@@ -241,21 +243,21 @@ void drawMenus() {
                     selectFont(1);
                 }
                 break;
-            case 14:
+            case MenuType::About:
                 drawCredits();
                 break;
-            case 3: {
+            case MenuType::GameOver: {
                 // Under the dialog, or over it when it was moved down.
                 const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
                 int bottom = m->y + (panel ? panel->height : 240) + 8;
                 drawMenuNotice(bottom <= 528 ? bottom : m->y - 40);
                 break;
             }
-            case 8:
+            case MenuType::EndOfLevel:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
                 drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
                 break;
-            case 9:
+            case MenuType::EndOfGame:
                 drawText(260, 160, "CONGRATULATION!");
                 drawText(230, 180, "WONDERFULL! YOU HAVE");
                 drawText(240, 200, "FINISHED THE GAME!");

@@ -6,33 +6,16 @@
 #include "gfx/celltable.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "pack/vfile.h"
 #include "world/player.h"
 
 Menu::~Menu() { delete next; }
 
 const char* menuFilePath(int type) {
-    static const char* const files[] = {
-        nullptr,
-        "data/menu/main.mnu",
-        "data/menu/quit.mnu",
-        "data/menu/gameover.mnu",
-        "data/menu/player.mnu",
-        "data/menu/selectscenario.mnu",
-        "data/menu/newgame.mnu",
-        "data/menu/game.mnu",
-        "data/menu/endoflevel.mnu",
-        "data/menu/endofgame.mnu",
-        "data/menu/topten.mnu",
-        "data/menu/levelcode.mnu",
-        "data/menu/help.mnu",
-        "data/menu/newtopscore.mnu",
-        "data/menu/about.mnu",
-        "data/menu/selectlevel.mnu",
-        "data/menu/option.mnu",
-    };
-    if (type < 1 || type > 16) return files[3];
-    return files[type];
+    // A number no menu has shows the game-over menu.
+    const MenuTypeRow* row = menuTypeRow(type);
+    return row ? row->file : menuTypeRow(MenuType::GameOver)->file;
 }
 
 int firstButton(const Menu* m) {
@@ -162,7 +145,7 @@ void loadMenuFile(Menu* m, const char* path) {
     }
     m->selected = firstButton(m);
 
-    if (m->type == 15) {
+    if (m->type == MenuType::SelectLevel) {
         int n = levelList.levelCount;
         int done = 0;
         while (done < n - 1 && levelList.entries[done].completed) done++;
@@ -176,8 +159,8 @@ void loadMenuFile(Menu* m, const char* path) {
             h.x = centre - m->x - 8 - 8 * static_cast<int>(std::strlen(h.name));
         }
     }
-    if (m->type == 3) keepPlayerInSight(m);
-    if (m->type == 16) {
+    if (m->type == MenuType::GameOver) keepPlayerInSight(m);
+    if (m->type == MenuType::Option) {
         setName(m->buttons[1], options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
         setName(m->buttons[2], options.music ? "MUSIC ON" : "MUSIC OFF");
         setName(m->buttons[3], options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");

@@ -36,9 +36,9 @@ static int wholeAnimation(const Cell& c) {
 
 static void landingSound(Level& lv, int objectClass) {
     switch (objectClass) {
-    case ObjectClass::RoundHeavy: worldSound(lv, 7); break;
-    case ObjectClass::Gem: worldSound(lv, 17); break;
-    case ObjectClass::FlatHeavy: worldSound(lv, 0); break;
+    case ObjectClass::RoundHeavy: worldSound(lv, SoundId::LandRound); break;
+    case ObjectClass::Gem: worldSound(lv, SoundId::CrystalLand); break;
+    case ObjectClass::FlatHeavy: worldSound(lv, SoundId::LandHeavy); break;
     default: break;
     }
 }
@@ -71,7 +71,7 @@ static void dissolveTest(Level& lv, LevelObject* o) {
 static void rollerBreaks(Level& lv, LevelObject* o, int c) {
     if (o->kind == ObjectKind::Roller && kindAt(lv, c, o->row) == ObjectKind::Brittle) {
         objectAt(lv, c, o->row)->trigger(lv, 0);
-        worldSound(lv, 14);
+        worldSound(lv, SoundId::Crack);
     }
 }
 
@@ -103,16 +103,16 @@ int LevelObject::stepObject(Level& lv) {
                 if (k != 0) landingSound(lv, objectClass);
                 if (k == ObjectKind::Bomb) {
                     objectAt(lv, col, row + 1)->trigger(lv, 0);
-                    worldSound(lv, 14);
+                    worldSound(lv, SoundId::Crack);
                     return 0;
                 }
                 if (k == ObjectKind::Brittle && kind != ObjectKind::PushBlock) {
                     objectAt(lv, col, row + 1)->trigger(lv, 0);
-                    worldSound(lv, 14);
+                    worldSound(lv, SoundId::Crack);
                     return 0;
                 }
                 if (k == ObjectKind::CrystalSeed && kind != ObjectKind::PushBlock) {
-                    worldSound(lv, 4);
+                    worldSound(lv, SoundId::SeedStruck);
                     objectAt(lv, col, row + 1)->trigger(lv, 0);
                 }
                 if (k == ObjectKind::Teleporter) teleportVia(lv, col, row + 1);
@@ -166,18 +166,18 @@ int LevelObject::stepObject(Level& lv) {
             replaceCell(lv, c, r, ObjectKind::Crystal);
             return 0;
         case ObjectKind::Bomb:
-            worldSound(lv, 22);
+            worldSound(lv, SoundId::Bomb);
             explodeAt(lv, c, r);
             return 1;
         case ObjectKind::GravitySwitch:
             replaceCell(lv, c, r, ObjectKind::GravitySwitchFlipped);
             flipGrid(lv);
-            worldSound(lv, 23);
+            worldSound(lv, SoundId::Gravity);
             return 0;
         case ObjectKind::GravitySwitchFlipped:
             replaceCell(lv, c, r, ObjectKind::GravitySwitch);
             flipGrid(lv);
-            worldSound(lv, 23);
+            worldSound(lv, SoundId::Gravity);
             return 0;
         case ObjectKind::PistonExtending:
             replaceCell(lv, c, r, ObjectKind::PistonExtended);
@@ -240,7 +240,7 @@ void LevelObject::trigger(Level& lv, int duration) {
         break;
     case ObjectKind::Fragile:
         retypeObject(lv, this, ObjectKind::Shattering);
-        worldSound(lv, 20);
+        worldSound(lv, SoundId::Shatter);
         triggerTime = timerAt(lv, cellTime(ObjectKind::Shattering));
         break;
     case ObjectKind::Dissolver:
@@ -248,7 +248,7 @@ void LevelObject::trigger(Level& lv, int duration) {
         triggerTime = timerAt(lv, cellTime(ObjectKind::Vanishing));
         break;
     case ObjectKind::Dissolvable:
-        worldSound(lv, 19);
+        worldSound(lv, SoundId::Dissolve);
         retypeObject(lv, this, ObjectKind::Vanishing);
         triggerTime = timerAt(lv, cellTime(ObjectKind::Vanishing));
         break;
@@ -261,12 +261,12 @@ void LevelObject::trigger(Level& lv, int duration) {
         break;
     case ObjectKind::Piston:
         retypeObject(lv, this, ObjectKind::PistonExtending);
-        worldSound(lv, 21);
+        worldSound(lv, SoundId::Piston);
         triggerTime = timerAt(lv, cellTime(ObjectKind::PistonExtending));
         break;
     case ObjectKind::PistonExtended:
         retypeObject(lv, this, ObjectKind::PistonRetracting);
-        worldSound(lv, 21);
+        worldSound(lv, SoundId::Piston);
         triggerTime = timerAt(lv, cellTime(ObjectKind::PistonRetracting));
         break;
     default:
@@ -280,7 +280,7 @@ void LevelObject::poke(Level& lv) {
     if (kind == ObjectKind::Fragile || kind == ObjectKind::GravitySwitch ||
         kind == ObjectKind::GravitySwitchFlipped)
         trigger(lv, 0);
-    worldSoundOnce(lv, 13);
+    worldSoundOnce(lv, SoundId::Poke);
 }
 
 void LevelObject::teleportVia(Level& lv, int padCol, int padRow) {

@@ -1,6 +1,7 @@
 // Grid helpers shared by the world's own files.
 #pragma once
 
+#include "core/sounds.h"
 #include "core/stepio.h"
 #include "world/level.h"
 

@@ -7,54 +7,14 @@
 #include "core/gamestate.h"
 #include "core/stepio.h"
 #include "gfx/celltable.h"
+#include "pack/lines.h"
 #include "pack/vfile.h"
 #include "world/monsters.h"
 #include "world/player.h"
 
 constexpr int LINE_MAX = 80;
 
-int kindForChar(unsigned char c) {
-    switch (c) {
-    case 0: case ' ': case '<': case '>':
-    case 'S': case 'm': case 'n': case 'o': case 'p':
-        return -1;
-    case '#': return 83;
-    case '%': return 214;
-    case '&': return 210;
-    case '(': return 212;
-    case ')': return 213;
-    case '*': return 68;
-    case '+': return 1;
-    case '-': return 73;
-    case '0': return 72;
-    case '1': return 70;
-    case '2': return 71;
-    case '5': return 122;
-    case '6': return 123;
-    case '7': return 124;
-    case '8': return 125;
-    case '@': return 82;
-    case 'N': return 28;
-    case 'X': return 3;
-    case 'Z': return 88;
-    default: return c;
-    }
-}
-
-// Reads one line of at most 79 characters. The rest of a longer line is
-// dropped, so it is never taken for the next line.
-static char* readLine(char* buf, PackedFile f) {
-    if (!pfGets(buf, LINE_MAX, f)) return nullptr;
-    size_t len = std::strlen(buf);
-    if (len > 0 && buf[len - 1] != '\n' && len == LINE_MAX - 1) {
-        char rest[LINE_MAX];
-        while (pfGets(rest, LINE_MAX, f)) {
-            size_t n = std::strlen(rest);
-            if (n > 0 && rest[n - 1] == '\n') break;
-        }
-    }
-    return buf;
-}
+static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LINE_MAX, f); }
 
 // The first blank-delimited word (at most 31 characters).
 static void firstWord(const char* line, char word[32]) {
@@ -108,7 +68,7 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         }
     } else if (!std::strcmp(word, "MONSTERS")) {
         if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
-        level->monsters->readMonsterSection(f, a);
+        level->monsters->readMonsterSection(f, a, !level->quiet);
     } else if (!std::strcmp(word, "DECO")) {
         if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
         // A cell so far out that its pixel position does not fit is no cell.
@@ -177,8 +137,10 @@ int loadLevel(Level* level, const char* path, WorldEvents* events) {
     resetRecord(level);
     PackedFile f = path ? pfOpen(path, "r") : nullptr;
     if (!f) {
-        std::printf("I cannot read level file %s\n", path ? path : "(null)");
-        std::fflush(stdout);
+        if (!level->quiet) {
+            std::printf("I cannot read level file %s\n", path ? path : "(null)");
+            std::fflush(stdout);
+        }
         level->events = nullptr;
         return 1;
     }
@@ -222,25 +184,10 @@ int canSaveLevel(const Level* level) {
 // written as what keeps the level playable once restored.
 static unsigned char saveChar(const LevelObject* o) {
     if (!o) return ' ';
-    switch (o->kind) {
-    case ObjectKind::PistonRod:
-        return ' ';
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonRetracting:
-    case ObjectKind::PistonExtended:
-        return '%';
-    default:
-        break;
-    }
-    if (o->triggerTime != 0) {
-        switch (o->kind) {
-        case ObjectKind::Crystallizing: return 'H';
-        case ObjectKind::Bomb: return 'T';
-        case ObjectKind::GravitySwitch:
-        case ObjectKind::GravitySwitchFlipped: break;
-        default: return ' ';
-        }
-    }
+    const KindFacts f = kindFacts(o->kind);
+    if (f.saved) return static_cast<unsigned char>(f.saved);
+    if (o->triggerTime != 0 && f.savedTimed != KEEP_WHILE_TIMED)
+        return f.savedTimed ? static_cast<unsigned char>(f.savedTimed) : ' ';
     return o->fileChar ? static_cast<unsigned char>(o->fileChar) : static_cast<unsigned char>(o->kind & 0xff);
 }
 

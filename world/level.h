@@ -45,6 +45,8 @@ struct Level {
     GameState* state;
     // Where a step or a load puts its sounds, music and effects; null drops them.
     WorldEvents* events;
+    // Set for a scratch load that only checks a file: loadLevel prints nothing.
+    int32_t quiet;
 
     // The level's monsters: created by loadLevel, destroyed by freeLevel and
     // by the next loadLevel.

@@ -55,7 +55,7 @@ static bool plausibleMonster(const Monster& m) {
            (m.dx == 0 || m.dy == 0);
 }
 
-void MonsterSet::readMonsterSection(PackedFile f, int n) {
+void MonsterSet::readMonsterSection(PackedFile f, int n, bool report) {
     for (Monster& m : slots) m.active = 0;
     monsterCount = 0;
     unsigned char rec[sizeof(Monster)];
@@ -67,7 +67,7 @@ void MonsterSet::readMonsterSection(PackedFile f, int n) {
         Monster& m = slots[monsterCount++];
         decodeMonster(rec, &m);
         if (m.active == 1 && !plausibleMonster(m)) {
-            std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
+            if (report) std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
             m.active = 0;
         }
     }
@@ -170,7 +170,7 @@ void MonsterSet::crushCheck(Level& lv, int i) {
 void MonsterSet::killMonster(Level& lv, int i) {
     Monster& m = slots[i];
     m.active = 0;
-    worldSound(lv, 18);
+    worldSound(lv, SoundId::MonsterKilled);
     worldEffect(lv, ObjectKind::Explosion, 400, m.x, m.y);
     const int c = m.col, r = m.row;
     switch (m.kind) {
@@ -178,16 +178,16 @@ void MonsterSet::killMonster(Level& lv, int i) {
         static const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         for (const auto& d : nb)
             if (kindAt(lv, c + d[0], r + d[1]) == ObjectKind::Brittle) replaceAt(lv, c + d[0], r + d[1], -1);
-        worldSound(lv, 14);
+        worldSound(lv, SoundId::Crack);
         break;
     }
     case MonsterKind::Dropper:
         replaceAt(lv, c, r, ObjectKind::DropperCrystal);
-        worldSound(lv, 2);
+        worldSound(lv, SoundId::MonsterGems);
         break;
     case MonsterKind::Burster:
         crystalBurst(lv, c - 1, r - 1);
-        worldSound(lv, 2);
+        worldSound(lv, SoundId::MonsterGems);
         break;
     default:
         break;

@@ -31,7 +31,8 @@ struct MonsterSet {
 
     void addMonsterStart(int col, int row, int kind);
     // n taken from the "MONSTERS %d" line; reads the raw records that follow.
-    void readMonsterSection(PackedFile f, int n);
+    // Damaged records are left out, with a message when `report` is set.
+    void readMonsterSection(PackedFile f, int n, bool report = true);
     // 0 when every byte was handed to the file layer.
     int writeMonsterSection(PackedFile f) const;
     void stepMonsters(Level& lv);

@@ -6,21 +6,6 @@
 #include "world/grid_internal.h"
 #include "world/level.h"
 
-int objectClassOf(int kind) {
-    switch (kind) {
-    case 73: case 86: case 87: case 97: case 98: case 99:
-        return ObjectClass::Soil;
-    case 28: case 68:
-        return ObjectClass::RoundHeavy;
-    case 79: case 82: case 84:
-        return ObjectClass::FlatHeavy;
-    case 70: case 71: case 72: case 88: case 89:
-        return ObjectClass::Gem;
-    default:
-        return ObjectClass::Fixed;
-    }
-}
-
 // ---- storage ----
 
 Level::Level() {
@@ -36,6 +21,7 @@ Level::Level() {
     graphicSet = 0;
     state = &game;
     events = nullptr;
+    quiet = 0;
     monsters = nullptr;
     resetObjects();
 }

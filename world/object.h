@@ -58,6 +58,16 @@ struct ObjectKind {
 
 int objectClassOf(int kind);
 
+// The characters written for a kind; 0 means the usual one (the object's
+// level-file byte, else the kind's own).
+constexpr char KEEP_WHILE_TIMED = 1;
+struct KindFacts {
+    char saved;       // in the quick save, always
+    char savedTimed;  // in the quick save while its timer runs: 0 a blank, KEEP_WHILE_TIMED the usual
+    char shown;       // in gdplay show
+};
+KindFacts kindFacts(int kind);
+
 struct LevelObject {
     int32_t objectClass;
     int32_t x, y;

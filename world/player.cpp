@@ -40,7 +40,7 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
         else if (mr < 0) o->moveUp(lv);
         else o->moveDown(lv);
         moveSelf();
-        worldSound(lv, 6);
+        worldSound(lv, SoundId::Push);
     };
     LevelObject* o = objectAt(lv, tc, tr);
     switch (classAt(lv, tc, tr)) {
@@ -56,7 +56,7 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
     case ObjectClass::Soil:
         moveSelf();
         takeOutObject(lv, o);
-        worldSound(lv, 12);
+        worldSound(lv, SoundId::Dig);
         break;
     case ObjectClass::RoundHeavy:
     case ObjectClass::FlatHeavy:
@@ -73,7 +73,7 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
             takeOutObject(lv, o);
             // A saved GOTCRYSTALS may already stand at the top of the range.
             if (lv.state->crystalsCollected < INT32_MAX) lv.state->crystalsCollected += 1;
-            worldSound(lv, 9);
+            worldSound(lv, SoundId::Crystal);
         }
         break;
     default:
@@ -89,12 +89,12 @@ void Player::stepPlayer(Level& lv, StepKeys keys) {
     if (dx != 0) {
         x += dx;
         if (x == col * CELL_SIZE) dx = 0;
-        else worldSoundOnce(lv, 8);
+        else worldSoundOnce(lv, SoundId::Step);
     }
     if (dy != 0) {
         y += dy;
         if (y == row * CELL_SIZE) dy = 0;
-        else worldSoundOnce(lv, 8);
+        else worldSoundOnce(lv, SoundId::Step);
     }
     if (dx != 0) return;
     if (dy == 0 && keys.down() && row < GRID_ROWS - 1) {

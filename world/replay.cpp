@@ -200,22 +200,8 @@ std::string describeResult(const PlayResult& r) {
 }
 
 static char asciiFor(const LevelObject* o) {
+    if (char shown = kindFacts(o->kind).shown) return shown;
     unsigned char fc = static_cast<unsigned char>(o->fileChar);
-    switch (o->kind) {
-    case ObjectKind::PistonRod: return '|';
-    case ObjectKind::Crumbling:
-    case ObjectKind::Shattering: return ',';
-    case ObjectKind::Crystallizing: return 'h';
-    case ObjectKind::Vanishing: return '.';
-    case ObjectKind::Crystal: return fc ? static_cast<char>(fc) : 'H';
-    case ObjectKind::GravitySwitch:
-    case ObjectKind::GravitySwitchFlipped: return '&';
-    case ObjectKind::Piston: return '%';
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonExtended: return '^';
-    case ObjectKind::PistonRetracting: return 'v';
-    default: break;
-    }
     if (fc > 32 && fc < 127) return static_cast<char>(fc);
     if (o->kind > 32 && o->kind < 127) return static_cast<char>(o->kind);
     return '?';

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/files.h"
+
 // Creates a fresh folder, enters it, and on destruction leaves and removes it.
 struct ScratchDir {
     std::string path;
@@ -25,29 +27,9 @@ struct ScratchDir {
     }
 };
 
-inline void writeFile(const char* path, const std::string& text) {
-    std::string dir(path);
-    size_t slash = dir.rfind('/');
-    if (slash != std::string::npos) {
-        std::string cmd = "mkdir -p '" + dir.substr(0, slash) + "'";
-        if (std::system(cmd.c_str()) != 0) std::abort();
-    }
-    FILE* f = std::fopen(path, "wb");
-    if (!f) std::abort();
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
+inline void writeFile(const char* path, const std::string& text) { testfs::writeFile(path, text); }
 
-inline std::string readFile(const char* path) {
-    std::string out;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return "<missing>";
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
+inline std::string readFile(const char* path) { return testfs::readFile(path, "<missing>"); }
 
 // Writes a 24-bit BMP whose pixel (x, y) has the colour pick(x, y) (0xRRGGBB).
 template <class Pick>

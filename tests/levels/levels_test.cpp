@@ -11,24 +11,19 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
+using testfs::readFile;
+using testfs::writeFile;
+
 const std::string fixture = std::string(GD_SOURCE_DIR) + "/tests/levels/fixture";
 const std::string cells = std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Runs gdplay with the arguments; returns its exit status and output.
 int gdplay(const std::string& args, std::string* output) {

@@ -10,6 +10,11 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/support/files.h"
+
+using testfs::readFile;
+using testfs::writeFile;
+
 struct ScratchDir {
     std::string path;
     std::string oldCwd;
@@ -30,17 +35,7 @@ struct ScratchDir {
     }
 };
 
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::string fixture(const std::string& name) {
     return std::string(GD_SOURCE_DIR) + "/tests/fixtures/menu/" + name;

@@ -19,8 +19,12 @@
 #include "pack/format.h"
 #include "pack/vfile.h"
 #include "tools/gdpack/writer.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
+
+using testfs::readFile;
+using testfs::writeFile;
 
 struct ScratchDir {
     std::string path;
@@ -40,19 +44,7 @@ struct ScratchDir {
     }
 };
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);

@@ -13,26 +13,19 @@
 #include "core/gamestate.h"
 #include "app/harness.h"
 #include "menu/menu.h"
+#include "tests/support/files.h"
 
 namespace staged {
 
 namespace fs = std::filesystem;
 
+using testfs::readFile;
+using testfs::writeFile;
+
 inline const fs::path GAME = fs::path(GD_BINARY_DIR) / "game";
 inline const fs::path TREE = fs::path(GD_BINARY_DIR) / "stage_tree";
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-inline void writeFile(const fs::path& p, const std::string& bytes) {
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // A copy of the staged folder under /tmp, without the player's own files,
 // so nothing a test does reaches the build's game folder.

@@ -11,6 +11,10 @@
 #include "world/level.h"
 #include "world/object.h"
 #include "world/replay.h"
+#include "tests/support/files.h"
+
+using testfs::readFile;
+using testfs::writeFile;
 
 inline std::string fixture(const std::string& name) {
     return std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/" + name;
@@ -21,23 +25,7 @@ inline std::string tempPath(const std::string& name) {
     return std::string(GD_BINARY_DIR) + "/world_test_" + std::to_string(getpid()) + "_" + name;
 }
 
-inline void writeFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
 
-inline std::string readFile(const std::string& path) {
-    std::string s;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
 
 // A level text: title, the given rows (row 0 first, each padded to 20
 // with the default row "X" + blanks + "X"), then keyword lines.

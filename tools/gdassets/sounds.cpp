@@ -3,6 +3,7 @@
 // the same bytes.
 #include "tools/gdassets/sounds.h"
 
+#include "core/sounds.h"
 #include "tools/gdassets/sound_synth.h"
 
 #include <cmath>
@@ -351,7 +352,7 @@ Wave unused3() { return unusedBlip(3); }
 Wave unused5() { return unusedBlip(5); }
 Wave unused11() { return unusedBlip(11); }
 
-// Position in this table is the sample's index in data/sound.txt.
+// Position in this table is the sample's index in data/sound.txt (SoundId).
 const SampleDef SAMPLES[] = {
     {"land_heavy", landHeavy, -3.0},
     {"click", menuClick, -6.0},
@@ -378,6 +379,8 @@ const SampleDef SAMPLES[] = {
     {"bomb", bombBoom, -3.0},
     {"gravity", gravityWhoosh, -4.0},
 };
+
+static_assert(sizeof(SAMPLES) / sizeof(SAMPLES[0]) == SoundId::Count, "one sample per SoundId, in its order");
 
 }  // namespace
 

@@ -1,0 +1,162 @@
+// The saved-game flow: the game's level loads, the quick save and its
+// restore, the end of a level.
+#include <cstdio>
+#include <cstring>
+
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/sounds.h"
+#include "audio/sound.h"
+#include "menu/actions.h"
+#include "menu/actions_internal.h"
+#include "menu/gamelevel.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "world/level.h"
+#include "world/player.h"
+
+const char* const SAVE_PATH = "data/save.dat";
+
+// The Level whose file could not be read; it is never marked completed.
+static const Level* unreadLevel = nullptr;
+
+int levelWasRead(const Level* level) { return level && level != unreadLevel; }
+
+const char* scenarioListFile(int scenario) {
+    static const char* const lists[] = {
+        "data/levels_easy.txt",  "data/levels_medium.txt", "data/levels_hard.txt",
+        "data/levels_pack1.txt", "data/levels_pack2.txt",  "data/levels_pack3.txt",
+    };
+    if (scenario < 1 || scenario > 6) return lists[0];
+    return lists[scenario - 1];
+}
+
+void click() {
+    playSound(SoundId::Click);
+    waitMs(160);
+}
+
+// An unreadable level is empty: finishing it marks no progress.
+static void markUnread(Level* level) { unreadLevel = level; }
+
+void freeCurrentLevel() {
+    if (game.currentLevel) {
+        freeLevelAndPlay(game.currentLevel);
+        delete game.currentLevel;
+        game.currentLevel = nullptr;
+    }
+    unreadLevel = nullptr;
+}
+
+void freePlayer() {
+    delete game.player;
+    game.player = nullptr;
+}
+
+void stopPlayer() {
+    if (game.player) {
+        game.player->dx = 0;
+        game.player->dy = 0;
+    }
+}
+
+// A new current Level read from `path`; an unreadable file leaves it empty.
+void loadNewLevel(const char* path) {
+    freeCurrentLevel();
+    game.currentLevel = new Level;
+    if (loadLevelAndPlay(game.currentLevel, path) != 0) markUnread(game.currentLevel);
+}
+
+// The level of list entry `index`. An index outside the list reads nothing.
+void loadListLevel(int index) {
+    if (index >= 0 && index < levelList.levelCount) {
+        loadNewLevel(levelList.entries[index].path);
+        return;
+    }
+    freeCurrentLevel();
+    game.currentLevel = new Level;
+    loadLevelAndPlay(game.currentLevel, "");
+    markUnread(game.currentLevel);
+}
+
+void reloadCurrentLevel() { loadListLevel(game.levelIndex); }
+
+void dropGame() {
+    freeCurrentLevel();
+    freePlayer();
+}
+
+// The quick save is only taken when the level reader reads it whole; it is
+// read into a scratch Level on a scratch run, so the game is not touched.
+static int scanSave(const char* path, int32_t* scenario, int32_t* index) {
+    GameState run;
+    run.scenario = *scenario;
+    run.levelIndex = *index;
+    Player player;
+    run.player = &player;
+    Level* scratch = new Level;
+    scratch->state = &run;
+    scratch->quiet = 1;
+    int readable = loadLevel(scratch, path) == 0;
+    freeLevel(scratch);
+    delete scratch;
+    if (readable) {
+        *scenario = run.scenario;
+        *index = run.levelIndex;
+    }
+    return readable;
+}
+
+int restoreSavedGame() {
+    int32_t scenario = game.scenario, index = game.levelIndex;
+    int readable = scanSave(SAVE_PATH, &scenario, &index);
+    // The save must also name a level of its own list.
+    static LevelList kept;
+    if (readable) {
+        kept = levelList;
+        readLevelList(scenarioListFile(scenario));
+        if (index < 0 || index >= levelList.levelCount) {
+            levelList = kept;
+            readable = 0;
+        }
+    }
+    if (!readable) {
+        std::printf("I cannot read level file %s\n", SAVE_PATH);
+        // Otherwise CONTINUE seems to do nothing at all.
+        showMenuNotice("NO SAVED GAME TO LOAD");
+        return 1;
+    }
+    dropGame();
+    game.player = new Player;
+    loadNewLevel(SAVE_PATH);
+    click();
+    return 0;
+}
+
+void loadSavedGame() { restoreSavedGame(); }
+
+void showSaveResult(int saveResult) {
+    showMenuNotice(saveResult == 0 ? "GAME SAVED" : "I CANNOT SAVE THE GAME", 1500);
+}
+
+// RESTART and RETRY: the level again from its file, the Player standing still.
+void restartLevel() {
+    playSound(SoundId::Click);
+    reloadCurrentLevel();
+    stopPlayer();
+}
+
+// MAIN MENU: the game is left for the main menu.
+int leaveGame() {
+    playSound(SoundId::Click);
+    dropGame();
+    waitMs(160);
+    return 1;
+}
+
+void markCurrentCompleted() {
+    if (levelWasRead(game.currentLevel) && game.levelIndex >= 0 &&
+        game.levelIndex < levelList.levelCount)
+        levelList.entries[game.levelIndex].completed = 1;
+}
+

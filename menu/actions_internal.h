@@ -1,0 +1,32 @@
+// Pieces the menu actions share across their files.
+#pragma once
+
+struct Menu;
+
+extern const char* const SAVE_PATH;
+
+// A click, and a short pause so one press is not taken twice.
+void click();
+void freeCurrentLevel();
+void freePlayer();
+void stopPlayer();
+// A new current Level read from `path`; an unreadable file leaves it empty.
+void loadNewLevel(const char* path);
+// The level of list entry `index`. An index outside the list reads nothing.
+void loadListLevel(int index);
+void reloadCurrentLevel();
+// The current Level and Player are dropped.
+void dropGame();
+// RESTART and RETRY: the level again from its file, the Player standing still.
+void restartLevel();
+// MAIN MENU: the game is left for the main menu.
+int leaveGame();
+void markCurrentCompleted();
+
+// Help and web link: leave full screen, open the page, then let go of the
+// keys that chose it; `whereToLook` is shown when nothing opens it.
+void showDocument(const char* target, const char* whereToLook);
+void setName(Menu* m, int button, const char* text);
+
+// The options menu.
+int optionAction(Menu* m);
