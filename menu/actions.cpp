@@ -12,6 +12,7 @@
 #include "audio/sound.h"
 #include "gfx/video.h"
 #include "menu/gamelevel.h"
+#include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "pack/vfile.h"
@@ -178,6 +179,7 @@ int restoreSavedGame() {
     game.player = new Player;
     loadNewLevel(SAVE_PATH);
     click();
+    showMenuNotice("QUICK SAVE LOADED");
     return 0;
 }
 
@@ -219,20 +221,28 @@ int linkTarget(const char* linkFile, char* out, int size) {
     return found ? 0 : 1;
 }
 
-// Help and web link: leave full screen, open the page, then let go of the
-// keys that chose it.
+// What to tell the player when an opener that started ends in failure.
+static const char* documentNotice = "";
+
+// Manual and web link: leave full screen so the browser shows, and start it
+// without waiting for it.
 static void showDocument(const char* target, const char* whereToLook) {
     if (options.fullscreen) {
         options.fullscreen = 0;
         setVideoMode();
         saveOptions();
     }
-    if (!target || openDocument(target) != 0) showMenuNotice(whereToLook);
-    waitMs(160);
-    waitMs(1000);
-    keyState[KEY_RETURN] = 0;
-    game.mouseButton = 0;
+    if (!target || openDocument(target) != 0)
+        showMenuNotice(whereToLook);
+    else
+        documentNotice = whereToLook;
 }
+
+void checkDocuments() {
+    if (reapDocuments() > 0) showMenuNotice(documentNotice);
+}
+
+void openManual() { showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html"); }
 
 static void setName(Menu* m, int button, const char* text) {
     std::snprintf(m->buttons[button].name, sizeof m->buttons[button].name, "%s", text);
@@ -246,8 +256,7 @@ static int mainMenuAction(Menu* m) {
         case 2:
             return restoreSavedGame() == 0 ? -1 : 0;
         case 3:
-            showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html");
-            return 1;
+            return 12;
         case 4:
             return 16;
         case 5: {
@@ -470,6 +479,7 @@ int menuAction(Menu* m) {
         case 9:
             return levelDoneAction(true);
         case 12:
+            return helpAction(m);
         case 14:
             playSound(1);
             keyState[KEY_RETURN] = 0;

@@ -4,6 +4,7 @@
 
 #include "core/gamestate.h"
 #include "gfx/celltable.h"
+#include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "pack/vfile.h"
@@ -177,9 +178,6 @@ void loadMenuFile(Menu* m, const char* path) {
         }
     }
     if (m->type == 3) keepPlayerInSight(m);
-    if (m->type == 16) {
-        setName(m->buttons[1], options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-        setName(m->buttons[2], options.music ? "MUSIC ON" : "MUSIC OFF");
-        setName(m->buttons[3], options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
-    }
+    if (m->type == 16) showOptionNames(m);
+    if (m->type == 12) openHelpPages(m);
 }
