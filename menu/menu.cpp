@@ -325,6 +325,7 @@ void drawMenus() {
         switch (m->type) {
             case 12:
                 drawHelpPage(m);
+                drawMenuNotice(m->y - 40);  // no room under the panel
                 break;
             case 15:
                 drawLevelRows();
