@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/input.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
@@ -38,6 +39,7 @@ int start(const char* gameDir) {
     pendingKeyUps.clear();
     pendingMouseUp = false;
     clearKeyState();
+    resetInput();
     int r = startUp();
     if (r != 0) {
         // startUp leaves SDL and the archives up when video fails.
@@ -56,6 +58,7 @@ int stop() {
     active = false;
     int r = shutDown();
     clearKeyState();
+    resetInput();
     if (!previousDir.empty() && chdir(previousDir.c_str()) != 0) r = -1;
     return r;
 }

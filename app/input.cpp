@@ -2,15 +2,152 @@
 
 #include <SDL/SDL.h>
 
+#include <cstring>
+
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "world/level.h"
+#include "world/player.h"
+
+namespace {
+
+// The move a player is in: the cell it is heading for.
+struct Move {
+    bool moving = false;
+    int32_t col = 0, row = 0;
+    bool operator==(const Move& o) const { return moving == o.moving && col == o.col && row == o.row; }
+};
+
+uint8_t down[KEY_COUNT];      // what the keyboard really holds
+uint8_t fresh[KEY_COUNT];     // pressed in the poll being drained
+uint8_t heldOver[KEY_COUNT];  // released, but kept until it was seen
+int32_t heldOverStep[KEY_COUNT];
+
+constexpr int ARROWS[4] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT};
+int32_t pressStep[4];
+Move pressMove[4];
+// The arrow tapped during a move, held until the move ends.
+int remembered = 0;
+Move rememberedMove;
+
+bool mouseDown = false, mouseFresh = false, mouseHeldOver = false;
+
+int arrowIndex(int sym) {
+    for (int i = 0; i < 4; i++)
+        if (ARROWS[i] == sym) return i;
+    return -1;
+}
+
+bool inPlay() { return game.currentLevel && game.player && !game.menuHead; }
+
+int32_t stepTime() { return game.currentLevel ? game.currentLevel->lastStepTime : 0; }
+
+Move currentMove() {
+    Move m;
+    if (!inPlay()) return m;
+    const Player* p = game.player;
+    m.moving = p->dx != 0 || p->dy != 0;
+    m.col = p->col;
+    m.row = p->row;
+    return m;
+}
+
+void letGo(int sym) {
+    if (!down[sym]) keyState[sym] = 0;
+}
+
+void forgetRemembered() {
+    if (remembered) letGo(remembered);
+    remembered = 0;
+}
+
+// Start of a poll: what the last frame (and, for arrows in play, a step) saw
+// is let go.
+void releaseSeenTaps() {
+    bool play = inPlay();
+    for (int k = 0; k < KEY_COUNT; k++) {
+        if (!heldOver[k]) continue;
+        if (play && arrowIndex(k) >= 0) {
+            // A level's first tick only sets its step time; it runs no step.
+            if (heldOverStep[k] == -1) heldOverStep[k] = stepTime();
+            if (stepTime() == heldOverStep[k]) continue;
+        }
+        heldOver[k] = 0;
+        letGo(k);
+    }
+    if (remembered && !(play && currentMove() == rememberedMove)) forgetRemembered();
+    std::memset(fresh, 0, sizeof fresh);
+    if (mouseHeldOver && !mouseDown) game.mouseButton = 0;
+    mouseHeldOver = false;
+    mouseFresh = false;
+}
+
+// A held arrow always wins over the remembered tap.
+void maskRemembered() {
+    if (!remembered) return;
+    bool other = false;
+    for (int sym : ARROWS)
+        if (sym != remembered && down[sym]) other = true;
+    keyState[remembered] = other ? 0 : 1;
+}
+
+void keyPressed(int sym) {
+    down[sym] = 1;
+    fresh[sym] = 1;
+    heldOver[sym] = 0;
+    keyState[sym] = 1;
+    int a = arrowIndex(sym);
+    if (a < 0) return;
+    pressStep[a] = stepTime();
+    pressMove[a] = currentMove();
+    if (remembered == sym) remembered = 0;  // really held now
+}
+
+void keyReleased(int sym) {
+    down[sym] = 0;
+    int a = arrowIndex(sym);
+    bool play = inPlay();
+    if (a >= 0 && play) {
+        Move now = currentMove();
+        if (now.moving && pressMove[a] == now) {
+            if (remembered != sym) forgetRemembered();
+            remembered = sym;
+            rememberedMove = now;
+            return;
+        }
+        if (stepTime() == pressStep[a] || pressStep[a] == -1) {
+            heldOver[sym] = 1;
+            heldOverStep[sym] = stepTime();
+            return;
+        }
+    } else if (fresh[sym]) {
+        heldOver[sym] = 1;
+        heldOverStep[sym] = stepTime();
+        return;
+    }
+    keyState[sym] = 0;
+}
+
+}  // namespace
+
+void resetInput() {
+    std::memset(down, 0, sizeof down);
+    std::memset(fresh, 0, sizeof fresh);
+    std::memset(heldOver, 0, sizeof heldOver);
+    remembered = 0;
+    mouseDown = mouseFresh = mouseHeldOver = false;
+}
 
 void applyInputEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int sym = event.key.keysym.sym;
-        if (sym >= 0 && sym < KEY_COUNT) keyState[sym] = event.type == SDL_KEYDOWN ? 1 : 0;
+        if (sym < 0 || sym >= KEY_COUNT) break;
+        if (event.type == SDL_KEYDOWN)
+            keyPressed(sym);
+        else
+            keyReleased(sym);
         break;
     }
     case SDL_MOUSEMOTION:
@@ -18,9 +155,18 @@ void applyInputEvent(const SDL_Event& event) {
         game.mouseY = event.motion.y;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown = mouseFresh = true;
+        mouseHeldOver = false;
+        game.mouseButton = 1;
+        break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT)
-            game.mouseButton = event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown = false;
+        if (mouseFresh)
+            mouseHeldOver = true;  // a click between two frames still counts once
+        else
+            game.mouseButton = 0;
         break;
     default:
         // Window close, focus and the rest: the game ends only through its
@@ -30,6 +176,8 @@ void applyInputEvent(const SDL_Event& event) {
 }
 
 void pollInput() {
+    releaseSeenTaps();
     SDL_Event event;
     while (SDL_PollEvent(&event)) applyInputEvent(event);
+    maskRemembered();
 }

@@ -10,6 +10,7 @@
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "menu/actions_internal.h"
+#include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
 #include "menu/menu.h"
@@ -27,8 +28,7 @@ static int mainMenuAction(Menu* m) {
         case 2:
             return restoreSavedGame() == 0 ? -1 : 0;
         case 3:
-            showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html");
-            return MenuType::Main;
+            return MenuType::Help;
         case 4:
             return MenuType::Option;
         case 5: {
@@ -159,10 +159,12 @@ static int quitAction(Menu* m) {
     return 0;
 }
 
+void openManual() { showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html"); }
+
 static int levelDone(Menu*) { return levelDoneAction(false); }
 static int gameDone(Menu*) { return levelDoneAction(true); }
 
-// Help and About: any button leads back to the main menu.
+// About: any button leads back to the main menu.
 static int backToMain(Menu*) {
     playSound(SoundId::Click);
     keyState[KEY_RETURN] = 0;
@@ -182,7 +184,7 @@ static const MenuTypeRow menuTypes[] = {
     {MenuType::EndOfGame, "data/menu/endofgame.mnu", -1, gameDone},
     {MenuType::TopTen, "data/menu/topten.mnu", MenuType::Main, nullptr},
     {MenuType::LevelCode, "data/menu/levelcode.mnu", MenuType::Main, nullptr},
-    {MenuType::Help, "data/menu/help.mnu", MenuType::Main, backToMain},
+    {MenuType::Help, "data/menu/help.mnu", MenuType::Main, helpAction},
     {MenuType::NewTopScore, "data/menu/newtopscore.mnu", -1, nullptr},
     {MenuType::About, "data/menu/about.mnu", MenuType::Main, backToMain},
     {MenuType::SelectLevel, "data/menu/selectlevel.mnu", MenuType::SelectScenario, levelSelectAction},

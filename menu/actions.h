@@ -18,6 +18,11 @@ const char* scenarioListFile(int scenario);
 // 0 for a Level whose file could not be read (or none). Finishing such a
 // level moves on without marking it completed.
 int levelWasRead(const Level* level);
+// Opens doc/rules.html in the browser without waiting; the menu notice says
+// so when there is no browser (at once, or when the opener fails).
+void openManual();
+// Called every frame: tells of openers that ended in failure.
+void checkDocuments();
 // The page a link document (lines "URL=...") names, when it is an http:// or
 // https:// address or a file inside doc/. 0 found, 1 not (a message says why).
 int linkTarget(const char* linkFile, char* out, int size);

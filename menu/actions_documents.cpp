@@ -45,18 +45,24 @@ int linkTarget(const char* linkFile, char* out, int size) {
     return found ? 0 : 1;
 }
 
-// Help and web link: leave full screen, open the page, then let go of the
-// keys that chose it.
+// What to tell the player when an opener that started ends in failure.
+static const char* documentNotice = "";
+
+// Manual and web link: leave full screen so the browser shows, and start it
+// without waiting for it.
 void showDocument(const char* target, const char* whereToLook) {
     if (options.fullscreen) {
         options.fullscreen = 0;
         setVideoMode();
         saveOptions();
     }
-    if (!target || openDocument(target) != 0) showMenuNotice(whereToLook);
-    waitMs(160);
-    waitMs(1000);
-    keyState[KEY_RETURN] = 0;
-    game.mouseButton = 0;
+    if (!target || openDocument(target) != 0)
+        showMenuNotice(whereToLook);
+    else
+        documentNotice = whereToLook;
+}
+
+void checkDocuments() {
+    if (reapDocuments() > 0) showMenuNotice(documentNotice);
 }
 

@@ -130,6 +130,7 @@ int restoreSavedGame() {
     game.player = new Player;
     loadNewLevel(SAVE_PATH);
     click();
+    showMenuNotice("QUICK SAVE LOADED");
     return 0;
 }
 

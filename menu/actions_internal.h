@@ -23,8 +23,8 @@ void restartLevel();
 int leaveGame();
 void markCurrentCompleted();
 
-// Help and web link: leave full screen, open the page, then let go of the
-// keys that chose it; `whereToLook` is shown when nothing opens it.
+// Manual and web link: leave full screen and start the opener without
+// waiting; `whereToLook` is shown when nothing opens it.
 void showDocument(const char* target, const char* whereToLook);
 void setName(Menu* m, int button, const char* text);
 

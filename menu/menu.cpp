@@ -2,6 +2,7 @@
 #include "menu/menu.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/clock.h"
@@ -12,6 +13,7 @@
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
+#include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
 
@@ -33,8 +35,41 @@ int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
 constexpr int KEY_REPEAT_MS = 160;
 
+// Enter, Escape and the mouse button act once per press: a menu that opens
+// while one of them is held ignores it until it is let go and pressed again.
+static void consumeActivation() {
+    keyState[KEY_RETURN] = 0;
+    keyState[KEY_ESCAPE] = 0;
+    game.mouseButton = 0;
+}
+
+// The way back: for each menu left for another, the entry that was chosen.
+// A menu reached again through Back or Escape selects that entry again.
+struct TrailStep {
+    int32_t type, selected;
+};
+constexpr int TRAIL_SIZE = 16;
+static TrailStep trail[TRAIL_SIZE];
+static int trailLength = 0;
+
+static void followTrail(int from, int selected, Menu* opened) {
+    for (int i = trailLength - 1; i >= 0; --i) {
+        if (trail[i].type != opened->type) continue;
+        int s = trail[i].selected;
+        if (s >= 1 && s < MENU_BUTTONS && opened->buttons[s].defined != -1) opened->selected = s;
+        trailLength = i;
+        return;
+    }
+    if (trailLength == TRAIL_SIZE) {
+        for (int i = 1; i < TRAIL_SIZE; ++i) trail[i - 1] = trail[i];
+        trailLength--;
+    }
+    trail[trailLength++] = {from, selected};
+}
+
 void openMenu(int type) {
     savedGameClock = gameClock;
+    consumeActivation();
     Menu* m = new Menu;
     m->type = type;
     loadMenuFile(m, menuFilePath(type));
@@ -50,16 +85,20 @@ void freeMenus() {
 }
 
 void runMenus() {
+    checkDocuments();
     if (!game.menuHead) return;
+    int from = game.menuHead->type, selected = game.menuHead->selected;
     int r = menuInput(game.menuHead);
     if (r == -1) {
         freeMenus();
+        trailLength = 0;
         // The pause does not count as play time.
         resyncGameClock();
         gameClock = savedGameClock;
     } else if (r > 0) {
         freeMenus();
         openMenu(r);
+        if (game.menuHead) followTrail(from, selected, game.menuHead);
     }
 }
 
@@ -88,13 +127,20 @@ static void buttonBox(const MenuButton& b, int* w, int* h) {
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
-    if ((held(KEY_UP) || held(KEY_LEFT)) && keyRepeatTime < t) {
+    // In the help pages Left and Right turn the page.
+    bool sideways = m->type != 12;
+    if ((held(KEY_UP) || (sideways && held(KEY_LEFT))) && keyRepeatTime < t) {
         m->selected = prevButton(m);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
-    if ((held(KEY_DOWN) || held(KEY_RIGHT)) && keyRepeatTime < t) {
+    if ((held(KEY_DOWN) || (sideways && held(KEY_RIGHT))) && keyRepeatTime < t) {
         m->selected = nextButton(m);
+        playSound(SoundId::Click);
+        keyRepeatTime = gameClock + KEY_REPEAT_MS;
+    }
+    if (!sideways && (held(KEY_LEFT) || held(KEY_RIGHT)) && keyRepeatTime < t) {
+        turnHelpPage(m, held(KEY_RIGHT) ? 1 : -1);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
@@ -135,8 +181,16 @@ int menuInput(Menu* m) {
         wrapLevelSelection();
     }
 
-    if (game.mouseButton || held(KEY_ESCAPE) || held(KEY_RETURN)) return menuAction(m);
-    return 0;
+    if (!game.mouseButton && !held(KEY_ESCAPE) && !held(KEY_RETURN)) return 0;
+    int r = menuAction(m);
+    consumeActivation();
+    return r;
+}
+
+void showOptionNames(Menu* m) {
+    std::snprintf(m->buttons[1].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+    std::snprintf(m->buttons[2].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
+    std::snprintf(m->buttons[3].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
 }
 
 static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }
@@ -164,6 +218,41 @@ static void drawButtons(const Menu* m) {
     }
 }
 
+int textInkWidth(int glyphs, int advance) { return glyphs <= 0 ? 0 : advance * (glyphs - 1) + GLYPH_INK; }
+
+FittedText fitText(const char* text, int maxWidth) {
+    FittedText f;
+    int n = static_cast<int>(std::strlen(text));
+    // Titles keep their line feed; it draws nothing.
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) n--;
+    const int room = static_cast<int>(sizeof f.text) - 3;  // the cut and its ".."
+    if (n > room) n = room;
+    for (int a = GLYPH_ADVANCE; a >= GLYPH_ADVANCE_MIN; --a) {
+        if (textInkWidth(n, a) <= maxWidth) {
+            std::memcpy(f.text, text, n);
+            f.text[n] = 0;
+            f.advance = a;
+            return f;
+        }
+    }
+    // Still too long: as much as fits at the narrowest, then "..".
+    int keep = n;
+    while (keep > 0 && textInkWidth(keep + 2, GLYPH_ADVANCE_MIN) > maxWidth) keep--;
+    std::memcpy(f.text, text, keep);
+    std::memcpy(f.text + keep, "..", 3);
+    f.advance = GLYPH_ADVANCE_MIN;
+    return f;
+}
+
+void drawFittedText(int x, int y, int maxWidth, int wave, const char* text) {
+    FittedText f = fitText(text, maxWidth);
+    int n = static_cast<int>(std::strlen(f.text));
+    for (int i = 0; i < n; ++i) {
+        int gy = wave ? wavyGlyphY(i, n, y, wave, gameClock) : y;
+        drawText(x + f.advance * i, gy, "%c", f.text[i]);
+    }
+}
+
 static void drawLevelRows() {
     // A list file that could not be read (or lists nothing) would leave the
     // panel blank, as if the game were broken.
@@ -183,13 +272,15 @@ static void drawLevelRows() {
         else if (e == 0 || levelList.entries[e - 1].completed)
             mark = ">";
         drawText(250, y, "%s", mark);
+        char row[LEVEL_TEXT_SIZE + 16];
+        std::snprintf(row, sizeof row, "%d. %s", e + 1, entry.title);
         if (e == levelSelectIndex) {
             drawText(230 + sway(), y, "&");
             selectFont(2);
-            drawWavyText(290, y, 4, "%d. %s", e + 1, entry.title);
+            drawFittedText(LEVEL_ROW_X, y, LEVEL_ROW_WIDTH, 4, row);
             selectFont(1);
         } else {
-            drawText(290, y, "%d. %s", e + 1, entry.title);
+            drawFittedText(LEVEL_ROW_X, y, LEVEL_ROW_WIDTH, 0, row);
         }
     }
 }
@@ -225,13 +316,19 @@ static void drawCredits() {
 }
 
 void drawMenus() {
-    for (const Menu* m = game.menuHead; m; m = m->next) {
+    for (Menu* m = game.menuHead; m; m = m->next) {
         for (int i = 0; i < m->backgroundCount; ++i) {
             const MenuBackground& bg = m->backgrounds[i];
             if (const Cell* c = cellAt(bg.cell)) drawCell(*c, bg.x, bg.y, -1);
         }
+        // Alt+Enter may have switched the screen since the names were set.
+        if (m->type == MenuType::Option) showOptionNames(m);
         drawButtons(m);
         switch (m->type) {
+            case MenuType::Help:
+                drawHelpPage(m);
+                drawMenuNotice(m->y - 40);  // no room under the panel
+                break;
             case MenuType::SelectLevel:
                 drawLevelRows();
                 break;

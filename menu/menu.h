@@ -73,3 +73,25 @@ void showMenuNotice(const char* text, int32_t ms = MENU_NOTICE_MS);
 // Called by the main loop while no menu is open.
 void drawPlayNotice();
 extern int32_t lastMouseX, lastMouseY, mouseMoved;
+
+// The option buttons' names from the options as they are now.
+void showOptionNames(Menu* m);
+
+// Text that must stay inside its panel. A glyph sits 16 px right of the one
+// before; its ink is GLYPH_INK wide. A text too wide is drawn with narrower
+// steps, down to GLYPH_ADVANCE_MIN, and cut with ".." beyond that.
+constexpr int GLYPH_ADVANCE = 16;
+constexpr int GLYPH_ADVANCE_MIN = 12;
+constexpr int GLYPH_INK = 17;
+int textInkWidth(int glyphs, int advance = GLYPH_ADVANCE);
+struct FittedText {
+    char text[256] = {0};  // without a trailing line feed
+    int advance = GLYPH_ADVANCE;
+};
+FittedText fitText(const char* text, int maxWidth);
+// wave: 0 plain, else the height of the wave (as drawWavyText).
+void drawFittedText(int x, int y, int maxWidth, int wave, const char* text);
+// The level rows of the level selection: "N. title" from this x, inside the
+// panel's recess.
+constexpr int LEVEL_ROW_X = 290;
+constexpr int LEVEL_ROW_WIDTH = 656 - LEVEL_ROW_X;

@@ -4,6 +4,7 @@
 
 #include "core/gamestate.h"
 #include "gfx/celltable.h"
+#include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
@@ -160,9 +161,6 @@ void loadMenuFile(Menu* m, const char* path) {
         }
     }
     if (m->type == MenuType::GameOver) keepPlayerInSight(m);
-    if (m->type == MenuType::Option) {
-        setName(m->buttons[1], options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-        setName(m->buttons[2], options.music ? "MUSIC ON" : "MUSIC OFF");
-        setName(m->buttons[3], options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
-    }
+    if (m->type == MenuType::Option) showOptionNames(m);
+    if (m->type == MenuType::Help) openHelpPages(m);
 }

@@ -7,8 +7,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
+
+namespace {
+struct Opener {
+    pid_t pid;
+    std::string target;
+};
+std::vector<Opener> openers;
+}  // namespace
 
 int openDocument(const char* target) {
     if (!target || !*target) return 1;
@@ -23,13 +32,27 @@ int openDocument(const char* target) {
         std::printf("I cannot open %s: xdg-open is not available (%s)\n", arg.c_str(), std::strerror(rc));
         return 1;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 1;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::printf("I cannot open %s\n", arg.c_str());
-        return 1;
-    }
+    openers.push_back({pid, arg});
     return 0;
 }
+
+int reapDocuments() {
+    int failed = 0;
+    for (size_t i = 0; i < openers.size();) {
+        int status = 0;
+        pid_t r = waitpid(openers[i].pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            ++i;
+            continue;
+        }
+        // r < 0 otherwise: someone else collected it; nothing more to learn.
+        if (r > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+            std::printf("I cannot open %s\n", openers[i].target.c_str());
+            failed++;
+        }
+        openers.erase(openers.begin() + static_cast<long>(i));
+    }
+    return failed;
+}
+
+int documentsRunning() { return static_cast<int>(openers.size()); }

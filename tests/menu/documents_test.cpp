@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "helpers.h"
 #include "menu/actions.h"
@@ -9,34 +10,49 @@
 
 namespace {
 
-// A stand-in for xdg-open that records its arguments, one per line.
-struct FakeOpener {
-    std::string oldPath;
-    explicit FakeOpener(const ScratchDir& dir, int exitCode = 0) {
-        oldPath = getenv("PATH") ? getenv("PATH") : "";
-        mkdir("bin", 0755);
-        writeFile("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" + dir.path +
-                                      "/opened.txt\"; done\nexit " + std::to_string(exitCode) + "\n");
-        chmod("bin/xdg-open", 0755);
-        setenv("PATH", (dir.path + "/bin").c_str(), 1);
+// Collects the openers (they run in real time); the failures seen.
+int reapAll() {
+    int failed = 0;
+    for (int i = 0; i < 500 && documentsRunning() > 0; i++) {
+        failed += reapDocuments();
+        if (documentsRunning() > 0) usleep(10000);
     }
-    ~FakeOpener() { setenv("PATH", oldPath.c_str(), 1); }
-};
+    EXPECT_EQ(documentsRunning(), 0);
+    return failed;
+}
 
 TEST(Documents, PassesOneArgumentWithoutShell) {
     ScratchDir dir;
     FakeOpener opener(dir);
     EXPECT_EQ(openDocument("doc\\rules.html"), 0);
     EXPECT_EQ(openDocument("doc/a b; rm -rf x $(id)"), 0);
-    EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\ndoc/a b; rm -rf x $(id)\n");
+    EXPECT_EQ(reapAll(), 0);
+    std::string opened = readFile("opened.txt");  // in either order
+    EXPECT_NE(opened.find("doc/rules.html\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("doc/a b; rm -rf x $(id)\n"), std::string::npos) << opened;
+}
+
+// The opener runs on while the game goes on: it only finishes once the
+// test, after openDocument returned, lets it.
+TEST(Documents, OpeningDoesNotWait) {
+    ScratchDir dir;
+    FakeOpener opener(dir, 0, "i=0; while [ ! -e \"" + dir.path + "/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n");
+    ASSERT_EQ(openDocument("doc/rules.html"), 0);
+    EXPECT_EQ(reapDocuments(), 0);
+    EXPECT_EQ(documentsRunning(), 1);
+    EXPECT_FALSE(std::ifstream("opened.txt").good());
+    writeFile("go", "");
+    EXPECT_EQ(reapAll(), 0);
+    EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
 }
 
 TEST(Documents, MissingOrFailingOpenerIsReported) {
     ScratchDir dir;
     {
         FakeOpener failing(dir, 3);
+        EXPECT_EQ(openDocument("doc/rules.html"), 0);  // started
         testing::internal::CaptureStdout();
-        EXPECT_EQ(openDocument("doc/rules.html"), 1);
+        EXPECT_EQ(reapAll(), 1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannot open doc/rules.html\n");
     }
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
@@ -46,6 +62,7 @@ TEST(Documents, MissingOrFailingOpenerIsReported) {
     std::string out = testing::internal::GetCapturedStdout();
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_NE(out.find("xdg-open is not available"), std::string::npos) << out;
+    EXPECT_EQ(documentsRunning(), 0);
 }
 
 TEST(Documents, LinkDocumentNamesOnlyWebPagesOrOwnFiles) {

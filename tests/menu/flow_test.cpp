@@ -12,6 +12,7 @@
 #include "app/intro.h"
 #include "gfx/celltable.h"
 #include "gfx/video.h"
+#include "flow.h"
 #include "helpers.h"
 #include "menu/actions.h"
 #include "menu/levellist.h"
@@ -19,73 +20,7 @@
 #include "world/level.h"
 #include "world/player.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-int head() { return game.menuHead ? game.menuHead->type : 0; }
-std::string title() { return game.currentLevel ? game.currentLevel->title : "(none)"; }
-
-struct Flow : ::testing::Test {
-    ScratchDir dir;
-
-    void SetUp() override {
-        for (const auto& e : fs::directory_iterator(std::string(GD_SOURCE_DIR) + "/assets/data/menu"))
-            fs::copy_file(e.path(), "data/menu/" + e.path().filename().string());
-        for (const char* f : {"main.dat", "a.dat", "b.dat", "c.dat", "two.dat", "fall.dat"})
-            fs::copy_file(fixture(f), std::string("data/level/") + f);
-        fs::copy_file(fixture("easy.txt"), "data/levels_easy.txt");
-        levelList = LevelList();
-        levelSelectIndex = 0;
-    }
-    void TearDown() override {
-        if (harness::running()) harness::stop();
-    }
-    void begin() {
-        testing::internal::CaptureStdout();  // start-up reports the missing pictures
-        ASSERT_EQ(harness::start(nullptr), 0);
-        harness::runFrames(1);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(head(), 1);
-    }
-    // One press seen by exactly one frame, then time for the key repeat to pass.
-    void tap(int key) {
-        harness::tapKey(key);
-        harness::runFrames(2);
-        harness::runFrames(20);
-    }
-    void chord(int a, int b) {
-        harness::pressKey(a);
-        harness::pressKey(b);
-        harness::runFrames(2);
-        harness::releaseKey(a);
-        harness::releaseKey(b);
-        harness::runFrames(20);
-    }
-    // Main menu -> scenario 1 -> level selection.
-    void toLevelSelection() {
-        tap(KEY_RETURN);
-        ASSERT_EQ(head(), 5);
-        tap(KEY_RETURN);
-        ASSERT_EQ(head(), 15);
-    }
-    void startFirstScenario() {
-        toLevelSelection();
-        tap(KEY_RETURN);
-        ASSERT_EQ(head(), 0);
-        ASSERT_NE(game.player, nullptr);
-    }
-    // Walk right until a menu opens.
-    void walkRightToMenu() {
-        harness::pressKey(KEY_RIGHT);
-        EXPECT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 300));
-        harness::releaseKey(KEY_RIGHT);
-        harness::runFrames(1);
-    }
-    std::string listLine(const char* title, const char* path) {
-        return std::to_string(levelCheckValue(title)) + " " + path + "\n";
-    }
-};
 
 TEST_F(Flow, NewGameThroughEveryLevelAndBackToTheStart) {
     begin();
@@ -212,9 +147,9 @@ TEST_F(Flow, OptionsToggleAndShowTheirState) {
     tap(KEY_RETURN);
     EXPECT_EQ(options.fullscreen, 0);
     tap(KEY_DOWN);
-    tap(KEY_RETURN);  // back
+    tap(KEY_RETURN);  // back, to the entry that opened the options
     ASSERT_EQ(head(), 1);
-    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
+    EXPECT_EQ(game.menuHead->selected, 4);
     tap(KEY_RETURN);
     ASSERT_EQ(head(), 16);
     EXPECT_STREQ(game.menuHead->buttons[1].name, "PLAYER: WOMAN");
@@ -231,7 +166,7 @@ TEST_F(Flow, QuitAsksFirst) {
     tap(KEY_RETURN);  // no
     ASSERT_EQ(head(), 1);
     EXPECT_EQ(game.quitRequested, 0);
-    tap(KEY_UP);
+    EXPECT_EQ(game.menuHead->selected, 7);
     tap(KEY_RETURN);
     tap(KEY_DOWN);
     tap(KEY_RETURN);  // yes
@@ -413,34 +348,75 @@ TEST_F(Flow, EmptyListStartsNothing) {
     EXPECT_EQ(game.player, nullptr);
 }
 
-TEST_F(Flow, HelpOpensTheManualWindowed) {
-    mkdir("bin", 0755);
-    writeFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"" + dir.path + "/opened.txt\"\n");
-    chmod("bin/xdg-open", 0755);
-    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (dir.path + "/bin").c_str(), 1);
+TEST_F(Flow, EveryLoadOfTheQuickSaveSaysSo) {
+    writeFile("data/levels_easy.txt", "0 data/level/two.dat\nEND\n");
     begin();
-    menuNoticeUntil = 0;
-    options.fullscreen = 1;
-    tap(KEY_DOWN);
-    tap(KEY_DOWN);
-    tap(KEY_RETURN);
-    EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
-    EXPECT_EQ(options.fullscreen, 0);
-    EXPECT_EQ(keyState[KEY_RETURN], 0);
-    EXPECT_EQ(head(), 1);
-    EXPECT_EQ(menuNoticeUntil, 0);
+    startFirstScenario();
+    chord(KEY_LCTRL, KEY_S);
+    ASSERT_TRUE(fs::exists("data/save.dat"));
+    struct Way {
+        const char* what;
+        void (*load)(Flow*);
+    } ways[] = {
+        {"Ctrl+L", [](Flow* f) { f->chord(KEY_LCTRL, KEY_L); }},
+        {"LOAD in the game menu",
+         [](Flow* f) {
+             f->tap(KEY_ESCAPE);
+             f->tap(KEY_DOWN);
+             f->tap(KEY_RETURN);
+         }},
+        {"Escape on game over",
+         [](Flow* f) {
+             openMenu(3);
+             f->tap(KEY_ESCAPE);
+         }},
+        {"CONTINUE in the main menu",
+         [](Flow* f) {
+             openMenu(1);
+             f->tap(KEY_DOWN);
+             f->tap(KEY_RETURN);
+         }},
+    };
+    for (const Way& w : ways) {
+        menuNoticeUntil = 0;
+        menuNotice = "";
+        w.load(this);
+        EXPECT_EQ(head(), 0) << w.what;
+        EXPECT_STREQ(menuNotice, "QUICK SAVE LOADED") << w.what;
+        EXPECT_GT(menuNoticeUntil - gameClock, 0) << w.what;
+    }
+}
 
-    // Nothing to show it with: the menu says where the rules are.
-    writeFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
-    tap(KEY_DOWN);
-    tap(KEY_DOWN);
+TEST_F(Flow, OptionNamesFollowAltEnterAndBackReturnsToItsEntry) {
+    begin();
+    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
     tap(KEY_RETURN);
-    setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(head(), 1);
-    EXPECT_NE(std::string(menuNotice).find("doc/rules.html"), std::string::npos) << menuNotice;
-    EXPECT_GT(menuNoticeUntil - gameClock, 0);
-    menuNoticeUntil = 0;
+    ASSERT_EQ(head(), 16);
+    chord(KEY_LALT, KEY_RETURN);
+    EXPECT_EQ(options.fullscreen, 1);
+    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN YES");
+    EXPECT_EQ(game.menuHead->selected, 1);  // Enter went to the screen, not the menu
+    chord(KEY_LALT, KEY_RETURN);
+    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN NO");
+    tap(KEY_ESCAPE);
+    EXPECT_EQ(game.menuHead->selected, 4);
+
+    // Two menus deep and back: each lands on the entry it was left by.
+    tap(KEY_UP);
+    tap(KEY_UP);
+    tap(KEY_UP);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 5);
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    tap(KEY_RETURN);  // HARD
+    ASSERT_EQ(head(), 15);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 5);
+    EXPECT_EQ(game.menuHead->selected, 3);
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 1);
+    EXPECT_EQ(game.menuHead->selected, 1);
 }
 
 TEST_F(Flow, IntroEndsOnSpaceOrByItself) {
@@ -480,10 +456,7 @@ TEST_F(Flow, IntroWithoutLogoLeavesOtherBitmapsOpaque) {
 
 TEST_F(Flow, MouseChoosesWhatItPointsAt) {
     begin();
-    const Menu* m = game.menuHead;
-    const MenuButton& quit = m->buttons[7];
-    harness::moveMouse(m->x + quit.x + 20, m->y + quit.y + 10);
-    harness::runFrames(2);
+    pointAt(7);
     EXPECT_EQ(game.menuHead->selected, 7);
     harness::click(game.mouseX, game.mouseY);
     harness::runFrames(2);

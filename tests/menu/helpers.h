@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "tests/support/files.h"
 
 using testfs::readFile;
@@ -48,3 +50,18 @@ inline std::string levelText(const std::string& title, const std::string& tail =
     for (int r = 0; r < 15; ++r) s += (r == 1 ? row1 : std::string("X                   X")) + "\n";
     return s + tail;
 }
+
+// A stand-in for xdg-open that records its arguments, one per line, after
+// the optional `before` commands.
+struct FakeOpener {
+    std::string oldPath;
+    explicit FakeOpener(const ScratchDir& dir, int exitCode = 0, const std::string& before = "") {
+        oldPath = getenv("PATH") ? getenv("PATH") : "";
+        mkdir("bin", 0755);
+        writeFile("bin/xdg-open", "#!/bin/sh\n" + before + "for a in \"$@\"; do echo \"$a\" >> \"" + dir.path +
+                                      "/opened.txt\"; done\nexit " + std::to_string(exitCode) + "\n");
+        chmod("bin/xdg-open", 0755);
+        setenv("PATH", (dir.path + "/bin:/usr/bin:/bin").c_str(), 1);
+    }
+    ~FakeOpener() { setenv("PATH", oldPath.c_str(), 1); }
+};
