@@ -147,11 +147,16 @@ static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
         for (int x = 0; x < w; x++) d[x] = shift565(s[x], false);
 }
 
-static void row565x2(const uint16_t* s, uint32_t* d, int w, bool replicate) {
-    if (replicate)
-        for (int x = 0; x < w; x++) d[2 * x] = d[2 * x + 1] = shift565(s[x], true);
-    else
-        for (int x = 0; x < w; x++) d[2 * x] = d[2 * x + 1] = shift565(s[x], false);
+// Both rows of a doubled row at once: the second is not read back.
+static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
+    for (int x = 0; x < w; x++) {
+        uint32_t v = shift565(s[x], replicate);
+        d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = v;
+    }
+}
+
+static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
+    for (int x = 0; x < w; x++) d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = s[x];
 }
 
 template <typename T>
@@ -202,9 +207,11 @@ void PictureCopier::copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int 
         case Path::Shift565:
             if (scale == 1)
                 row565(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint32_t*>(d), w, replicate);
-            else if (scale == 2)
-                row565x2(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint32_t*>(d), w, replicate);
-            else {
+            else if (scale == 2) {
+                row565x2(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint32_t*>(d),
+                         reinterpret_cast<uint32_t*>(d + dst->pitch), w, replicate);
+                continue;
+            } else {
                 // Convert once at scale 1 to the row's end, then widen from there.
                 uint32_t* tmp = reinterpret_cast<uint32_t*>(d) + w * (scale - 1);
                 row565(reinterpret_cast<const uint16_t*>(s), tmp, w, replicate);
@@ -212,10 +219,15 @@ void PictureCopier::copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int 
             }
             break;
         case Path::SameFormat:
-            if (scale == 1)
+            if (scale == 1) {
                 std::memcpy(d, s, size_t(w) * dstBytes);
-            else
+            } else if (scale == 2 && dstBytes == 4) {
+                double32(reinterpret_cast<const uint32_t*>(s), reinterpret_cast<uint32_t*>(d),
+                         reinterpret_cast<uint32_t*>(d + dst->pitch), w);
+                continue;
+            } else {
                 widenBytes(s, d, w, dstBytes, scale);
+            }
             break;
         case Path::Table: copyRowTable(s, d, w, scale); break;
         case Path::Library: {
