@@ -32,8 +32,8 @@ if ! DISPLAY=$RIG_DISPLAY xdpyinfo >/dev/null 2>&1; then started_x=1; fi
 work=$(mktemp -d)
 pid=""
 cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-    [ "$started_x" = 1 ] && "$rig/xstop" >/dev/null 2>&1 || true
+    if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+    if [ "$started_x" = 1 ]; then "$rig/xstop" >/dev/null 2>&1 || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -3,7 +3,7 @@
 # current distributions ship (the 1.2 API on SDL 2, from libsdl1.2-compat),
 # first on LD_LIBRARY_PATH. The main ctest run uses the classic library.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 compat=/usr/lib/x86_64-linux-gnu/sdl12-compat
 runtime() {
     local lib
