@@ -199,11 +199,14 @@ static uint32_t frameWait(uint32_t frameStart) {
     return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
+void sleepRestOfFrame(uint32_t frameStart) {
+    if (uint32_t wait = frameWait(frameStart)) sleepMs(wait);
+}
+
 void runPacedFrame() {
     uint32_t start = currentTicks();
     runFrame();
-    if (game.quitRequested) return;
-    if (uint32_t wait = frameWait(start)) sleepMs(wait);
+    if (!game.quitRequested) sleepRestOfFrame(start);
 }
 
 void runMainLoop() {
