@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include "app/config.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/video.h"
@@ -28,7 +29,11 @@ void applyInputEvent(const SDL_Event& event) {
         int sym = event.key.keysym.sym;
         if (sym >= 0 && sym < KEY_COUNT) keyState[sym] = event.type == SDL_KEYDOWN ? 1 : 0;
         if (event.type == SDL_KEYDOWN) {
-            if (int step = scaleStep(event.key)) stepWindowScale(step);
+            if (int step = scaleStep(event.key)) {
+                const int32_t before = options.windowScale;
+                stepWindowScale(step);
+                if (options.windowScale != before) saveOptions();
+            }
         }
         break;
     }

@@ -112,6 +112,7 @@ TEST(Config, SavingTheOptionsKeepsTheFilesMode) {
     Options back;
     ASSERT_EQ(readConfig(CONFIG_PATH, back), 0);
     expectOptions(back, opts(0, 16, 0, 0, 1, 1), "saved");
+}
 
 // The window's scale is a seventh line after the six, written only once the
 // player chose one; the six read exactly as without it.

@@ -157,6 +157,8 @@ TEST_F(Screen, AltPlusAndMinusStepTheScaleWithinTheDesktop) {
     altKey(SDLK_KP_MINUS);
     EXPECT_EQ(pictureScale(), 1);
     EXPECT_EQ(windowW(), 800);
+    // Saved at once, as every option change is.
+    EXPECT_NE(readFile("game.cfg").find("MUSIC 0\nWINDOW_SCALE 1\n"), std::string::npos);
     altKey(SDLK_MINUS);
     EXPECT_EQ(pictureScale(), 1);
     harness::tapKey(SDLK_PLUS);  // without Alt: nothing
