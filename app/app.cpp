@@ -33,6 +33,10 @@
 int32_t fpsWindowStart = 0;
 int32_t fpsFrames = 0;
 
+// At most 60 frames a second: 17, 17 and 16 ms, from the start of each frame.
+static const uint32_t framePeriods[3] = {17, 17, 16};
+static int framePhase = 0;
+
 static const char* const configPath = "game.cfg";
 // What the world asked for during the tick, played right after it.
 static WorldEvents worldEvents;
@@ -65,6 +69,7 @@ int startUp() {
     lastTicks = 0;
     fpsWindowStart = 0;
     fpsFrames = 0;
+    framePhase = 0;
     resetBitmapTable();
 
     printf("Initializing SDL.\n");
@@ -176,8 +181,36 @@ void runFrame() {
     }
 }
 
+// Ticks from `frameStart` until the next frame is worth running.
+static uint32_t frameWait(uint32_t frameStart) {
+    uint32_t due = frameStart + framePeriods[framePhase];
+    framePhase = (framePhase + 1) % 3;
+    // In play a frame without a simulation step shows nothing new (and a key
+    // seen only by such a frame would be lost): wake when the next step is due.
+    const Level* level = game.currentLevel;
+    if (level && !menuOpen() && level->lastStepTime != -1) {
+        int64_t ahead = int64_t(level->lastStepTime) - gameClock;
+        if (ahead >= 0 && ahead < 50 * 20) {
+            uint32_t stepDue = lastTicks + static_cast<uint32_t>(ahead) + 1;
+            if (int32_t(stepDue - due) > 0) due = stepDue;
+        }
+    }
+    int32_t left = int32_t(due - currentTicks());
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+void sleepRestOfFrame(uint32_t frameStart) {
+    if (uint32_t wait = frameWait(frameStart)) sleepMs(wait);
+}
+
+void runPacedFrame() {
+    uint32_t start = currentTicks();
+    runFrame();
+    if (!game.quitRequested) sleepRestOfFrame(start);
+}
+
 void runMainLoop() {
-    while (!game.quitRequested) runFrame();
+    while (!game.quitRequested) runPacedFrame();
 }
 
 int shutDown() {

@@ -8,6 +8,11 @@
 int startUp();
 // One frame of the main loop. The loop runs while game.quitRequested is 0.
 void runFrame();
+// One frame, then a sleep until the next is due: at most 60 a second, and
+// in play not before the next simulation step.
+void runPacedFrame();
+// The sleep at the end of a paced frame that began at tick frameStart.
+void sleepRestOfFrame(uint32_t frameStart);
 void runMainLoop();
 // SIGTERM, SIGINT and SIGHUP end the game after the current frame, the way
 // F10 does, so game.cfg is still written. Installed before the video starts,

@@ -90,6 +90,9 @@ int readConfig(const char* path, Options& opts) {
         opts.*k.field = value;
         in.skipSpace();
     }
+    // Extra settings follow the six, so a reader of the six never sees them.
+    int32_t scale;
+    if (in.match("WINDOW_SCALE") && in.number(scale)) opts.windowScale = scale > 0 ? scale : 0;
     pfClose(f);
     return 0;
 }
@@ -101,6 +104,8 @@ int writeConfig(const char* path, const Options& opts) {
         return -1;
     }
     for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
+    // Only a scale the player chose; otherwise the window fits each desktop.
+    if (opts.windowScale > 0) pfPrintf(f, "WINDOW_SCALE %d\n", opts.windowScale);
     if (pfCommit(f) != 0) {
         printf("I cannont read game.cfg for writing\n");
         return -1;

@@ -23,6 +23,9 @@ static std::string previousDir;
 static std::vector<int> pendingKeyUps;
 static bool pendingMouseUp = false;
 
+// A sleep on the fake clock: the ticks move on at once.
+static void fakeSleep(uint32_t ms) { fakeTicks += ms; }
+
 int start(const char* gameDir) {
     if (active) stop();
     char cwd[4096];
@@ -36,6 +39,7 @@ int start(const char* gameDir) {
     fakeTicks = 0;
     fakeTickStep = 1;
     setTickSource(fakeTickSource);
+    setSleepFunction(fakeSleep);
     pendingKeyUps.clear();
     pendingMouseUp = false;
     clearKeyState();
@@ -44,6 +48,7 @@ int start(const char* gameDir) {
     if (r != 0) {
         // startUp leaves SDL and the archives up when video fails.
         unmountArchives();
+        setSleepFunction(nullptr);
         SDL_Quit();
         game.screen = nullptr;
         if (!previousDir.empty() && chdir(previousDir.c_str()) != 0) previousDir.clear();
@@ -59,6 +64,7 @@ int stop() {
     int r = shutDown();
     clearKeyState();
     resetInput();
+    setSleepFunction(nullptr);
     if (!previousDir.empty() && chdir(previousDir.c_str()) != 0) r = -1;
     return r;
 }
@@ -88,17 +94,31 @@ static void pushButton(int button, bool down, int x = game.mouseX, int y = game.
     SDL_PushEvent(&e);
 }
 
+// What was tapped has now been seen by one poll: let it go.
+static void releaseTaps() {
+    for (int sym : pendingKeyUps) pushKey(sym, false);
+    pendingKeyUps.clear();
+    if (pendingMouseUp) pushButton(SDL_BUTTON_LEFT, false);
+    pendingMouseUp = false;
+}
+
 int runFrames(int n, uint32_t msPerFrame) {
     int ran = 0;
     while (ran < n && !game.quitRequested) {
         advance(msPerFrame);
         runFrame();
         ran++;
-        // What was tapped has now been seen by one poll: let it go.
-        for (int sym : pendingKeyUps) pushKey(sym, false);
-        pendingKeyUps.clear();
-        if (pendingMouseUp) pushButton(SDL_BUTTON_LEFT, false);
-        pendingMouseUp = false;
+        releaseTaps();
+    }
+    return ran;
+}
+
+int runPacedFrames(int n) {
+    int ran = 0;
+    while (ran < n && !game.quitRequested) {
+        runPacedFrame();
+        ran++;
+        releaseTaps();
     }
     return ran;
 }
@@ -148,6 +168,8 @@ void setMouse(int x, int y, bool leftHeld) {
 }
 
 uint32_t pixel(int x, int y) { return readPixel(game.screen, x, y); }
+
+uint32_t windowPixel(int x, int y) { return readPixel(windowSurface(), x, y); }
 
 int saveScreen(const char* path) {
     if (!game.screen || !path) return -1;

@@ -11,9 +11,9 @@
 //   harness::stop();                         // shutDown(), chdir back
 //
 // Time: start() installs the fake tick source of core/clock.h at tick 0.
-// Every read of it adds fakeTickStep (1 ms by default) so that busy waits
-// (waitMs) finish; runFrames adds the frame time on top. waitMs never counts
-// as game time, so the GameClock after a frame depends only on the frame
+// Every read of it adds fakeTickStep (1 ms by default); sleeps (waitMs, the
+// paced loop's frame sleep) move it on at once; runFrames adds the frame time
+// on top. waitMs never counts as game time, so the GameClock after a frame depends only on the frame
 // times and the reads of the clock, never on the waits.
 //
 // Input: pressKey/releaseKey/tapKey/moveMouse/pressMouse/releaseMouse push
@@ -43,6 +43,9 @@ void advance(uint32_t ms);
 // Runs n frames of the real main loop, each msPerFrame later than the last.
 // Stops early once game.quitRequested is set; returns the frames run.
 int runFrames(int n, uint32_t msPerFrame = 10);
+// Runs n frames of the paced main loop: each takes the time of its reads
+// of the clock, then sleeps (on the fake clock) until the next is due.
+int runPacedFrames(int n);
 // Runs frames until `done` returns true or maxFrames ran; true when done.
 bool runUntil(bool (*done)(), int maxFrames, uint32_t msPerFrame = 10);
 
@@ -63,6 +66,8 @@ void setMouse(int x, int y, bool leftHeld);
 // The screen: one pixel as 0xRRGGBB (0xFFFFFFFF outside or without a
 // screen), or the whole frame as a BMP file. saveScreen returns 0 or -1.
 uint32_t pixel(int x, int y);
+// One pixel of the window itself (scaled, with its borders).
+uint32_t windowPixel(int x, int y);
 int saveScreen(const char* path);
 
 }  // namespace harness

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "app/config.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "gfx/video.h"
 #include "world/level.h"
 #include "world/player.h"
 
@@ -138,22 +140,47 @@ void resetInput() {
     mouseDown = mouseFresh = mouseHeldOver = false;
 }
 
+// Alt+Plus / Alt+Minus (the keypad's too, and = for Plus without Shift):
+// +1 or -1, otherwise 0.
+static int scaleStep(const SDL_KeyboardEvent& key) {
+    bool alt = (key.keysym.mod & KMOD_ALT) || keyState[KEY_LALT] || keyState[KEY_RALT];
+    if (!alt) return 0;
+    switch (key.keysym.sym) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return 1;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return -1;
+    default: return 0;
+    }
+}
+
 void applyInputEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int sym = event.key.keysym.sym;
         if (sym < 0 || sym >= KEY_COUNT) break;
-        if (event.type == SDL_KEYDOWN)
+        if (event.type == SDL_KEYDOWN) {
             keyPressed(sym);
-        else
+            if (int step = scaleStep(event.key)) {
+                const int32_t before = options.windowScale;
+                stepWindowScale(step);
+                if (options.windowScale != before) saveOptions();
+            }
+        } else {
             keyReleased(sym);
+        }
         break;
     }
-    case SDL_MOUSEMOTION:
-        game.mouseX = event.motion.x;
-        game.mouseY = event.motion.y;
+    case SDL_MOUSEMOTION: {
+        // The window may show the picture scaled and off its corner.
+        int x = event.motion.x, y = event.motion.y;
+        windowToPicture(&x, &y);
+        game.mouseX = x;
+        game.mouseY = y;
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT) break;
         mouseDown = mouseFresh = true;

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/keys.h"
 #include "core/sounds.h"
+#include "app/app.h"
 #include "app/input.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
@@ -55,6 +56,7 @@ void playIntro() {
     int32_t start = gameClock;
     IntroState s;
     for (;;) {
+        const uint32_t frameStart = currentTicks();
         clearScreen();
         IntroFrame f = introStep(s, gameClock - start);
         for (int sample : f.sounds)
@@ -68,6 +70,7 @@ void playIntro() {
         pollInput();
         if (keyState[KEY_ESCAPE] || keyState[KEY_SPACE] || keyState[KEY_F10]) break;
         if (s.done) break;
+        sleepRestOfFrame(frameStart);
     }
     drawCell(cellTable[TITLE_CELL], 0, 0, -1);
 }

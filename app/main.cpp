@@ -8,6 +8,7 @@
 int main(int, char**) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     setTickSource(SDL_GetTicks);
+    setSleepFunction(SDL_Delay);
     catchStopSignals();
     if (startUp() != 0) return -1;
     runMainLoop();

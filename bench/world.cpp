@@ -1,10 +1,17 @@
 // Simulation steps per second on a busy level, against one plain pass over
-// the 300 grid slots as the baseline.
+// the 300 grid slots as the baseline; and one step of the busiest shipped
+// level, per grid object and as a share of the 20 ms a step may take.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
 #include <string>
+#include <unistd.h>
 
 #include "world/cellanim.h"
+#include "world/level.h"
+#include "world/monsters.h"
 #include "world/replay.h"
 #include "world/tick.h"
 
@@ -88,5 +95,68 @@ static void BM_PlainSlotPass(benchmark::State& state) {
     endPlay(&s);
 }
 BENCHMARK(BM_PlainSlotPass);
+
+static int objectsOf(const PlaySession& s) {
+    int n = 0;
+    for (const GridSlot& g : s.level->grid) n += g.object != nullptr;
+    return n + (s.level->monsters ? s.level->monsters->monsterCount : 0);
+}
+
+// The shipped level with the most grid objects and monsters.
+static std::string busiestShippedLevel(int* objects) {
+    std::string dir = std::string(GD_SOURCE_DIR) + "/assets/data/level", best;
+    *objects = -1;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return best;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 || name == "main.dat") continue;
+        PlaySession s;
+        beginPlay(&s, (dir + "/" + name).c_str());
+        int n = objectsOf(s);
+        if (n > *objects) *objects = n, best = dir + "/" + name;
+        endPlay(&s);
+    }
+    closedir(d);
+    return best;
+}
+
+// One step of the busiest shipped level with the player walking about.
+static void BM_BusiestShippedLevelStep(benchmark::State& state) {
+    std::string cells = std::string(GD_BINARY_DIR) + "/game/data/cells.txt";
+    if (access(cells.c_str(), R_OK) != 0) cells = std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/cells.txt";
+    readCellAnimations(cells.c_str());
+    int objects = 0;
+    std::string path = busiestShippedLevel(&objects);
+    if (path.empty()) {
+        state.SkipWithError("no shipped levels");
+        return;
+    }
+    PlaySession s;
+    beginPlay(&s, path.c_str());
+    WorldSnapshot* start = new WorldSnapshot();
+    saveWorld(&s, start);
+    const uint8_t keys[4] = {PLAY_RIGHT, PLAY_DOWN, PLAY_LEFT, PLAY_UP};
+    long n = 0;
+    double ns = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        playStep(&s, keys[(n / 23) & 3]);
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        if (++n % 500 == 0 || playOutcome(&s) != PLAY_UNFINISHED) {
+            state.PauseTiming();
+            restoreWorld(&s, *start);
+            state.ResumeTiming();
+        }
+    }
+    const double perStep = ns / static_cast<double>(state.iterations());
+    state.counters["objects"] = objects;
+    state.counters["ns_per_object_step"] = perStep / (objects > 0 ? objects : 1);
+    state.counters["budget_fraction"] = perStep / 20e6;
+    state.SetLabel(path.substr(path.rfind('/') + 1));
+    delete start;
+    endPlay(&s);
+}
+BENCHMARK(BM_BusiestShippedLevelStep);
 
 BENCHMARK_MAIN();

@@ -14,8 +14,15 @@ uint32_t currentTicks();
 
 void advanceGameClock();
 void resyncGameClock();
-// Busy wait that does not count as game time.
+// Waits ms milliseconds that do not count as game time; sleeps through the
+// installed sleep function.
 void waitMs(uint32_t ms);
+
+// The game installs SDL_Delay, the test harness a fake that moves fakeTicks;
+// without one, a sleep spins on the tick source.
+using SleepFunction = void (*)(uint32_t ms);
+void setSleepFunction(SleepFunction sleep);
+void sleepMs(uint32_t ms);
 
 // A fake tick source for tests and tools: returns fakeTicks, then adds
 // fakeTickStep (so busy waits still finish).

@@ -37,10 +37,27 @@ void advanceGameClock() {
 
 void resyncGameClock() { lastTicks = currentTicks(); }
 
+static SleepFunction sleepFunction = nullptr;
+
+void setSleepFunction(SleepFunction sleep) { sleepFunction = sleep; }
+
+void sleepMs(uint32_t ms) {
+    if (sleepFunction) {
+        sleepFunction(ms);
+        return;
+    }
+    uint32_t start = currentTicks();
+    while (currentTicks() - start < ms) {
+    }
+}
+
 void waitMs(uint32_t ms) {
-    uint32_t end = currentTicks() + ms;
+    uint32_t start = currentTicks();
+    sleepMs(ms);
+    // A sleep may end early; the rest is waited out in small sleeps.
     uint32_t now;
-    while ((now = currentTicks()) < end) lastTicks = now;
+    while ((now = currentTicks()) - start < ms) sleepMs(1);
+    lastTicks = now;
 }
 
 StepKeys heldStepKeys() {

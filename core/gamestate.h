@@ -30,7 +30,7 @@ struct GameState {
 
 extern GameState game;
 
-// The six values of game.cfg.
+// The six values of game.cfg, then the extra lines written after them.
 struct Options {
     int32_t fullscreen = 0;
     int32_t colorDepth = 16;
@@ -38,6 +38,7 @@ struct Options {
     int32_t playDemo = 0;
     int32_t playerFigure = 0;  // 0 man, otherwise woman
     int32_t music = 0;
+    int32_t windowScale = 0;  // the window's whole-number scale; 0: the largest that fits
 };
 
 extern Options options;

@@ -7,17 +7,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/fonts.h"
+#include "gfx/present.h"
 #include "pack/vfile.h"
 
 BitmapTable bitmapTable;
 
-// The fullscreen value of the last mode that was set, to go back to when a
-// later change fails.
-static int32_t lastGoodFullscreen = 0;
+// The window or screen SDL gave; game.screen is our own picture, shown in
+// it by presentScreen.
+static SDL_Surface* window = nullptr;
+static SDL_Surface* picture = nullptr;
+static int scale = 1, originX = 0, originY = 0;
+// What the last mode that was set used, to go back to when a later change
+// fails.
+static int32_t lastGoodFullscreen = 0, lastGoodWindowScale = 0;
+// The desktop as SDL reports it before the first mode (-1: not asked yet).
+static int desktopW = -1, desktopH = -1;
+static bool desktopFixed = false;
+static PictureCopier copier;
+// The picture as last presented, to send only the rows that changed.
+static std::vector<uint8_t> shown;
+static bool presentAll = true;
 
 int startVideo() {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
@@ -46,31 +60,139 @@ static VideoModeOpener modeOpener = nullptr;
 
 void setVideoModeOpener(VideoModeOpener opener) { modeOpener = opener; }
 
+void setDesktopSize(int w, int h) {
+    desktopFixed = w >= 0;
+    desktopW = w < 0 ? -1 : w;
+    desktopH = w < 0 ? -1 : h;
+}
+
+void desktopSize(int* w, int* h) {
+    if (desktopW < 0) {
+        // Only meaningful before the first mode: afterwards it is our own.
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        desktopW = info && info->current_w > 0 && info->current_h > 0 ? info->current_w : 0;
+        desktopH = desktopW ? info->current_h : 0;
+    }
+    *w = desktopW;
+    *h = desktopH;
+}
+
+// Without a known desktop the scale is trusted up to this.
+static const int unknownDesktopMaxScale = 8;
+
+static int largestWindowScale() {
+    int dw, dh;
+    desktopSize(&dw, &dh);
+    return dw > 0 ? fittingScale(dw, dh) : unknownDesktopMaxScale;
+}
+
+static int wantedWindowScale() {
+    int dw, dh;
+    desktopSize(&dw, &dh);
+    if (options.windowScale <= 0) return dw > 0 ? fittingScale(dw * 9 / 10, dh * 9 / 10) : 1;
+    int most = largestWindowScale();
+    return options.windowScale > most ? most : options.windowScale;
+}
+
 static SDL_Surface* openMode() {
-    Uint32 flags = SDL_SWSURFACE | (options.fullscreen ? SDL_FULLSCREEN : 0);
-    if (modeOpener) return modeOpener(screenWidth, screenHeight, options.colorDepth, flags);
-    return SDL_SetVideoMode(screenWidth, screenHeight, options.colorDepth, flags);
+    // The window takes the display's own format (32 bits asked, any given):
+    // converting to it is ours, so SDL keeps no shadow surface.
+    Uint32 flags = SDL_SWSURFACE | SDL_ANYFORMAT | (options.fullscreen ? SDL_FULLSCREEN : 0);
+    int w = screenWidth, h = screenHeight, dw, dh;
+    desktopSize(&dw, &dh);
+    if (options.fullscreen && dw > 0) {
+        w = dw;
+        h = dh;
+    } else if (!options.fullscreen) {
+        w *= wantedWindowScale();
+        h *= wantedWindowScale();
+    }
+    if (modeOpener) return modeOpener(w, h, 32, flags);
+    return SDL_SetVideoMode(w, h, 32, flags);
+}
+
+// The picture at options.colorDepth; a depth no surface has takes the
+// window's.
+static bool makePicture() {
+    int depth = options.colorDepth;
+    Uint32 r = 0, g = 0, b = 0;
+    switch (depth) {
+    case 8: break;
+    case 15: r = 0x7c00, g = 0x03e0, b = 0x001f; break;
+    case 16: r = 0xf800, g = 0x07e0, b = 0x001f; break;
+    case 24:
+    case 32: r = 0xff0000, g = 0x00ff00, b = 0x0000ff; break;
+    default:
+        depth = window->format->BitsPerPixel;
+        r = window->format->Rmask, g = window->format->Gmask, b = window->format->Bmask;
+    }
+    if (picture && picture->format->BitsPerPixel == depth && picture->format->Rmask == r &&
+        picture->format->Gmask == g && picture->format->Bmask == b)
+        return true;
+    if (picture) SDL_FreeSurface(picture);
+    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, depth, r, g, b, 0);
+    if (!picture) return false;
+    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
+    return true;
+}
+
+// Fits the picture into what SDL gave, centred, and blacks the rest.
+static void placePicture() {
+    int wanted = options.fullscreen ? fittingScale(window->w, window->h) : wantedWindowScale();
+    int fits = fittingScale(window->w, window->h);
+    scale = wanted < fits ? wanted : fits;
+    originX = window->w > screenWidth * scale ? (window->w - screenWidth * scale) / 2 : 0;
+    originY = window->h > screenHeight * scale ? (window->h - screenHeight * scale) / 2 : 0;
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    copier.reset();
+    presentAll = true;
+}
+
+static void dropPicture() {
+    if (picture) SDL_FreeSurface(picture);
+    picture = nullptr;
+    game.screen = nullptr;
 }
 
 int setVideoMode() {
     bool first = game.screen == nullptr;
-    if (first) setWindowIcon();
+    if (first) {
+        // A new run of SDL: what the last one left is gone with it.
+        window = nullptr;
+        if (!desktopFixed) desktopW = desktopH = -1;
+        int dw, dh;
+        desktopSize(&dw, &dh);
+        setWindowIcon();
+    }
     int result = 0;
-    game.screen = openMode();
-    if (!game.screen) {
+    window = openMode();
+    if (!window) {
         fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
-        if (first) return -2;
+        if (first) {
+            dropPicture();
+            return -2;
+        }
         // Never go on drawing without a screen: back to the mode we had,
         // and if even that is gone, end the game normally.
         result = -2;
         options.fullscreen = lastGoodFullscreen;
-        game.screen = openMode();
-        if (!game.screen) {
+        options.windowScale = lastGoodWindowScale;
+        window = openMode();
+        if (!window) {
             fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+            dropPicture();
             game.quitRequested = 1;
             return -2;
         }
     }
+    if (!makePicture()) {
+        fprintf(stderr, "Couldn't make the picture: %s\n", SDL_GetError());
+        dropPicture();
+        if (!first) game.quitRequested = 1;
+        return -2;
+    }
+    game.screen = picture;
+    placePicture();
     printf("Set %dx%d at %d bits-per-pixel mode\n", screenWidth, screenHeight,
            game.screen->format->BitsPerPixel);
     SDL_WM_SetCaption("Gleamdeep 1.7", nullptr);
@@ -78,9 +200,40 @@ int setVideoMode() {
     char driver[80] = {0};
     if (!SDL_VideoDriverName(driver, sizeof driver)) driver[0] = 0;
     printf("VIDEO_DRIVER: %s\n", driver);
+    printf("%s %dx%d, picture at scale %d\n", options.fullscreen ? "Full screen" : "Window",
+           window->w, window->h, scale);
     lastGoodFullscreen = options.fullscreen;
+    lastGoodWindowScale = options.windowScale;
     return result;
 }
+
+void stepWindowScale(int delta) {
+    if (!window || options.fullscreen) return;
+    int target = scale + delta;
+    int most = largestWindowScale();
+    if (target > most) target = most;
+    if (target < 1) target = 1;
+    if (target == scale) return;
+    options.windowScale = target;
+    setVideoMode();
+}
+
+int pictureScale() { return scale; }
+
+void pictureOrigin(int* x, int* y) {
+    *x = originX;
+    *y = originY;
+}
+
+void windowToPicture(int* x, int* y) {
+    int px = (*x - originX) / scale, py = (*y - originY) / scale;
+    if (*x < originX) px = 0;
+    if (*y < originY) py = 0;
+    *x = px < screenWidth ? px : screenWidth - 1;
+    *y = py < screenHeight ? py : screenHeight - 1;
+}
+
+SDL_Surface* windowSurface() { return window; }
 
 // SDL 1.2 trusts the header: a pixel depth it cannot convert crashes it,
 // and a size the file does not hold makes it allocate what the header
@@ -187,13 +340,68 @@ SDL_Surface* bitmapSurface(int32_t index) {
     return bitmapTable.entries[index].surface;
 }
 
+// SDL's generic keyed blit is slow; for the game's own case (same format,
+// 16 or 32 bits, colour key or none, no alpha) this does the same copy.
+template <typename T>
+static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    const T key = static_cast<T>(src->format->colorkey & ~src->format->Amask);
+    const T rgb = static_cast<T>(~src->format->Amask);
+    // SDL writes only the colour bits of a keyed 32-bit pixel (its unused
+    // byte comes out 0); 16-bit pixels are copied whole.
+    const T bits = sizeof(T) == 4 ? static_cast<T>(src->format->Rmask | src->format->Gmask | src->format->Bmask)
+                                  : static_cast<T>(~0u);
+    for (int y = 0; y < h; y++) {
+        const T* s = reinterpret_cast<const T*>(static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch) + sx;
+        T* d = reinterpret_cast<T*>(static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch) + dx;
+        for (int x = 0; x < w; x++) d[x] = (s[x] & rgb) != key ? T(s[x] & bits) : d[x];
+    }
+}
+
+static bool plainCopyCase(const SDL_Surface* src, const SDL_Surface* dst) {
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    return src != dst && (a->BytesPerPixel == 2 || a->BytesPerPixel == 4) &&
+           a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == 0 && b->Amask == 0 && !(src->flags & SDL_SRCALPHA) &&
+           !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && src->pixels && dst->pixels;
+}
+
 int blitRect(SDL_Surface* src, int sx, int sy, int w, int h, int dx, int dy, SDL_Surface* dst) {
     if (!src) return 0;
     if (!dst) return -1;
     SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
     SDL_Rect to = {static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
-    return SDL_BlitSurface(src, &from, dst, &to);
+    if (!plainCopyCase(src, dst)) return SDL_BlitSurface(src, &from, dst, &to);
+    // The clipping SDL_BlitSurface does: to the source, then to the target's
+    // clip rectangle, on the same 16-bit values.
+    int x = from.x, y = from.y, cw = from.w, ch = from.h, tx = to.x, ty = to.y;
+    if (x < 0) cw += x, tx -= x, x = 0;
+    if (cw > src->w - x) cw = src->w - x;
+    if (y < 0) ch += y, ty -= y, y = 0;
+    if (ch > src->h - y) ch = src->h - y;
+    const SDL_Rect& clip = dst->clip_rect;
+    int d = clip.x - tx;
+    if (d > 0) cw -= d, tx += d, x += d;
+    d = tx + cw - clip.x - clip.w;
+    if (d > 0) cw -= d;
+    d = clip.y - ty;
+    if (d > 0) ch -= d, ty += d, y += d;
+    d = ty + ch - clip.y - clip.h;
+    if (d > 0) ch -= d;
+    if (cw <= 0 || ch <= 0) return 0;
+    if (!(src->flags & SDL_SRCCOLORKEY)) {
+        const int bpp = src->format->BytesPerPixel;
+        for (int r = 0; r < ch; r++)
+            std::memcpy(static_cast<Uint8*>(dst->pixels) + (ty + r) * dst->pitch + tx * bpp,
+                        static_cast<const Uint8*>(src->pixels) + (y + r) * src->pitch + x * bpp,
+                        size_t(cw) * bpp);
+    } else if (src->format->BytesPerPixel == 2) {
+        copyKeyed<Uint16>(src, x, y, dst, tx, ty, cw, ch);
+    } else {
+        copyKeyed<Uint32>(src, x, y, dst, tx, ty, cw, ch);
+    }
+    return 0;
 }
 
 uint32_t readPixel(SDL_Surface* s, int x, int y) {
@@ -214,11 +422,48 @@ uint32_t readPixel(SDL_Surface* s, int x, int y) {
 }
 
 void clearScreen() {
-    if (game.screen) SDL_FillRect(game.screen, nullptr, SDL_MapRGB(game.screen->format, 0, 0, 0));
+    SDL_Surface* s = game.screen;
+    if (!s) return;
+    Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    if (black == 0 && !SDL_MUSTLOCK(s) && s->pixels && s->clip_rect.x == 0 && s->clip_rect.y == 0 &&
+        s->clip_rect.w == s->w && s->clip_rect.h == s->h)
+        std::memset(s->pixels, 0, size_t(s->pitch) * s->h);
+    else
+        SDL_FillRect(s, nullptr, black);
 }
 
+void invalidatePresent() { presentAll = true; }
+
 void presentScreen() {
-    if (game.screen) SDL_Flip(game.screen);
+    SDL_Surface* pic = game.screen;
+    if (!pic || !window || pic->w != screenWidth || pic->h != screenHeight) return;
+    const size_t rowBytes = size_t(pic->w) * pic->format->BytesPerPixel;
+    if (shown.size() != rowBytes * pic->h) {
+        shown.assign(rowBytes * pic->h, 0);
+        presentAll = true;
+    }
+    if (SDL_MUSTLOCK(pic) && SDL_LockSurface(pic) != 0) return;
+    // The band of rows that differ from what the window shows.
+    int y0 = 0, y1 = pic->h;
+    auto row = [&](int y) { return static_cast<const Uint8*>(pic->pixels) + y * pic->pitch; };
+    auto same = [&](int y) { return std::memcmp(row(y), &shown[y * rowBytes], rowBytes) == 0; };
+    if (!presentAll) {
+        while (y0 < y1 && same(y0)) y0++;
+        while (y1 > y0 && same(y1 - 1)) y1--;
+    }
+    if (y0 < y1) {
+        if (!SDL_MUSTLOCK(window) || SDL_LockSurface(window) == 0) {
+            copier.copyRows(pic, window, scale, originX, originY, y0, y1);
+            if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+        }
+        for (int y = y0; y < y1; y++) std::memcpy(&shown[y * rowBytes], row(y), rowBytes);
+    }
+    if (SDL_MUSTLOCK(pic)) SDL_UnlockSurface(pic);
+    if (presentAll)
+        SDL_UpdateRect(window, 0, 0, 0, 0);
+    else if (y0 < y1)
+        SDL_UpdateRect(window, originX, originY + y0 * scale, screenWidth * scale, (y1 - y0) * scale);
+    presentAll = false;
 }
 
 // The count and the names stay as they are; a later start-up in the same

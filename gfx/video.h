@@ -25,11 +25,29 @@ extern BitmapTable bitmapTable;
 // SDL start, first video mode, hidden pointer, cleared keys, fonts.
 // 0, or -1 when SDL or the first mode fails.
 int startVideo();
-// 800x600 at options.colorDepth, full screen when options.fullscreen.
-// 0, or -2 when the mode could not be set. When a later change fails, the
-// previous mode is restored; if even that fails, game.screen stays null and
-// game.quitRequested is set.
+// game.screen is the game's own 800x600 picture at options.colorDepth; the
+// window shows it at a whole-number scale (options.windowScale, or the
+// largest that fits in 90 % of the desktop when 0). Full screen uses the
+// desktop's own size, the picture at the largest scale that fits, centred
+// on black. 0, or -2 when the mode could not be set. When a later change
+// fails, the previous mode is restored; if even that fails, game.screen
+// stays null and game.quitRequested is set.
 int setVideoMode();
+// Alt+Plus and Alt+Minus: one scale up or down, never larger than the
+// desktop and never below 1. Nothing happens in full screen or at a limit.
+void stepWindowScale(int delta);
+// The scale the picture is shown at, and where its top-left sits in the
+// window or on the screen.
+int pictureScale();
+void pictureOrigin(int* x, int* y);
+// A window position as a position in the 800x600 picture (clamped to it).
+void windowToPicture(int* x, int* y);
+// The window or screen SDL gave (null before the first mode).
+SDL_Surface* windowSurface();
+// The desktop size the scales are fitted to, as SDL reports it before the
+// first mode; 0 x 0 when unknown. Tests set their own (w < 0 asks SDL again).
+void desktopSize(int* w, int* h);
+void setDesktopSize(int w, int h);
 // One BMP through the file layer, converted to the screen's format with
 // magenta (255, 0, 255) transparent. Null when it cannot be read.
 SDL_Surface* loadBitmap(const char* path);
@@ -43,8 +61,13 @@ int blitRect(SDL_Surface* src, int sx, int sy, int w, int h, int dx, int dy, SDL
 // The colour of a pixel as 0xRRGGBB; 0xFFFFFFFF outside the surface or
 // without one (tests and the harness read the screen with it).
 uint32_t readPixel(SDL_Surface* surface, int x, int y);
-void clearScreen();    // whole screen to black
-void presentScreen();  // flip the screen to the display
+void clearScreen();  // whole screen to black
+// Shows the picture in the window: only the rows that changed since the
+// last present are converted and sent; an unchanged picture sends nothing.
+void presentScreen();
+// The next present sends the whole picture (after anything that drew into
+// the window behind the game's back).
+void invalidatePresent();
 // Frees every surface of the table; its count and names stay (the table is
 // not used again in this run).
 void freeBitmaps();

@@ -113,3 +113,34 @@ TEST(Config, SavingTheOptionsKeepsTheFilesMode) {
     ASSERT_EQ(readConfig(CONFIG_PATH, back), 0);
     expectOptions(back, opts(0, 16, 0, 0, 1, 1), "saved");
 }
+
+// The window's scale is a seventh line after the six, written only once the
+// player chose one; the six read exactly as without it.
+TEST(Config, WindowScaleLineAfterTheSix) {
+    ScratchDir dir;
+    const char* odd = "FULLSCREEN 7\nCOLOR_DEPTH 32\nSHOW_FPS 5\nPLAY_DEMO 2\nPLAYER 1\nMUSIC 1\n";
+    Options o;
+    writeFile("game.cfg", odd);
+    ASSERT_EQ(readConfig("game.cfg", o), 0);
+    EXPECT_EQ(o.windowScale, 0);  // without the line: the scale that fits
+    o.windowScale = 3;
+    ASSERT_EQ(writeConfig("game.cfg", o), 0);
+    EXPECT_EQ(readFile("game.cfg"), std::string(odd) + "WINDOW_SCALE 3\n");
+    Options back;
+    ASSERT_EQ(readConfig("game.cfg", back), 0);
+    expectOptions(back, o, "seven lines");
+    EXPECT_EQ(back.windowScale, 3);
+
+    const struct {
+        const char* line;
+        int scale;
+    } lines[] = {{"WINDOW_SCALE 0\n", 0}, {"WINDOW_SCALE -2\n", 0}, {"WINDOW_SCALE x\n", 0},
+                 {"WINDOW_SCALE   2", 2}, {"window_scale 2\n", 0}};
+    for (const auto& l : lines) {
+        writeFile("game.cfg", std::string(odd) + l.line);
+        Options r;
+        ASSERT_EQ(readConfig("game.cfg", r), 0);
+        expectOptions(r, o, l.line);
+        EXPECT_EQ(r.windowScale, l.scale) << l.line;
+    }
+}

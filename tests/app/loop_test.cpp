@@ -56,7 +56,7 @@ TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
     start(oddCfg);
     EXPECT_EQ(startOutput.rfind("Initializing SDL.\nSDL initialized.\n", 0), 0u) << startOutput;
     EXPECT_EQ(options.fullscreen, 7);
-    EXPECT_NE(game.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_NE(windowSurface()->flags & SDL_FULLSCREEN, 0u);
     EXPECT_EQ(headType(), 1);  // the main menu over the title level
     EXPECT_NE(game.currentLevel, nullptr);
 
@@ -108,7 +108,7 @@ TEST_F(Loop, AltEnterTogglesFullScreenAndItsWaitIsNoGameTime) {
     harness::runFrames(1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(options.fullscreen, 1);
-    EXPECT_NE(game.screen->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_NE(windowSurface()->flags & SDL_FULLSCREEN, 0u);
     EXPECT_EQ(keyState[KEY_RETURN], 0);
     EXPECT_NE(out.find("Set 800x600 at 16 bits-per-pixel mode\nVIDEO_DRIVER: dummy\n"), std::string::npos);
     EXPECT_LT(gameClock - before, 20);  // the 500 ms wait is not counted

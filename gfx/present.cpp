@@ -1,0 +1,245 @@
+#include "gfx/present.h"
+
+#include <SDL/SDL.h>
+
+#include <cstring>
+
+#include "core/gamestate.h"
+
+int fittingScale(int w, int h) {
+    int s = w / screenWidth < h / screenHeight ? w / screenWidth : h / screenHeight;
+    return s < 1 ? 1 : s;
+}
+
+PictureCopier::~PictureCopier() { reset(); }
+
+void PictureCopier::reset() {
+    if (converted) SDL_FreeSurface(converted);
+    converted = nullptr;
+    path = Path::None;
+    std::memset(srcFormatKey, 0, sizeof srcFormatKey);
+    std::memset(dstFormatKey, 0, sizeof dstFormatKey);
+}
+
+static void formatKey(const SDL_PixelFormat* f, uint32_t key[6]) {
+    key[0] = f->BitsPerPixel | uint32_t(f->BytesPerPixel) << 8;
+    key[1] = f->Rmask;
+    key[2] = f->Gmask;
+    key[3] = f->Bmask;
+    key[4] = f->Amask;
+    key[5] = f->palette ? 1 : 0;
+}
+
+static uint32_t loadPixel(const uint8_t* p, int bytes) {
+    switch (bytes) {
+    case 1: return p[0];
+    case 2: return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    case 3: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    default: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+}
+
+static void storePixel(uint8_t* p, int bytes, uint32_t v) {
+    for (int i = 0; i < bytes; i++) p[i] = uint8_t(v >> (8 * i));
+}
+
+static uint32_t shift565(uint32_t p, bool replicate) {
+    uint32_t r = (p >> 8) & 0xf8, g = (p >> 3) & 0xfc, b = (p << 3) & 0xf8;
+    if (replicate) {
+        r |= r >> 5;
+        g |= g >> 6;
+        b |= b >> 5;
+    }
+    return r << 16 | g << 8 | b;
+}
+
+// SDL converts every probe pixel; the results become the tables, and the
+// fast paths are taken only where they give the same value for every pixel.
+void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
+    reset();
+    formatKey(src->format, srcFormatKey);
+    formatKey(dst->format, dstFormatKey);
+    srcBytes = src->format->BytesPerPixel;
+    dstBytes = dst->format->BytesPerPixel;
+    path = Path::Library;
+    if (srcBytes < 1 || srcBytes > 4 || dstBytes < 2 || dstBytes > 4 || dst->format->palette) {
+        converted = SDL_ConvertSurface(src, dst->format, SDL_SWSURFACE);
+        if (!converted) path = Path::None;
+        return;
+    }
+    // Row b holds every value of source byte b with the other bytes zero.
+    SDL_Surface* probe = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, src->format->BitsPerPixel,
+                                              src->format->Rmask, src->format->Gmask,
+                                              src->format->Bmask, src->format->Amask);
+    if (!probe) return;
+    if (src->format->palette && probe->format->palette)
+        SDL_SetColors(probe, src->format->palette->colors, 0, src->format->palette->ncolors);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            uint32_t v = y < srcBytes ? uint32_t(x) << (8 * y) : 0;
+            // Beyond the byte rows: whole pixels to check the tables against.
+            if (y >= 4) v = srcBytes == 2 ? uint32_t(y << 8 | x) : uint32_t(x * 2654435761u ^ y * 40503u);
+            if (srcBytes < 4) v &= (1u << (8 * srcBytes)) - 1;
+            storePixel(static_cast<uint8_t*>(probe->pixels) + y * probe->pitch + x * srcBytes, srcBytes, v);
+        }
+    SDL_Surface* out = SDL_ConvertSurface(probe, dst->format, SDL_SWSURFACE);
+    bool ok = out != nullptr;
+    if (ok) {
+        auto at = [&](int x, int y) {
+            return loadPixel(static_cast<const uint8_t*>(out->pixels) + y * out->pitch + x * dstBytes, dstBytes);
+        };
+        for (int b = 0; b < 4; b++)
+            for (int x = 0; x < 256; x++) table[b][x] = b < srcBytes ? at(x, b) : 0;
+        for (int y = 4; y < 256 && ok; y++)
+            for (int x = 0; x < 256 && ok; x++) {
+                uint32_t v = loadPixel(static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch + x * srcBytes, srcBytes);
+                uint32_t t = 0;
+                for (int b = 0; b < srcBytes; b++) t |= table[b][(v >> (8 * b)) & 255];
+                ok = t == at(x, y);
+            }
+        SDL_FreeSurface(out);
+    }
+    SDL_FreeSurface(probe);
+    if (!ok) {
+        converted = SDL_ConvertSurface(src, dst->format, SDL_SWSURFACE);
+        if (!converted) path = Path::None;
+        return;
+    }
+    path = Path::Table;
+    const SDL_PixelFormat* sf = src->format;
+    const SDL_PixelFormat* df = dst->format;
+    if (srcBytes == dstBytes && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
+        sf->Bmask == df->Bmask && !sf->palette) {
+        bool same = true;
+        for (int b = 0; b < srcBytes && same; b++)
+            for (uint32_t x = 0; x < 256 && same; x++) same = table[b][x] == x << (8 * b);
+        if (same) path = Path::SameFormat;
+    }
+    if (path == Path::Table && srcBytes == 2 && dstBytes == 4 && sf->Rmask == 0xf800 &&
+        sf->Gmask == 0x07e0 && sf->Bmask == 0x001f && df->Rmask == 0xff0000 &&
+        df->Gmask == 0x00ff00 && df->Bmask == 0x0000ff) {
+        for (int rep = 0; rep < 2; rep++) {
+            bool match = true;
+            for (uint32_t p = 0; p < 65536 && match; p++)
+                match = shift565(p, rep != 0) == (table[0][p & 255] | table[1][p >> 8]);
+            if (match) {
+                path = Path::Shift565;
+                replicate = rep != 0;
+                break;
+            }
+        }
+    }
+}
+
+void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale) const {
+    for (int x = 0; x < w; x++, s += srcBytes) {
+        uint32_t v = 0;
+        for (int b = 0; b < srcBytes; b++) v |= table[b][s[b]];
+        for (int i = 0; i < scale; i++, d += dstBytes) storePixel(d, dstBytes, v);
+    }
+}
+
+// Kept free of branches inside so that the compiler vectorises them.
+static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
+    if (replicate)
+        for (int x = 0; x < w; x++) d[x] = shift565(s[x], true);
+    else
+        for (int x = 0; x < w; x++) d[x] = shift565(s[x], false);
+}
+
+// Both rows of a doubled row at once: the second is not read back.
+static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
+    for (int x = 0; x < w; x++) {
+        uint32_t v = shift565(s[x], replicate);
+        d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = v;
+    }
+}
+
+static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
+    for (int x = 0; x < w; x++) d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = s[x];
+}
+
+template <typename T>
+static void widen(const T* s, T* d, int w, int scale) {
+    if (scale == 2) {
+        for (int x = 0; x < w; x++) d[2 * x] = d[2 * x + 1] = s[x];
+        return;
+    }
+    for (int x = 0; x < w; x++)
+        for (int i = 0; i < scale; i++) *d++ = s[x];
+}
+
+static void widenBytes(const uint8_t* s, uint8_t* d, int w, int bytes, int scale) {
+    switch (bytes) {
+    case 2: widen(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint16_t*>(d), w, scale); return;
+    case 4: widen(reinterpret_cast<const uint32_t*>(s), reinterpret_cast<uint32_t*>(d), w, scale); return;
+    default:
+        for (int x = 0; x < w; x++, s += bytes)
+            for (int i = 0; i < scale; i++, d += bytes) std::memcpy(d, s, bytes);
+    }
+}
+
+void PictureCopier::copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int ox, int oy, int y0, int y1) {
+    if (!src || !dst || scale < 1) return;
+    uint32_t sk[6], dk[6];
+    formatKey(src->format, sk);
+    formatKey(dst->format, dk);
+    if (path == Path::None || std::memcmp(sk, srcFormatKey, sizeof sk) != 0 ||
+        std::memcmp(dk, dstFormatKey, sizeof dk) != 0)
+        prepare(src, dst);
+    if (path == Path::None) return;
+    // Clip to both surfaces.
+    if (y0 < 0) y0 = 0;
+    if (y1 > src->h) y1 = src->h;
+    int w = src->w;
+    if (ox < 0 || oy < 0 || ox + w * scale > dst->w) return;
+    if (oy + y1 * scale > dst->h) y1 = (dst->h - oy) / scale;
+    if (y0 >= y1) return;
+    if (path == Path::Library) {
+        SDL_Rect r = {0, static_cast<Sint16>(y0), static_cast<Uint16>(w), static_cast<Uint16>(y1 - y0)};
+        if (SDL_BlitSurface(src, &r, converted, &r) != 0) return;
+    }
+    const int rowBytes = w * scale * dstBytes;
+    for (int y = y0; y < y1; y++) {
+        const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
+        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + (oy + y * scale) * dst->pitch + ox * dstBytes;
+        switch (path) {
+        case Path::Shift565:
+            if (scale == 1)
+                row565(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint32_t*>(d), w, replicate);
+            else if (scale == 2) {
+                row565x2(reinterpret_cast<const uint16_t*>(s), reinterpret_cast<uint32_t*>(d),
+                         reinterpret_cast<uint32_t*>(d + dst->pitch), w, replicate);
+                continue;
+            } else {
+                // Convert once at scale 1 to the row's end, then widen from there.
+                uint32_t* tmp = reinterpret_cast<uint32_t*>(d) + w * (scale - 1);
+                row565(reinterpret_cast<const uint16_t*>(s), tmp, w, replicate);
+                widen(tmp, reinterpret_cast<uint32_t*>(d), w, scale);
+            }
+            break;
+        case Path::SameFormat:
+            if (scale == 1) {
+                std::memcpy(d, s, size_t(w) * dstBytes);
+            } else if (scale == 2 && dstBytes == 4) {
+                double32(reinterpret_cast<const uint32_t*>(s), reinterpret_cast<uint32_t*>(d),
+                         reinterpret_cast<uint32_t*>(d + dst->pitch), w);
+                continue;
+            } else {
+                widenBytes(s, d, w, dstBytes, scale);
+            }
+            break;
+        case Path::Table: copyRowTable(s, d, w, scale); break;
+        case Path::Library: {
+            const uint8_t* c = static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch;
+            if (scale == 1)
+                std::memcpy(d, c, size_t(w) * dstBytes);
+            else
+                widenBytes(c, d, w, dstBytes, scale);
+            break;
+        }
+        case Path::None: return;
+        }
+        for (int i = 1; i < scale; i++) std::memcpy(d + i * dst->pitch, d, rowBytes);
+    }
+}

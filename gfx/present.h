@@ -1,0 +1,41 @@
+// Copies the game's 800x600 picture into the window in one pass: conversion
+// to the window's pixel format and whole-number nearest-neighbour scaling.
+// The colours are exactly those SDL's own blit gives for the same pair of
+// formats (the tables are filled by SDL converting probe pixels), so the
+// picture looks the same on every runtime.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct SDL_Surface;
+
+class PictureCopier {
+public:
+    PictureCopier() = default;
+    ~PictureCopier();
+    PictureCopier(const PictureCopier&) = delete;
+    PictureCopier& operator=(const PictureCopier&) = delete;
+
+    // Copies src rows [y0, y1) to dst at `scale`, with src's top-left at
+    // (ox, oy) of dst. dst must hold the scaled rows. Both surfaces must be
+    // software surfaces or locked by the caller.
+    void copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int ox, int oy, int y0, int y1);
+    // Forgets the formats (a new window or picture).
+    void reset();
+
+private:
+    enum class Path { None, Shift565, SameFormat, Table, Library };
+    void prepare(SDL_Surface* src, SDL_Surface* dst);
+    void copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale) const;
+
+    uint32_t srcFormatKey[6] = {0}, dstFormatKey[6] = {0};
+    Path path = Path::None;
+    bool replicate = false;  // 565 to 8 bits repeats the top bits in the low ones
+    int srcBytes = 0, dstBytes = 0;
+    uint32_t table[4][256] = {};  // one per source byte, ORed together
+    SDL_Surface* converted = nullptr;  // the library's conversion, for odd formats
+};
+
+// The whole-number scale of a 800x600 picture that fits inside w x h (at
+// least 1).
+int fittingScale(int w, int h);
