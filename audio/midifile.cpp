@@ -1,8 +1,11 @@
 #include "audio/midifile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "pack/vfile.h"
 
 static void outOfMemory() {
     printf("Out of memory");
@@ -203,8 +206,12 @@ void freeMidiEvents(MidiEvent* list) {
 
 MidiEvent* loadMidiFile(const char* path, uint16_t* division) {
     if (!path) return nullptr;
-    FILE* f = fopen(path, "rb");
-    if (!f) return nullptr;
+    // A FIFO or device at a song's path would block the game or never end.
+    FILE* f = openRegularFile(path, "rb");
+    if (!f) {
+        if (errno == EINVAL) std::printf("I cannot read music file %s\n", path);
+        return nullptr;
+    }
     MidiSong song = {0, 0, nullptr};
     int ok = readMidiChunks(&song, f);
     fclose(f);

@@ -1,6 +1,6 @@
 // Standard MIDI Files (format 0 or 1): all tracks merged into one list of
-// events ordered by time. Files are read with plain standard I/O, never from
-// an archive.
+// events ordered by time. Songs are plain regular files, never read from an
+// archive.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include "gfx/cells.h"
 #include "gfx/effects.h"
 #include "gfx/fonts.h"
+#include "world/kinds.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -21,24 +22,19 @@ int titleX(int n) {
 
 void drawObject(const LevelObject* o, int frame) {
     if (!o || !validCellNumber(o->kind)) return;
-    if (o->kind == ObjectKind::Roller) {
-        int f = 0;
-        if (o->dx > 0) f = o->frame;
-        else if (o->dx < 0) f = o->frameCount - o->frame - 1;
-        drawCell(cellTable[ObjectKind::Roller], o->x, o->y, f);
-        return;
-    }
+    Cell& cell = cellTable[o->kind];
     int f = frame == -1 ? o->frame : frame;
-    switch (o->kind) {
-    case ObjectKind::Piston:
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonRetracting:
-    case ObjectKind::PistonExtended:
-        // Drawn one cell higher: the picture also covers the rod's cell.
-        drawCell(cellTable[o->kind], o->x, o->y - CELL_SIZE, f);
+    switch (kindDrawing(o->kind)) {
+    case KindDrawing::ByDirection:
+        // The passed frame is not used: the roll follows the direction of travel.
+        f = o->dx > 0 ? o->frame : o->dx < 0 ? o->frameCount - o->frame - 1 : 0;
+        drawCell(cell, o->x, o->y, f);
         break;
-    default:
-        drawCell(cellTable[o->kind], o->x, o->y, f);
+    case KindDrawing::Raised:
+        drawCell(cell, o->x, o->y - CELL_SIZE, f);
+        break;
+    case KindDrawing::Plain:
+        drawCell(cell, o->x, o->y, f);
         break;
     }
 }

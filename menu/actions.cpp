@@ -23,15 +23,15 @@ static const char* const LINK_PATH = "doc/orvane.url";
 static int mainMenuAction(Menu* m) {
     click();
     switch (m->selected) {
-        case 1:
+        case MainButton::NewGame:
             return MenuType::SelectScenario;
-        case 2:
+        case MainButton::Continue:
             return restoreSavedGame() == 0 ? -1 : 0;
-        case 3:
+        case MainButton::Help:
             return MenuType::Help;
-        case 4:
+        case MainButton::Options:
             return MenuType::Option;
-        case 5: {
+        case MainButton::Website: {
             char url[256];
             // Name the page when it fits on the screen (50 glyphs).
             static char notice[64];
@@ -41,9 +41,9 @@ static int mainMenuAction(Menu* m) {
             showDocument(named ? url : nullptr, notice);
             return MenuType::Main;
         }
-        case 6:
+        case MainButton::About:
             return MenuType::About;
-        case 7:
+        case MainButton::Quit:
             return MenuType::Quit;
         default:
             return 0;
@@ -52,21 +52,21 @@ static int mainMenuAction(Menu* m) {
 
 static int inGameAction(Menu* m) {
     switch (m->selected) {
-        case 1:
+        case InGameButton::Resume:
             click();
             return -1;
-        case 2:
+        case InGameButton::Load:
             loadSavedGame();  // an unreadable save leaves the game as it was
             return -1;
-        case 3:
+        case InGameButton::Save:
             if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, SAVE_PATH));
             click();
             return -1;
-        case 4:
+        case InGameButton::Restart:
             restartLevel();
             waitMs(160);
             return -1;
-        case 5:
+        case InGameButton::MainMenu:
             return leaveGame();
         default:
             return 0;
@@ -75,14 +75,14 @@ static int inGameAction(Menu* m) {
 
 static int gameOverAction(Menu* m) {
     switch (m->selected) {
-        case 1:
+        case GameOverButton::Retry:
             restartLevel();
             if (game.player) game.player->dead = 0;
             waitMs(160);
             return -1;
-        case 2:
+        case GameOverButton::Load:
             return restoreSavedGame() == 0 ? -1 : 0;
-        case 3:
+        case GameOverButton::MainMenu:
             return leaveGame();
         default:
             return 0;
@@ -107,14 +107,14 @@ static int levelDoneAction(bool last) {
 
 static int scenarioAction(Menu* m) {
     int b = m->selected;
-    if (b >= 1 && b <= 8) game.scenario = b;
-    if (b >= 1 && b <= 6) {
+    if (b >= ScenarioButton::First && b <= ScenarioButton::LastNumber) game.scenario = b;
+    if (b >= ScenarioButton::First && b <= ScenarioButton::LastList) {
         readLevelList(scenarioListFile(b));
         std::snprintf(scenarioHeading, sizeof scenarioHeading, "%s", m->buttons[b].name);
         click();
         return MenuType::SelectLevel;
     }
-    if (b == 9) {
+    if (b == ScenarioButton::Back) {
         click();
         return MenuType::Main;
     }
@@ -123,15 +123,15 @@ static int scenarioAction(Menu* m) {
 
 static int levelSelectAction(Menu* m) {
     switch (m->selected) {
-        case 1:
+        case LevelSelectButton::Up:
             levelSelectIndex += 1;
             waitMs(160);
             return 0;
-        case 2:
+        case LevelSelectButton::Down:
             levelSelectIndex -= 1;
             waitMs(160);
             return 0;
-        case 3:
+        case LevelSelectButton::Start:
             if (levelList.levelCount <= 0) return 0;  // nothing to start
             if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
             game.levelIndex = levelSelectIndex;
@@ -147,11 +147,11 @@ static int levelSelectAction(Menu* m) {
 }
 
 static int quitAction(Menu* m) {
-    if (m->selected == 1) {
+    if (m->selected == QuitButton::Stay) {
         click();
         return MenuType::Main;
     }
-    if (m->selected == 2) {
+    if (m->selected == QuitButton::Quit) {
         click();
         game.quitRequested = 1;
         return -1;
@@ -203,7 +203,7 @@ int menuAction(Menu* m) {
         click();
         const int escape = row ? row->escape : -1;
         if (escape != ESCAPE_PICKS_SECOND) return escape;
-        m->selected = 2;
+        m->selected = GameOverButton::Load;
     }
     return row && row->handler ? row->handler(m) : 0;
 }

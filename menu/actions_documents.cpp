@@ -1,6 +1,7 @@
 // Opening the rules and the web page from the main menu.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/clock.h"
 #include "core/gamestate.h"
@@ -12,9 +13,10 @@
 #include "menu/menu.h"
 #include "pack/vfile.h"
 #include "platform/documents.h"
+#include "platform/linkcheck.h"
 
-// The page named by the link document's URL= line, when it is a web address
-// or a file inside doc/.
+// The page named by the link document's first URL= line, when the link check
+// allows it.
 int linkTarget(const char* linkFile, char* out, int size) {
     PackedFile f = pfOpen(linkFile, "r");
     if (!f) {
@@ -25,18 +27,12 @@ int linkTarget(const char* linkFile, char* out, int size) {
     int found = 0, refused = 0;
     while (!found && !refused && pfGets(line, sizeof line, f)) {
         if (std::strncmp(line, "URL=", 4) != 0) continue;
-        char* url = line + 4;
-        size_t n = std::strlen(url);
-        while (n > 0 && (url[n - 1] == '\n' || url[n - 1] == '\r' || url[n - 1] == ' ')) url[--n] = 0;
-        for (char* c = url; *c; ++c)
-            if (*c == '\\') *c = '/';
-        bool web = std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0;
-        bool local = std::strncmp(url, "doc/", 4) == 0 && !std::strstr(url, "..");
-        if ((web || local) && n < static_cast<size_t>(size)) {
-            std::snprintf(out, size, "%s", url);
+        const std::string url = cleanLinkValue(line + 4);
+        if (linkTargetAllowed(url) && url.size() < static_cast<size_t>(size)) {
+            std::snprintf(out, size, "%s", url.c_str());
             found = 1;
         } else {
-            std::printf("I will not open %s\n", url);
+            std::printf("I will not open %s\n", url.c_str());
             refused = 1;
         }
     }

@@ -8,6 +8,7 @@
 #include "gfx/video.h"
 #include "menu/actions_internal.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "world/level.h"
 
 void setName(Menu* m, int button, const char* text) {
@@ -16,35 +17,35 @@ void setName(Menu* m, int button, const char* text) {
 
 int optionAction(Menu* m) {
     switch (m->selected) {
-        case 1:
+        case OptionButton::Player:
             options.playerFigure = options.playerFigure ? 0 : 1;
-            setName(m, 1, options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+            setName(m, OptionButton::Player, options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
             saveOptions();
             waitMs(160);
             return 0;
-        case 2:
+        case OptionButton::Music:
             if (options.music == 0) {
                 options.music = 1;
                 if (game.currentLevel && game.currentLevel->hasMusic) startMusic(game.currentLevel->musicName);
-                setName(m, 2, "MUSIC ON");
+                setName(m, OptionButton::Music, "MUSIC ON");
             } else {
                 options.music = 0;
                 stopMusic();
-                setName(m, 2, "MUSIC OFF");
+                setName(m, OptionButton::Music, "MUSIC OFF");
             }
             saveOptions();
             waitMs(160);
             return 0;
-        case 3:
+        case OptionButton::Fullscreen:
             options.fullscreen = options.fullscreen ? 0 : 1;
-            setName(m, 3, options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+            setName(m, OptionButton::Fullscreen, options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
             setVideoMode();
             saveOptions();
             waitMs(160);
             waitMs(160);
             waitMs(160);
             return 0;
-        case 4:
+        case OptionButton::Back:
             waitMs(160);
             return 1;
         default:

@@ -148,7 +148,7 @@ void turnHelpPage(Menu* m, int by) {
 void openHelpPages(Menu* m) {
     helpPage = 0;
     setHeading(m);
-    if (m->buttons[2].defined != -1) m->selected = 2;  // Enter reads on
+    if (m->buttons[HelpButton::Next].defined != -1) m->selected = HelpButton::Next;  // Enter reads on
 }
 
 void helpPanelBox(const Menu* m, int* left, int* right) {
@@ -245,17 +245,17 @@ void drawHelpPage(const Menu* m) {
 
 int helpAction(Menu* m) {
     switch (m->selected) {
-        case 1:
-        case 2:
-            turnHelpPage(m, m->selected == 1 ? -1 : 1);
+        case HelpButton::Previous:
+        case HelpButton::Next:
+            turnHelpPage(m, m->selected == HelpButton::Previous ? -1 : 1);
             playSound(SoundId::Click);
             waitMs(160);
             return 0;
-        case 3:
+        case HelpButton::Back:
             playSound(SoundId::Click);
             waitMs(160);
             return MenuType::Main;
-        case 4:
+        case HelpButton::Manual:
             playSound(SoundId::Click);
             openManual();
             return 0;

@@ -151,7 +151,7 @@ int menuInput(Menu* m) {
         lastMouseY = game.mouseY;
         mouseMoved = 1;
     }
-    if (m->menuStyle != 1 && mouseMoved) {
+    if (m->menuStyle != MENU_STYLE_NO_HOVER && mouseMoved) {
         for (int i = 1; i < MENU_BUTTONS; ++i) {
             const MenuButton& b = m->buttons[i];
             if (b.cell < 0) continue;
@@ -169,12 +169,12 @@ int menuInput(Menu* m) {
     if (m->type == MenuType::SelectLevel) {
         // Up and Down walk the level list; the start button keeps the selection.
         if (held(KEY_UP)) {
-            m->selected = 3;
+            m->selected = LevelSelectButton::Start;
             levelSelectIndex += 1;
             waitMs(KEY_REPEAT_MS);
         }
         if (held(KEY_DOWN)) {
-            m->selected = 3;
+            m->selected = LevelSelectButton::Start;
             levelSelectIndex -= 1;
             waitMs(KEY_REPEAT_MS);
         }
@@ -188,9 +188,9 @@ int menuInput(Menu* m) {
 }
 
 void showOptionNames(Menu* m) {
-    std::snprintf(m->buttons[1].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-    std::snprintf(m->buttons[2].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
-    std::snprintf(m->buttons[3].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+    std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
+    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
 }
 
 static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }

@@ -151,7 +151,7 @@ void loadMenuFile(Menu* m, const char* path) {
         int done = 0;
         while (done < n - 1 && levelList.entries[done].completed) done++;
         levelSelectIndex = n > 1 ? done : 0;
-        m->selected = 3;
+        m->selected = LevelSelectButton::Start;
         // Which scenario this is, centred where the file's heading stood.
         MenuButton& h = m->buttons[0];
         if (scenarioHeading[0] && h.defined == 1) {

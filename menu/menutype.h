@@ -25,6 +25,37 @@ struct MenuType {
     };
 };
 
+// Button numbers of the menus whose buttons act; a menu file's BUTTON line
+// gives a button its number.
+struct MainButton {
+    enum : int32_t { NewGame = 1, Continue = 2, Help = 3, Options = 4, Website = 5, About = 6, Quit = 7 };
+};
+struct InGameButton {
+    enum : int32_t { Resume = 1, Load = 2, Save = 3, Restart = 4, MainMenu = 5 };
+};
+struct GameOverButton {
+    enum : int32_t { Retry = 1, Load = 2, MainMenu = 3 };
+};
+struct QuitButton {
+    enum : int32_t { Stay = 1, Quit = 2 };
+};
+// Buttons 1..6 read a scenario's list; 7 and 8 only set the scenario number.
+struct ScenarioButton {
+    enum : int32_t { First = 1, LastList = 6, LastNumber = 8, Back = 9 };
+};
+struct LevelSelectButton {
+    enum : int32_t { Up = 1, Down = 2, Start = 3 };
+};
+struct HelpButton {
+    enum : int32_t { Previous = 1, Next = 2, Back = 3, Manual = 4 };
+};
+struct OptionButton {
+    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, Back = 4 };
+};
+
+// MENUTYPE 1: the mouse position does not select a button.
+constexpr int32_t MENU_STYLE_NO_HOVER = 1;
+
 // What Escape does in a menu: a result of menuAction (-1 resume, 0 stay, >0
 // open that type), or pick the second button and act on it.
 constexpr int32_t ESCAPE_PICKS_SECOND = -2;

@@ -1,5 +1,7 @@
 // The kinds of level objects, one row each: the level-file characters that
-// make it and how it falls, rolls and meets the player.
+// make it, how it falls, rolls and meets the player, and how it is drawn.
+#include "world/kinds.h"
+
 #include <cstdint>
 
 #include "world/level.h"
@@ -14,6 +16,7 @@ struct KindRow {
     const char* chars;  // level-file bytes that make it, besides the kind's own byte
     int32_t objectClass;
     KindFacts facts;  // what the quick save and gdplay show write for it
+    KindDrawing drawing = KindDrawing::Plain;
 };
 
 constexpr KindFacts plain{0, 0, 0};
@@ -26,7 +29,7 @@ const KindRow kinds[] = {
     {ObjectKind::Crumbling, "", ObjectClass::Fixed, {0, 0, ','}},
     {ObjectKind::Crystallizing, "", ObjectClass::Fixed, {0, 'H', 'h'}},
     {ObjectKind::Shattering, "", ObjectClass::Fixed, {0, 0, ','}},
-    {ObjectKind::Roller, "N", ObjectClass::RoundHeavy, plain},
+    {ObjectKind::Roller, "N", ObjectClass::RoundHeavy, plain, KindDrawing::ByDirection},
     {ObjectKind::Vanishing, "", ObjectClass::Fixed, {0, 0, '.'}},
     {ObjectKind::Rock, "*", ObjectClass::RoundHeavy, plain},
     {70, "1", ObjectClass::Gem, plain},
@@ -52,10 +55,10 @@ const KindRow kinds[] = {
     {ObjectKind::GravitySwitchFlipped, "", ObjectClass::Fixed, {0, KEEP_WHILE_TIMED, '&'}},
     {212, "(", ObjectClass::Fixed, plain},
     {213, ")", ObjectClass::Fixed, plain},
-    {ObjectKind::Piston, "%", ObjectClass::Fixed, {0, 0, '%'}},
-    {ObjectKind::PistonExtending, "", ObjectClass::Fixed, {'%', 0, '^'}},
-    {ObjectKind::PistonRetracting, "", ObjectClass::Fixed, {'%', 0, 'v'}},
-    {ObjectKind::PistonExtended, "", ObjectClass::Fixed, {'%', 0, '^'}},
+    {ObjectKind::Piston, "%", ObjectClass::Fixed, {0, 0, '%'}, KindDrawing::Raised},
+    {ObjectKind::PistonExtending, "", ObjectClass::Fixed, {'%', 0, '^'}, KindDrawing::Raised},
+    {ObjectKind::PistonRetracting, "", ObjectClass::Fixed, {'%', 0, 'v'}, KindDrawing::Raised},
+    {ObjectKind::PistonExtended, "", ObjectClass::Fixed, {'%', 0, '^'}, KindDrawing::Raised},
 };
 
 // Bytes that leave the cell empty or place the player or a monster.
@@ -65,16 +68,19 @@ struct Tables {
     int16_t kindOfChar[256];
     int8_t classOfKind[KIND_LIMIT];
     KindFacts facts[KIND_LIMIT];
+    KindDrawing drawing[KIND_LIMIT];
     Tables() {
         for (int c = 0; c < 256; c++) kindOfChar[c] = static_cast<int16_t>(c);
         for (int8_t& k : classOfKind) k = ObjectClass::Fixed;
         for (KindFacts& f : facts) f = plain;
+        for (KindDrawing& d : drawing) d = KindDrawing::Plain;
         kindOfChar[0] = -1;
         for (const char* p = noObject; *p; p++) kindOfChar[static_cast<unsigned char>(*p)] = -1;
         for (const KindRow& r : kinds) {
             for (const char* p = r.chars; *p; p++) kindOfChar[static_cast<unsigned char>(*p)] = static_cast<int16_t>(r.kind);
             classOfKind[r.kind] = static_cast<int8_t>(r.objectClass);
             facts[r.kind] = r.facts;
+            drawing[r.kind] = r.drawing;
         }
     }
 };
@@ -97,3 +103,8 @@ KindFacts kindFacts(int kind) {
 }
 
 int kindForChar(unsigned char c) { return tables().kindOfChar[c]; }
+
+KindDrawing kindDrawing(int kind) {
+    if (kind < 0 || kind >= KIND_LIMIT) return KindDrawing::Plain;
+    return tables().drawing[kind];
+}

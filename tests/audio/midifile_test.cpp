@@ -2,6 +2,7 @@
 
 #include "audio/midifile.h"
 #include "helpers.h"
+#include "tests/pack/oddfiles.h"
 
 namespace {
 
@@ -141,6 +142,24 @@ TEST(MidiFile, RefusedFiles) {
     EXPECT_EQ(loadMidiFile("/nonexistent/song.mid", &division), nullptr);
     EXPECT_EQ(loadMidiFile(nullptr, &division), nullptr);
     EXPECT_EQ(division, 7);
+}
+
+// Something other than a regular file at a song's path is refused at once
+// with a message: a FIFO with no writer would otherwise block the game.
+TEST(MidiFile, OddFilesAreRefusedWithoutBlocking) {
+    ScratchDir dir;
+    const std::string path = dir.path + "/song.mid";
+    dir.files.push_back(path);
+    oddfiles::TimeLimit limit(10);
+    for (oddfiles::Kind k : {oddfiles::FIFO, oddfiles::DEV_ZERO, oddfiles::FOLDER}) {
+        SCOPED_TRACE(oddfiles::kindName(k));
+        ASSERT_TRUE(oddfiles::make(path, k));
+        uint16_t division = 7;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(loadMidiFile(path.c_str(), &division), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannot read music file " + path + "\n");
+        EXPECT_EQ(division, 7);
+    }
 }
 
 // An event cut off by the end of the track data ends the track there; the

@@ -12,6 +12,7 @@
 #include "helpers.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "world/level.h"
 #include "world/player.h"
 

@@ -367,12 +367,12 @@ TEST_F(Flow, EveryLoadOfTheQuickSaveSaysSo) {
          }},
         {"Escape on game over",
          [](Flow* f) {
-             openMenu(3);
+             openMenu(MenuType::GameOver);
              f->tap(KEY_ESCAPE);
          }},
         {"CONTINUE in the main menu",
          [](Flow* f) {
-             openMenu(1);
+             openMenu(MenuType::Main);
              f->tap(KEY_DOWN);
              f->tap(KEY_RETURN);
          }},

@@ -120,7 +120,7 @@ struct Shipped : ::testing::Test {
 
 TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
     freeMenus();
-    openMenu(12);
+    openMenu(MenuType::Help);
     const Menu* m = game.menuHead;
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
@@ -158,7 +158,7 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
 
 TEST_F(Shipped, EveryLevelTitleFitsTheLevelList) {
     freeMenus();
-    openMenu(15);
+    openMenu(MenuType::SelectLevel);
     const Menu* m = game.menuHead;
     ASSERT_GT(m->backgroundCount, 0);
     const MenuBackground& panel = m->backgrounds[0];
