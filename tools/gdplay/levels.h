@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-// Rules for levels shipped in a scenario list. Returns one message per fault
-// found in the file at `path`; empty when the level is clean.
-std::vector<std::string> lintLevel(const std::string& path);
+#include "tools/levelkit/levelkit.h"  // lintLevel
 
 // Entries of a level list file ("check path" lines up to END).
 struct ListEntry {

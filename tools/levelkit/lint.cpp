@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "tools/gdplay/levels.h"
+#include "tools/levelkit/levelkit.h"
 
 namespace {
 

@@ -1,0 +1,96 @@
+// The solver finds key scripts from scratch, and what it finds completes the
+// level when replayed exactly as gdplay run plays it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "tools/levelkit/levelkit.h"
+#include "world/cellanim.h"
+#include "world/replay.h"
+
+namespace {
+
+const std::string FIXTURES = std::string(GD_SOURCE_DIR) + "/tests/solver/fixtures/";
+const std::string LEVELS = std::string(GD_SOURCE_DIR) + "/assets/data/level/";
+const std::string CELLS = std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt";
+
+PlayResult replay(const std::string& level, const KeyScript& keys) {
+    PlaySession s;
+    beginPlay(&s, level.c_str());
+    PlayResult r = runKeyScript(&s, keys);
+    endPlay(&s);
+    return r;
+}
+
+KeyScript script(const char* text) {
+    KeyScript k;
+    std::string err;
+    EXPECT_EQ(parseKeyScript(text, &k, &err), 0) << err;
+    return k;
+}
+
+// A monster follows the player down a corridor to the crystal: any pause on
+// the way lets it catch up, so only an unbroken run gets there. A search
+// that could only stop after every cell never found it.
+TEST(Solver, KeepsRunningWhenAPauseKills) {
+    const std::string level = FIXTURES + "run_for_it.dat";
+    ASSERT_EQ(replay(level, script("R 20 - 10 R 20 - 10 R 20 - 10 R 20 - 10 R 20 - 10 R 20")).outcome,
+              PLAY_DIED);
+    for (bool shortest : {false, true}) {
+        SolveOptions opt;
+        opt.shortest = shortest;
+        SolveResult r = solveLevel(level, opt);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+        EXPECT_EQ(r.steps, 101);
+        PlayResult p = replay(level, r.keys);
+        EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+        EXPECT_EQ(p.step, r.steps);
+    }
+}
+
+// Shipped levels that take well under a second, one of each kind.
+TEST(Solver, SolvesQuickShippedLevelsFromScratch) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    for (const char* name : {"easy01", "easy05", "medium06", "hard09", "pack3_03"}) {
+        SCOPED_TRACE(name);
+        const std::string level = LEVELS + name + ".dat";
+        SolveResult r = solveLevel(level, SolveOptions());
+        ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+        PlayResult p = replay(level, r.keys);
+        EXPECT_EQ(p.outcome, PLAY_COMPLETED) << formatKeyScript(r.keys);
+        EXPECT_EQ(p.step, r.steps);
+    }
+}
+
+// Every way a search ends without an answer says so.
+TEST(Solver, EndsWithoutAnAnswerClearly) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    std::atomic<bool> cancelled{true};
+    struct Case {
+        std::string level;
+        SolveOptions opt;
+        SolveStatus status;
+        const char* says;
+    };
+    SolveOptions cancel, memory, time;
+    cancel.cancel = &cancelled;
+    memory.memoryMB = 0;
+    time.seconds = 0.2;
+    const Case cases[] = {
+        {FIXTURES + "missing.dat", SolveOptions(), SolveStatus::NotRead, "could not be read"},
+        {FIXTURES + "sealed_off.dat", SolveOptions(), SolveStatus::NoSolution, "every state"},
+        {LEVELS + "hard05.dat", cancel, SolveStatus::Cancelled, "cancelled"},
+        {LEVELS + "hard05.dat", memory, SolveStatus::OutOfMemory, "memory bound"},
+        {LEVELS + "hard05.dat", time, SolveStatus::TimeUp, "out of time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SolveResult r = solveLevel(c.level, c.opt);
+        EXPECT_EQ(r.status, c.status) << r.message;
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+        EXPECT_TRUE(r.keys.spans.empty());
+    }
+}
+
+}  // namespace

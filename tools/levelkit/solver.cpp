@@ -1,0 +1,891 @@
+// The solver: a best-first search over the player's choices, played on the
+// real simulation so that every answer is a key script the game completes.
+//
+// A state is the world when the player is about to read the keys. From it
+// the search tries:
+//  - one cell in each direction (20 steps of that key), which also digs,
+//    collects, pushes or pokes;
+//  - while anything moves or a timer runs: wait 10 steps, and wait until
+//    everything has come to rest;
+//  - while the world is at rest: walk the shortest path over free cells to
+//    every cell next to something to dig, collect, push or poke, and do it.
+//    Plain steps into free cells that leave the world at rest are then left
+//    out, since those walks cover them.
+// States are merged by a hash of what decides the future (timers relative
+// to the clock; animation frames and facing left out), and a state with
+// fewer crystals left than the target still needs is dropped.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/gamestate.h"
+#include "tools/levelkit/levelkit.h"
+#include "world/level.h"
+#include "world/monsters.h"
+#include "world/player.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<unsigned char>;
+
+constexpr int CELL_STEPS = CELL_SIZE / moveSpeed;  // steps to walk one cell
+constexpr int WAIT_STEPS = 10;
+constexpr int MAX_THREADS = 256;
+constexpr int REST_LIMIT = 1500;  // longest wait for the world to come to rest
+const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
+const int DIR_DC[4] = {-1, 1, 0, 0};
+const int DIR_DR[4] = {0, 0, -1, 1};
+
+bool isGemKind(int k) { return k == 70 || k == 71 || k == 72 || k == 88 || k == 89; }
+
+// ---- one playable world ----
+
+// The level played headlessly. A state travels between worlds as bytes in
+// which grid references are pool indices, so it restores into any world
+// loaded from the same level.
+class Sim {
+public:
+    Sim() = default;
+    ~Sim() { endPlay(&s_); }
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
+
+    int load(const std::string& path) { return beginPlay(&s_, path.c_str()); }
+    void step(uint8_t keys) {
+        playStep(&s_, keys);
+        steps_++;
+    }
+    long stepsRun() const { return steps_; }
+    bool dead() const { return s_.player->dead != 0; }
+    bool completed() const { return s_.state.crystalsCollected >= s_.level->crystalTarget; }
+    int crystals() const { return s_.state.crystalsCollected; }
+    int32_t now() const { return s_.level->lastStepTime; }
+    int target() const { return s_.level->crystalTarget; }
+    const Level& level() const { return *s_.level; }
+    const Player& player() const { return *s_.player; }
+    std::string title() const { return s_.level->title; }
+
+    static size_t stateBytes() { return sizeof(Level) + sizeof(MonsterSet) + sizeof(Player) + 4; }
+
+    void save(Bytes& out) const {
+        out.resize(stateBytes());
+        unsigned char* d = out.data();
+        const Level* lv = s_.level;
+        std::memcpy(d, static_cast<const void*>(lv), sizeof(Level));
+        const char* base = reinterpret_cast<const char*>(lv);
+        for (int i = 0; i < GRID_SLOTS; i++) {
+            const LevelObject* o = lv->grid[i].object;
+            uintptr_t idx = o ? uintptr_t(o - lv->pool) + 1 : 0;
+            std::memcpy(d + (reinterpret_cast<const char*>(&lv->grid[i].object) - base), &idx,
+                        sizeof idx);
+        }
+        // Animation frames only change the picture: kept at one value, the
+        // states that differ by them alone are stored as small differences.
+        for (int i = 0; i < OBJECT_POOL; i++) {
+            const LevelObject* o = &lv->pool[i];
+            int32_t zeroFrame = 0;
+            std::memcpy(d + (reinterpret_cast<const char*>(&o->frame) - base), &zeroFrame, 4);
+            std::memcpy(d + (reinterpret_cast<const char*>(&o->nextFrameTime) - base), &zeroFrame, 4);
+        }
+        uintptr_t zero = 0;
+        std::memcpy(d + (reinterpret_cast<const char*>(&lv->monsters) - base), &zero, sizeof zero);
+        std::memcpy(d + (reinterpret_cast<const char*>(&lv->stepping) - base), &zero, sizeof zero);
+        std::memcpy(d + (reinterpret_cast<const char*>(&lv->state) - base), &zero, sizeof zero);
+        std::memcpy(d + (reinterpret_cast<const char*>(&lv->events) - base), &zero, sizeof zero);
+        d += sizeof(Level);
+        if (lv->monsters) std::memcpy(d, static_cast<const void*>(lv->monsters), sizeof(MonsterSet));
+        else std::memset(d, 0, sizeof(MonsterSet));
+        d += sizeof(MonsterSet);
+        std::memcpy(d, static_cast<const void*>(s_.player), sizeof(Player));
+        d += sizeof(Player);
+        std::memcpy(d, &s_.state.crystalsCollected, 4);
+    }
+
+    void restore(const Bytes& in) {
+        const unsigned char* d = in.data();
+        Level* lv = s_.level;
+        MonsterSet* keep = lv->monsters;
+        GameState* state = lv->state;
+        WorldEvents* events = lv->events;
+        std::memcpy(static_cast<void*>(lv), d, sizeof(Level));
+        const char* base = reinterpret_cast<const char*>(lv);
+        for (int i = 0; i < GRID_SLOTS; i++) {
+            uintptr_t idx;
+            std::memcpy(&idx, d + (reinterpret_cast<const char*>(&lv->grid[i].object) - base),
+                        sizeof idx);
+            lv->grid[i].object = idx ? &lv->pool[idx - 1] : nullptr;
+        }
+        lv->monsters = keep;
+        lv->stepping = nullptr;
+        lv->state = state;
+        lv->events = events;
+        d += sizeof(Level);
+        if (keep) std::memcpy(static_cast<void*>(keep), d, sizeof(MonsterSet));
+        d += sizeof(MonsterSet);
+        std::memcpy(static_cast<void*>(s_.player), d, sizeof(Player));
+        d += sizeof(Player);
+        std::memcpy(&s_.state.crystalsCollected, d, 4);
+    }
+
+    const GridSlot& slot(int c, int r) const { return s_.level->grid[r * GRID_COLS + c]; }
+    bool monsterAt(int c, int r) const {
+        return s_.level->monsters && s_.level->monsters->monsterAt(c, r);
+    }
+    bool liveMonsters() const {
+        const MonsterSet* ms = s_.level->monsters;
+        if (!ms) return false;
+        for (int i = 0; i < ms->monsterCount; i++)
+            if (ms->slots[i].active == 1) return true;
+        return false;
+    }
+
+private:
+    PlaySession s_;
+    long steps_ = 0;
+};
+
+// ---- what the search looks at ----
+
+inline void mix(uint64_t& h, int64_t v) {
+    h ^= uint64_t(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdULL;
+}
+
+// What decides the future: positions, moves, timers relative to the clock.
+// Animation frames and the facing only change the picture.
+uint64_t stateHash(const Sim& w) {
+    uint64_t h = 1469598103934665603ULL;
+    const Level& lv = w.level();
+    for (int i = 0; i < GRID_SLOTS; i++) {
+        const GridSlot& s = lv.grid[i];
+        if (!s.object) {
+            if (s.reserved) mix(h, i * 2 + 1);
+            continue;
+        }
+        const LevelObject* o = s.object;
+        mix(h, i * 2 + (s.reserved ? 1 : 0));
+        mix(h, o->kind);
+        mix(h, (int64_t(o->x) << 20) ^ o->y);
+        mix(h, (o->dx + 8) * 64 + (o->dy + 8) * 4 + (o->lastDx + 2));
+        mix(h, o->triggerTime ? 1000000 + int64_t(o->triggerTime) - w.now() : 0);
+        mix(h, o->frozenUntil ? 1000000 + int64_t(o->frozenUntil) - w.now() : 0);
+        if (o->targetCol >= 0) mix(h, o->targetCol * 100 + o->targetRow);
+    }
+    if (const MonsterSet* ms = lv.monsters) {
+        for (int i = 0; i < ms->monsterCount; i++) {
+            const Monster& m = ms->slots[i];
+            if (m.active != 1) {
+                mix(h, -1);
+                continue;
+            }
+            mix(h, (int64_t(m.x) << 20) ^ m.y);
+            mix(h, (m.dx + 8) * 1000 + (m.dy + 8) * 100 + (m.lastDx + 8) * 10 + m.lastDy + 8);
+        }
+    }
+    const Player& pl = w.player();
+    mix(h, (int64_t(pl.x) << 20) ^ pl.y);
+    mix(h, (pl.dx + 8) * 64 + pl.dy + 8);
+    mix(h, w.crystals());
+    return h;
+}
+
+// No object moves and no timer runs.
+bool objectsAtRest(const Sim& w) {
+    for (const GridSlot& s : w.level().grid) {
+        if (!s.object) {
+            if (s.reserved) return false;
+            continue;
+        }
+        const LevelObject* o = s.object;
+        if (o->dx || o->dy || o->triggerTime || o->frozenUntil) return false;
+    }
+    return true;
+}
+
+// Crystals still to be had: lying on the grid, in seeds, in live Droppers
+// and Bursters. Below the target the state is hopeless.
+int crystalsAvailable(const Sim& w) {
+    int n = w.crystals();
+    for (const GridSlot& s : w.level().grid) {
+        if (!s.object) continue;
+        int k = s.object->kind;
+        if (isGemKind(k) || k == ObjectKind::CrystalSeed || k == ObjectKind::Crystallizing) n++;
+    }
+    if (const MonsterSet* ms = w.level().monsters)
+        for (int i = 0; i < ms->monsterCount; i++) {
+            if (ms->slots[i].active != 1) continue;
+            if (ms->slots[i].kind == MonsterKind::Dropper) n += 1;
+            if (ms->slots[i].kind == MonsterKind::Burster) n += 9;
+        }
+    return n;
+}
+
+constexpr int FAR = 40;
+
+// Walking distance to the nearest crystal over free cells, soil and crystals;
+// when too few crystals lie about, crystal seeds count as goals too.
+int crystalDistance(const Sim& w) {
+    int gems = 0;
+    for (const GridSlot& s : w.level().grid)
+        if (s.object && isGemKind(s.object->kind)) gems++;
+    bool seedsToo = gems < w.target() - w.crystals();
+    const Player& pl = w.player();
+    if (!insideGrid(pl.col, pl.row)) return FAR;
+    int start = pl.row * GRID_COLS + pl.col;
+    int dist[GRID_SLOTS];
+    std::fill(dist, dist + GRID_SLOTS, -1);
+    int queue[GRID_SLOTS], qh = 0, qt = 0;
+    dist[start] = 0;
+    queue[qt++] = start;
+    while (qh < qt) {
+        int c = queue[qh++];
+        const LevelObject* o = w.level().grid[c].object;
+        if (o && isGemKind(o->kind) && c != start) return dist[c];
+        int col = c % GRID_COLS, row = c / GRID_COLS;
+        for (int k = 0; k < 4; k++) {
+            int nc = col + DIR_DC[k], nr = row + DIR_DR[k];
+            if (!insideGrid(nc, nr)) continue;
+            int n = nr * GRID_COLS + nc;
+            if (dist[n] >= 0) continue;
+            const LevelObject* no = w.level().grid[n].object;
+            if (seedsToo && no && no->kind == ObjectKind::CrystalSeed) return dist[c] + 1;
+            if (no && no->objectClass != ObjectClass::Soil && no->objectClass != ObjectClass::Gem)
+                continue;
+            dist[n] = dist[c] + 1;
+            queue[qt++] = n;
+        }
+    }
+    return FAR;
+}
+
+// Crystals still needed, half of them paid for by those lying about already
+// (so making crystals counts), plus the walk to the nearest one.
+int estimate(const Sim& w) {
+    int need = w.target() - w.crystals(), lying = 0;
+    for (const GridSlot& s : w.level().grid)
+        if (s.object && isGemKind(s.object->kind)) lying++;
+    return need * 50 + 0 * std::min(need, lying) + crystalDistance(w);
+}
+
+// What a step from (c, r) in direction d runs into.
+enum class Meet { Nothing, Free, Dig, Act };
+
+// Free: walks into an empty cell. Dig: into soil. Act: collects, pushes or
+// pokes something that reacts. Nothing: bumps into a wall or an edge.
+Meet meets(const Sim& w, int c, int r, int d) {
+    int tc = c + DIR_DC[d], tr = r + DIR_DR[d];
+    if (!insideGrid(tc, tr)) return Meet::Nothing;
+    const LevelObject* o = w.slot(tc, tr).object;
+    if (!o) return Meet::Free;
+    int bc = tc + DIR_DC[d], br = tr + DIR_DR[d];
+    bool behindFree = insideGrid(bc, br) && !w.slot(bc, br).object && !w.slot(bc, br).reserved;
+    switch (o->objectClass) {
+    case ObjectClass::Soil: return Meet::Dig;
+    case ObjectClass::Gem: return Meet::Act;
+    case ObjectClass::RoundHeavy:
+    case ObjectClass::FlatHeavy:
+        if (o->kind == ObjectKind::Fragile) return Meet::Act;
+        return DIR_DR[d] == 0 && behindFree ? Meet::Act : Meet::Nothing;
+    default:
+        if (o->kind == ObjectKind::PushBlock) return behindFree ? Meet::Act : Meet::Nothing;
+        if (o->kind == ObjectKind::GravitySwitch || o->kind == ObjectKind::GravitySwitchFlipped)
+            return Meet::Act;
+        return Meet::Nothing;
+    }
+}
+
+// ---- the search's books ----
+
+struct Node {
+    int32_t parent;
+    int32_t steps;      // steps from the start
+    uint32_t movesAt;   // this node's key spans in the arena
+    uint16_t moveCount;
+};
+
+struct OpenItem {
+    double prio;
+    int64_t seq;
+    int32_t node;
+    bool operator<(const OpenItem& o) const { return prio != o.prio ? prio > o.prio : seq > o.seq; }
+};
+
+// States are kept as the XOR against the starting world, with runs of
+// equal bytes squeezed: most of a level never changes.
+std::string pack(const Bytes& w, const Bytes& base) {
+    std::string out;
+    size_t n = w.size(), i = 0;
+    while (i < n) {
+        size_t z = i;
+        while (z < n && z - i < 65535 && w[z] == base[z]) z++;
+        size_t l = z;
+        while (l < n && l - z < 65535 && w[l] != base[l]) l++;
+        uint16_t zr = uint16_t(z - i), lr = uint16_t(l - z);
+        out.append(reinterpret_cast<char*>(&zr), 2);
+        out.append(reinterpret_cast<char*>(&lr), 2);
+        for (size_t k = z; k < l; k++) out.push_back(char(w[k] ^ base[k]));
+        i = l;
+    }
+    return out;
+}
+
+void unpack(const std::string& s, const Bytes& base, Bytes& w) {
+    w = base;
+    size_t i = 0, p = 0;
+    while (p + 4 <= s.size()) {
+        uint16_t zr, lr;
+        std::memcpy(&zr, s.data() + p, 2);
+        std::memcpy(&lr, s.data() + p + 2, 2);
+        p += 4;
+        i += zr;
+        for (size_t k = 0; k < lr; k++) w[i + k] ^= static_cast<unsigned char>(s[p + k]);
+        i += lr;
+        p += lr;
+    }
+}
+
+// Everything the threads share, behind one lock. Expanding a state plays
+// hundreds of steps, so the lock is held for a tiny part of the time.
+struct Books {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<Node> nodes;
+    std::deque<std::string> packed;      // per node; emptied once expanded
+    std::vector<ScriptSpan> arena;       // the key spans of every node
+    std::priority_queue<OpenItem> open;
+    std::unordered_map<uint64_t, int32_t> seen;  // hash -> fewest steps found
+    int64_t seq = 0;
+    int busy = 0;                        // threads expanding a state
+    long expanded = 0;
+    int bestEstimate = 1 << 30;
+    size_t packedBytes = 0;
+    int found = -1;
+    std::atomic<bool> stop{false};       // this search is over
+    std::atomic<bool>* halt = nullptr;   // every search is over
+    // How this search walks and weighs: searches that differ in these find
+    // different levels easy, so the threads are spread over several.
+    bool soilWalk = false;               // walks dig through soil to crystals
+    double weight = 3;
+    SolveStatus why = SolveStatus::NoSolution;
+
+    size_t memory() const {
+        return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
+               arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
+               open.size() * sizeof(OpenItem);
+    }
+};
+
+struct Child {
+    std::vector<ScriptSpan> moves;
+    int steps;  // steps of `moves`
+    bool done;  // the level is completed at the end of `moves`
+};
+
+class Worker {
+public:
+    Worker(Books& b, const Bytes& base, const SolveOptions& o) : books_(b), base_(base), opt_(o) {}
+    int load(const std::string& path) { return sim_.load(path); }
+    void saveState(Bytes& out) const { sim_.save(out); }
+    // False when the player dies on the way.
+    bool playOpening(const KeyScript& keys) {
+        for (const ScriptSpan& s : keys.spans)
+            for (int i = 0; i < s.steps; i++) {
+                sim_.step(s.keys);
+                if (sim_.dead()) return false;
+            }
+        return true;
+    }
+    uint64_t hashNow() const { return stateHash(sim_); }
+    bool completedNow() const { return sim_.completed(); }
+    int estimateNow() const { return estimate(sim_); }
+    // Replays `keys` on a freshly loaded level: the steps until completion,
+    // or -1 when the script does not complete it (or the player dies).
+    long replay(const std::string& path, const KeyScript& keys) {
+        if (sim_.load(path) != 0) return -1;
+        long n = 0;
+        for (const ScriptSpan& s : keys.spans)
+            for (int i = 0; i < s.steps; i++) {
+                sim_.step(s.keys);
+                n++;
+                if (sim_.dead()) return -1;
+                if (sim_.completed()) return n;
+            }
+        return -1;
+    }
+    long simSteps() const { return sim_.stepsRun(); }
+    void run();
+
+private:
+    void expand(int node, const Bytes& here, int g, bool afterWait);
+    // Plays `keys` for `n` steps; false when the player dies. Sets done_
+    // when the level is completed (a death in the same step still fails).
+    bool play(uint8_t keys, int n, int* ran);
+    void offer(const std::vector<ScriptSpan>& moves, int steps, bool done);
+    void walks();
+
+    bool halted() const { return books_.stop || books_.halt->load(); }
+
+    Books& books_;
+    const Bytes& base_;
+    const SolveOptions& opt_;
+    Sim sim_;
+    Bytes here_, tmp_;
+    bool done_ = false;
+    int parent_ = -1, parentSteps_ = 0;
+    std::vector<Child> children_;
+};
+
+bool Worker::play(uint8_t keys, int n, int* ran) {
+    for (int s = 0; s < n; s++) {
+        sim_.step(keys);
+        if (ran) (*ran)++;
+        if (sim_.dead()) return false;
+        if (sim_.completed()) {
+            done_ = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
+    const int g = parentSteps_ + steps;
+    if (done) {
+        std::lock_guard<std::mutex> l(books_.lock);
+        int idx = int(books_.nodes.size());
+        books_.nodes.push_back({parent_, g, uint32_t(books_.arena.size()), uint16_t(moves.size())});
+        books_.arena.insert(books_.arena.end(), moves.begin(), moves.end());
+        books_.packed.emplace_back();
+        if (opt_.shortest) {
+            // Fewest steps: the goal is a state like any other, taken when
+            // it is the cheapest thing left.
+            books_.open.push({double(g) / CELL_STEPS, -1, idx});
+        } else if (books_.found < 0) {
+            books_.found = idx;
+            books_.stop = true;
+            books_.halt->store(true);
+            books_.why = SolveStatus::Solved;
+        }
+        books_.wake.notify_all();
+        return;
+    }
+    if (crystalsAvailable(sim_) < sim_.target()) return;
+    uint64_t h = stateHash(sim_);
+    {
+        std::lock_guard<std::mutex> l(books_.lock);
+        auto it = books_.seen.find(h);
+        if (it != books_.seen.end() && (!opt_.shortest || it->second <= g)) return;
+    }
+    int est = estimate(sim_);
+    sim_.save(tmp_);
+    std::string p = pack(tmp_, base_);
+    double weight = opt_.shortest ? 0 : books_.weight;
+    std::lock_guard<std::mutex> l(books_.lock);
+    auto ins = books_.seen.emplace(h, g);
+    if (!ins.second) {
+        if (!opt_.shortest || ins.first->second <= g) return;
+        ins.first->second = g;
+    }
+    int idx = int(books_.nodes.size());
+    books_.nodes.push_back({parent_, g, uint32_t(books_.arena.size()), uint16_t(moves.size())});
+    books_.arena.insert(books_.arena.end(), moves.begin(), moves.end());
+    books_.packedBytes += p.capacity();
+    books_.packed.push_back(std::move(p));
+    books_.bestEstimate = std::min(books_.bestEstimate, est);
+    books_.open.push({double(g) / CELL_STEPS + weight * est, books_.seq++, idx});
+    books_.wake.notify_one();
+}
+
+// From a world at rest: the shortest walk over free cells and soil (a free
+// cell counts less, as digging may set things moving) to every cell from
+// which a step collects, pushes or pokes, then that step; and the walks
+// over free cells to the first dig. A walk that sets
+// the world moving stops there and offers where it stands.
+void Worker::walks() {
+    // A walk ends by collecting, pushing or poking; or, when it has dug
+    // nothing yet, by digging into the soil at the edge of the open cave.
+    auto walkEnds = [this](int col, int row, int d, bool undug) {
+        Meet m = meets(sim_, col, row, d);
+        return m == Meet::Act || ((undug || !books_.soilWalk) && m == Meet::Dig);
+    };
+    const Player& pl = sim_.player();
+    const int start = pl.row * GRID_COLS + pl.col;
+    int from[GRID_SLOTS], dirTo[GRID_SLOTS], cost[GRID_SLOTS];
+    bool freeOnly[GRID_SLOTS];  // reached without digging
+    std::fill(from, from + GRID_SLOTS, -2);
+    std::fill(cost, cost + GRID_SLOTS, 1 << 30);
+    int order[GRID_SLOTS], reached = 0;
+    bool closed[GRID_SLOTS] = {};
+    // Costs are small integers: a bucket queue is exact and cheap.
+    std::vector<int> buckets[4];
+    cost[start] = 0;
+    from[start] = -1;
+    dirTo[start] = -1;
+    freeOnly[start] = true;
+    buckets[0].push_back(start);
+    for (int at = 0, pending = 1; pending > 0; at++) {
+        std::vector<int>& bucket = buckets[at & 3];
+        while (!bucket.empty()) {
+            int c = bucket.back();
+            bucket.pop_back();
+            pending--;
+            if (closed[c] || cost[c] != at) continue;
+            closed[c] = true;
+            order[reached++] = c;
+            int col = c % GRID_COLS, row = c / GRID_COLS;
+            for (int d = 0; d < 4; d++) {
+                Meet m = meets(sim_, col, row, d);
+                if (m != Meet::Free && (m != Meet::Dig || !books_.soilWalk)) continue;
+                int nc = col + DIR_DC[d], nr = row + DIR_DR[d];
+                int n = nr * GRID_COLS + nc;
+                if (sim_.slot(nc, nr).reserved && !sim_.slot(nc, nr).object) continue;
+                if (sim_.monsterAt(nc, nr)) continue;
+                int nextCost = at + (m == Meet::Free ? 2 : 3);
+                if (closed[n] || nextCost >= cost[n]) continue;
+                cost[n] = nextCost;
+                from[n] = c;
+                dirTo[n] = d;
+                freeOnly[n] = freeOnly[c] && m == Meet::Free;
+                buckets[nextCost & 3].push_back(n);
+                pending++;
+            }
+        }
+    }
+    // Which reached cells lead to something to do; walk only those.
+    bool useful[GRID_SLOTS] = {};
+    for (int i = reached - 1; i > 0; i--) {
+        int c = order[i];
+        int col = c % GRID_COLS, row = c / GRID_COLS;
+        bool acts = useful[c];
+        for (int d = 0; d < 4 && !acts; d++) acts = walkEnds(col, row, d, freeOnly[c]);
+        if (acts) {
+            useful[c] = true;
+            if (from[c] >= 0) useful[from[c]] = true;
+        }
+    }
+    std::vector<std::vector<int>> kids(GRID_SLOTS);
+    for (int i = 1; i < reached; i++)
+        if (useful[order[i]]) kids[from[order[i]]].push_back(order[i]);
+    // Depth-first over the tree of shortest walks, one saved world per cell
+    // of the walk so far.
+    struct Frame {
+        int cell;
+        size_t next;  // next child to try
+    };
+    std::vector<Bytes> saved(1);
+    sim_.save(saved.back());
+    std::vector<Frame> stack{{start, 0}};
+    std::vector<ScriptSpan> moves;
+    while (!stack.empty()) {
+        if (halted()) return;
+        Frame& f = stack.back();
+        if (f.next >= kids[f.cell].size()) {
+            stack.pop_back();
+            saved.pop_back();
+            if (!moves.empty()) moves.pop_back();
+            continue;
+        }
+        const int child = kids[f.cell][f.next++];
+        sim_.restore(saved.back());
+        const int d = dirTo[child];
+        done_ = false;
+        bool alive = play(DIR_KEYS[d], CELL_STEPS, nullptr);
+        moves.push_back({DIR_KEYS[d], CELL_STEPS});
+        const int steps = int(moves.size()) * CELL_STEPS;
+        const int col = child % GRID_COLS, row = child / GRID_COLS;
+        bool onPath = sim_.player().col == col && sim_.player().row == row;
+        if (!alive || !onPath || done_ || !objectsAtRest(sim_)) {
+            // Something happened on the way: a state of its own.
+            if (alive && onPath) offer(moves, steps, done_);
+            moves.pop_back();
+            continue;
+        }
+        Bytes at;
+        sim_.save(at);
+        bool first = true;
+        for (int a = 0; a < 4; a++) {
+            if (!walkEnds(col, row, a, freeOnly[child])) continue;
+            if (!first) sim_.restore(at);
+            first = false;
+            done_ = false;
+            if (play(DIR_KEYS[a], CELL_STEPS, nullptr)) {
+                moves.push_back({DIR_KEYS[a], CELL_STEPS});
+                offer(moves, steps + CELL_STEPS, done_);
+                moves.pop_back();
+            }
+            if (halted()) return;
+        }
+        saved.push_back(std::move(at));
+        stack.push_back({child, 0});
+    }
+}
+
+void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
+    parent_ = node;
+    parentSteps_ = g;
+    sim_.restore(here);
+    const Player& pl = sim_.player();
+    const int col = pl.col, row = pl.row;
+    // Whether anything happens while the player stands still: look two
+    // steps ahead, as a change may start only in the next step.
+    bool still = objectsAtRest(sim_);
+    if (still) {
+        done_ = false;
+        play(0, 2, nullptr);
+        still = !sim_.dead() && !done_ && objectsAtRest(sim_);
+        sim_.restore(here);
+    }
+    const bool monsters = sim_.liveMonsters();
+    const bool quiet = still && !monsters;
+    Meet m[4];
+    for (int d = 0; d < 4; d++) m[d] = meets(sim_, col, row, d);
+    for (int d = 0; d < 4 && !halted(); d++) {
+        if (m[d] == Meet::Nothing) continue;
+        sim_.restore(here);
+        done_ = false;
+        if (!play(DIR_KEYS[d], CELL_STEPS, nullptr)) continue;
+        // A plain step that leaves everything at rest is part of a walk.
+        if (quiet && m[d] == Meet::Free && !done_ && objectsAtRest(sim_)) continue;
+        offer({{DIR_KEYS[d], CELL_STEPS}}, CELL_STEPS, done_);
+    }
+    if (!quiet && !halted()) {
+        sim_.restore(here);
+        done_ = false;
+        if (play(0, WAIT_STEPS, nullptr)) offer({{0, WAIT_STEPS}}, WAIT_STEPS, done_);
+        // After a wait, waiting on until rest was tried from the state before.
+        if (!still && !afterWait && !done_ && !sim_.dead() && !objectsAtRest(sim_)) {
+            int ran = WAIT_STEPS;
+            bool alive = true;
+            while (alive && !done_ && ran < REST_LIMIT && !objectsAtRest(sim_)) alive = play(0, 1, &ran);
+            if (alive && (done_ || objectsAtRest(sim_))) offer({{0, ran}}, ran, done_);
+        }
+    }
+    if (still && !halted()) {
+        sim_.restore(here);
+        walks();
+    }
+}
+
+void Worker::run() {
+    for (;;) {
+        int node;
+        int g;
+        bool afterWait = false;
+        std::string p;
+        {
+            std::unique_lock<std::mutex> l(books_.lock);
+            books_.wake.wait(l, [&] { return halted() || !books_.open.empty() || books_.busy == 0; });
+            if (halted()) return;
+            if (books_.open.empty()) {
+                // Nothing left and nobody can add more: the search is over.
+                books_.stop = true;
+                books_.wake.notify_all();
+                return;
+            }
+            OpenItem it = books_.open.top();
+            books_.open.pop();
+            node = it.node;
+            const Node& nd = books_.nodes[node];
+            g = nd.steps;
+            afterWait = nd.moveCount > 0 && books_.arena[nd.movesAt + nd.moveCount - 1].keys == 0;
+            if (it.seq < 0) {
+                // A completed level came out first: no cheaper one is left.
+                books_.found = node;
+                books_.stop = true;
+                books_.halt->store(true);
+                books_.why = SolveStatus::Solved;
+                books_.wake.notify_all();
+                return;
+            }
+            p.swap(books_.packed[node]);
+            books_.packedBytes -= std::min(books_.packedBytes, p.capacity());
+            books_.busy++;
+            books_.expanded++;
+        }
+        unpack(p, base_, here_);
+        expand(node, here_, g, afterWait);
+        std::lock_guard<std::mutex> l(books_.lock);
+        books_.busy--;
+        books_.wake.notify_all();
+    }
+}
+
+std::string statusLine(const SolveResult& r, size_t memoryMB) {
+    char buf[300], bound[80];
+    const SolveProgress& s = r.last;
+    const char* what = "no solution";
+    switch (r.status) {
+    case SolveStatus::Solved: what = "solved"; break;
+    case SolveStatus::NoSolution: what = "no solution: every state was tried"; break;
+    case SolveStatus::OutOfMemory:
+        std::snprintf(bound, sizeof bound, "stopped: the memory bound of %zu MB was reached", memoryMB);
+        what = bound;
+        break;
+    case SolveStatus::TimeUp: what = "stopped: out of time"; break;
+    case SolveStatus::Cancelled: what = "cancelled"; break;
+    case SolveStatus::NotRead: what = "the level could not be read"; break;
+    }
+    if (r.status == SolveStatus::Solved)
+        std::snprintf(buf, sizeof buf, "%s in %ld steps: %ld states, %.1f s, %.0f states/s, %zu MB", what,
+                      r.steps, s.expanded, s.seconds, s.statesPerSecond, s.memoryBytes >> 20);
+    else
+        std::snprintf(buf, sizeof buf, "%s: %ld states, %.1f s, %.0f states/s, %zu MB", what,
+                      s.expanded, s.seconds, s.statesPerSecond, s.memoryBytes >> 20);
+    return buf;
+}
+
+struct Strategy {
+    bool soilWalk;
+    double weight;
+};
+// In the order threads are given to them: the first alone is the search of
+// a single thread.
+const Strategy STRATEGIES[] = {{false, 3}, {true, 3}, {false, 1}, {true, 10}, {false, 10}, {true, 1}};
+
+// One search: its books, its starting world and the threads on it.
+struct Search {
+    Books books;
+    Bytes base;
+    std::vector<std::unique_ptr<Worker>> workers;
+};
+
+}  // namespace
+
+SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
+    SolveResult res;
+    const auto t0 = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    int threads = opt.threads > 0 ? opt.threads : int(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min(threads, MAX_THREADS));
+    // The fewest steps need one exhaustive search; otherwise the threads
+    // are spread over searches that walk and weigh differently.
+    const int strategyCount = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
+    const int searchCount = opt.shortest ? 1 : std::min(threads, strategyCount);
+    std::atomic<bool> halt{false};
+    std::vector<std::unique_ptr<Search>> searches;
+    for (int i = 0; i < searchCount; i++) {
+        searches.emplace_back(new Search());
+        Search& s = *searches.back();
+        s.books.halt = &halt;
+        s.books.soilWalk = STRATEGIES[i].soilWalk;
+        s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
+    }
+    for (int t = 0; t < threads; t++) {
+        Search& s = *searches[t % searchCount];
+        s.workers.emplace_back(new Worker(s.books, s.base, opt));
+        if (s.workers.back()->load(levelPath) != 0) {
+            res.status = SolveStatus::NotRead;
+            res.message = statusLine(res, opt.memoryMB);
+            return res;
+        }
+        if (!s.workers.back()->playOpening(opt.opening)) {
+            res.status = SolveStatus::NoSolution;
+            res.message = "the opening kills the player";
+            return res;
+        }
+    }
+    Worker& first = *searches[0]->workers[0];
+    if (first.completedNow()) {
+        res.status = SolveStatus::Solved;
+        res.message = statusLine(res, opt.memoryMB);
+        return res;
+    }
+    for (auto& sp : searches) {
+        Search& s = *sp;
+        s.workers[0]->saveState(s.base);
+        s.books.nodes.push_back({-1, 0, 0, 0});
+        s.books.packed.push_back(pack(s.base, s.base));
+        s.books.open.push({0, s.books.seq++, 0});
+        s.books.seen.emplace(s.workers[0]->hashNow(), 0);
+        s.books.bestEstimate = s.workers[0]->estimateNow();
+    }
+
+    std::vector<std::thread> pool;
+    for (auto& sp : searches)
+        for (auto& w : sp->workers) pool.emplace_back([&w] { w->run(); });
+    const size_t limit = opt.memoryMB << 20;
+    auto snapshot = [&] {
+        SolveProgress p;
+        p.bestEstimate = 1 << 30;
+        for (auto& sp : searches) {
+            Books& b = sp->books;
+            std::lock_guard<std::mutex> l(b.lock);
+            p.expanded += b.expanded;
+            p.stored += long(b.seen.size());
+            p.bestEstimate = std::min(p.bestEstimate, b.bestEstimate);
+            p.memoryBytes += b.memory();
+        }
+        p.seconds = elapsed();
+        p.statesPerSecond = p.seconds > 0 ? p.expanded / p.seconds : 0;
+        return p;
+    };
+    auto lastReport = Clock::now();
+    SolveStatus why = SolveStatus::NoSolution;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bool allOver = true;
+        for (auto& sp : searches) allOver = allOver && sp->books.stop;
+        if (allOver || halt) break;
+        SolveProgress p = snapshot();
+        if (opt.cancel && opt.cancel->load()) why = SolveStatus::Cancelled;
+        else if (opt.seconds > 0 && p.seconds >= opt.seconds) why = SolveStatus::TimeUp;
+        else if (p.memoryBytes > limit) why = SolveStatus::OutOfMemory;
+        if (why != SolveStatus::NoSolution) break;
+        if (opt.progress && Clock::now() - lastReport >= std::chrono::seconds(1)) {
+            opt.progress(p);
+            lastReport = Clock::now();
+        }
+    }
+    halt = true;
+    for (auto& sp : searches) {
+        std::lock_guard<std::mutex> l(sp->books.lock);
+        sp->books.wake.notify_all();
+    }
+    for (std::thread& t : pool) t.join();
+    res.last = snapshot();
+    res.last.threads = threads;
+    Search* winner = nullptr;
+    for (auto& sp : searches) {
+        for (auto& w : sp->workers) res.last.simulatedSteps += w->simSteps();
+        if (!winner && sp->books.found >= 0) winner = sp.get();
+    }
+    res.status = winner ? SolveStatus::Solved : why;
+    if (winner) {
+        const Books& books = winner->books;
+        std::vector<int> chain;
+        res.keys = opt.opening;
+        for (int n = books.found; n > 0; n = books.nodes[n].parent) chain.push_back(n);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Node& nd = books.nodes[*it];
+            for (int k = 0; k < nd.moveCount; k++) {
+                const ScriptSpan& s = books.arena[nd.movesAt + k];
+                if (!res.keys.spans.empty() && res.keys.spans.back().keys == s.keys)
+                    res.keys.spans.back().steps += s.steps;
+                else
+                    res.keys.spans.push_back(s);
+            }
+        }
+        // The answer is played once more from the start, exactly as gdplay
+        // run plays it; a search that went wrong must not claim success.
+        res.steps = first.replay(levelPath, res.keys);
+        if (res.steps < 0) {
+            res.status = SolveStatus::NoSolution;
+            res.keys.spans.clear();
+            res.message = "internal error: the script found does not complete the level";
+            return res;
+        }
+    }
+    res.message = statusLine(res, opt.memoryMB);
+    return res;
+}
