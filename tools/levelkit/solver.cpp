@@ -269,13 +269,15 @@ int crystalDistance(const Sim& w) {
     return FAR;
 }
 
-// Crystals still needed, half of them paid for by those lying about already
-// (so making crystals counts), plus the walk to the nearest one.
-int estimate(const Sim& w) {
+// 50 for each crystal still needed, less `lyingBonus` for each of them
+// already lying about (so that making crystals counts), plus the walk to
+// the nearest one.
+int estimate(const Sim& w, int lyingBonus) {
     int need = w.target() - w.crystals(), lying = 0;
-    for (const GridSlot& s : w.level().grid)
-        if (s.object && isGemKind(s.object->kind)) lying++;
-    return need * 50 + 0 * std::min(need, lying) + crystalDistance(w);
+    if (lyingBonus)
+        for (const GridSlot& s : w.level().grid)
+            if (s.object && isGemKind(s.object->kind)) lying++;
+    return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w);
 }
 
 // What a step from (c, r) in direction d runs into.
@@ -377,6 +379,7 @@ struct Books {
     // different levels easy, so the threads are spread over several.
     bool soilWalk = false;               // walks dig through soil to crystals
     double weight = 3;
+    int lyingBonus = 0;                  // see estimate()
     SolveStatus why = SolveStatus::NoSolution;
 
     size_t memory() const {
@@ -408,7 +411,7 @@ public:
     }
     uint64_t hashNow() const { return stateHash(sim_); }
     bool completedNow() const { return sim_.completed(); }
-    int estimateNow() const { return estimate(sim_); }
+    int estimateNow(int lyingBonus) const { return estimate(sim_, lyingBonus); }
     // Replays `keys` on a freshly loaded level: the steps until completion,
     // or -1 when the script does not complete it (or the player dies).
     long replay(const std::string& path, const KeyScript& keys) {
@@ -487,7 +490,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         auto it = books_.seen.find(h);
         if (it != books_.seen.end() && (!opt_.shortest || it->second <= g)) return;
     }
-    int est = estimate(sim_);
+    int est = estimate(sim_, books_.lyingBonus);
     sim_.save(tmp_);
     std::string p = pack(tmp_, base_);
     double weight = opt_.shortest ? 0 : books_.weight;
@@ -748,10 +751,12 @@ std::string statusLine(const SolveResult& r, size_t memoryMB) {
 struct Strategy {
     bool soilWalk;
     double weight;
+    int lyingBonus;
 };
 // In the order threads are given to them: the first alone is the search of
 // a single thread.
-const Strategy STRATEGIES[] = {{false, 3}, {true, 3}, {false, 1}, {true, 10}, {false, 10}, {true, 1}};
+const Strategy STRATEGIES[] = {{false, 3, 0}, {true, 3, 0},  {false, 1, 0},  {true, 3, 25},
+                               {false, 10, 0}, {true, 1, 0}, {false, 3, 25}, {true, 10, 0}};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
@@ -779,6 +784,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         Search& s = *searches.back();
         s.books.halt = &halt;
         s.books.soilWalk = STRATEGIES[i].soilWalk;
+        s.books.lyingBonus = opt.shortest ? 0 : STRATEGIES[i].lyingBonus;
         s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
@@ -808,7 +814,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.packed.push_back(pack(s.base, s.base));
         s.books.open.push({0, s.books.seq++, 0});
         s.books.seen.emplace(s.workers[0]->hashNow(), 0);
-        s.books.bestEstimate = s.workers[0]->estimateNow();
+        s.books.bestEstimate = s.workers[0]->estimateNow(s.books.lyingBonus);
     }
 
     std::vector<std::thread> pool;
