@@ -382,6 +382,22 @@ struct Books {
     int lyingBonus = 0;                  // see estimate()
     SolveStatus why = SolveStatus::NoSolution;
 
+    // The rest of these run with the lock held.
+    int addNode(int parent, int steps, const std::vector<ScriptSpan>& moves) {
+        int idx = int(nodes.size());
+        nodes.push_back({parent, steps, uint32_t(arena.size()), uint16_t(moves.size())});
+        arena.insert(arena.end(), moves.begin(), moves.end());
+        return idx;
+    }
+    // Ends every search with this answer.
+    void solvedAt(int node) {
+        found = node;
+        stop = true;
+        halt->store(true);
+        why = SolveStatus::Solved;
+        wake.notify_all();
+    }
+
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
@@ -466,21 +482,16 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     const int g = parentSteps_ + steps;
     if (done) {
         std::lock_guard<std::mutex> l(books_.lock);
-        int idx = int(books_.nodes.size());
-        books_.nodes.push_back({parent_, g, uint32_t(books_.arena.size()), uint16_t(moves.size())});
-        books_.arena.insert(books_.arena.end(), moves.begin(), moves.end());
+        int idx = books_.addNode(parent_, g, moves);
         books_.packed.emplace_back();
         if (opt_.shortest) {
             // Fewest steps: the goal is a state like any other, taken when
             // it is the cheapest thing left.
             books_.open.push({double(g) / CELL_STEPS, -1, idx});
+            books_.wake.notify_all();
         } else if (books_.found < 0) {
-            books_.found = idx;
-            books_.stop = true;
-            books_.halt->store(true);
-            books_.why = SolveStatus::Solved;
+            books_.solvedAt(idx);
         }
-        books_.wake.notify_all();
         return;
     }
     if (crystalsAvailable(sim_) < sim_.target()) return;
@@ -500,9 +511,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         if (!opt_.shortest || ins.first->second <= g) return;
         ins.first->second = g;
     }
-    int idx = int(books_.nodes.size());
-    books_.nodes.push_back({parent_, g, uint32_t(books_.arena.size()), uint16_t(moves.size())});
-    books_.arena.insert(books_.arena.end(), moves.begin(), moves.end());
+    int idx = books_.addNode(parent_, g, moves);
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
@@ -704,11 +713,7 @@ void Worker::run() {
             afterWait = nd.moveCount > 0 && books_.arena[nd.movesAt + nd.moveCount - 1].keys == 0;
             if (it.seq < 0) {
                 // A completed level came out first: no cheaper one is left.
-                books_.found = node;
-                books_.stop = true;
-                books_.halt->store(true);
-                books_.why = SolveStatus::Solved;
-                books_.wake.notify_all();
+                books_.solvedAt(node);
                 return;
             }
             p.swap(books_.packed[node]);
