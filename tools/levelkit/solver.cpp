@@ -697,7 +697,12 @@ void Worker::run() {
         std::string p;
         {
             std::unique_lock<std::mutex> l(books_.lock);
-            books_.wake.wait(l, [&] { return halted() || !books_.open.empty() || books_.busy == 0; });
+            // A completed level on top is taken only once no other thread can
+            // still add a cheaper one.
+            books_.wake.wait(l, [&] {
+                if (halted() || books_.busy == 0) return true;
+                return !books_.open.empty() && books_.open.top().seq >= 0;
+            });
             if (halted()) return;
             if (books_.open.empty()) {
                 // Nothing left and nobody can add more: the search is over.
