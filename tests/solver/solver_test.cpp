@@ -42,7 +42,9 @@ TEST(Solver, KeepsRunningWhenAPauseKills) {
         opt.shortest = shortest;
         SolveResult r = solveLevel(level, opt);
         ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
-        if (shortest) EXPECT_EQ(r.steps, 101);  // one unbroken run
+        if (shortest) {
+            EXPECT_EQ(r.steps, 101);  // one unbroken run
+        }
         PlayResult p = replay(level, r.keys);
         EXPECT_EQ(p.outcome, PLAY_COMPLETED);
         EXPECT_EQ(p.step, r.steps);
