@@ -12,6 +12,7 @@
 #include "core/sounds.h"
 #include "app/input.h"
 #include "app/intro.h"
+#include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
 #include "audio/worldevents.h"
@@ -81,6 +82,8 @@ int startUp() {
     initGameState();
     game.sound = new SoundSystem;
     game.sound->loadSoundList("data/sound.txt");
+    setEffectsVolume(options.effectsVolume);
+    setMusicLevel(options.musicVolume);
     if (options.playDemo) playIntro();
     game.currentLevel = new Level;
     loadLevelAndPlay(game.currentLevel, "data/level/main.dat");

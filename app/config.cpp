@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "pack/vfile.h"
 
@@ -72,6 +73,39 @@ const ConfigKey configKeys[] = {
     {"PLAYER", &Options::playerFigure},   {"MUSIC", &Options::music},
 };
 
+// Settings the six lines do not hold: written after them, read in any order,
+// so a reader that knows only the six sees the file as before.
+const ConfigKey volumeKeys[] = {
+    {"EFFECTS_VOLUME", &Options::effectsVolume},
+    {"MUSIC_VOLUME", &Options::musicVolume},
+};
+const ConfigKey extraKeys[] = {
+    {"WINDOW_SCALE", &Options::windowScale},
+    volumeKeys[0],
+    volumeKeys[1],
+};
+
+int32_t clampVolume(int32_t v) { return v < 0 ? 0 : v > 10 ? 10 : v; }
+
+// The words after the six: a known extra key takes the number after it.
+void readExtraKeys(CharStream& in, Options& opts) {
+    for (;;) {
+        in.skipSpace();
+        if (in.peek() == EOF) return;
+        char word[32];
+        size_t n = 0;
+        while (in.peek() != EOF && !std::isspace(in.peek())) {
+            if (n + 1 < sizeof word) word[n++] = static_cast<char>(in.peek());
+            in.next();
+        }
+        word[n] = 0;
+        for (const ConfigKey& k : extraKeys) {
+            int32_t value;
+            if (std::strcmp(word, k.key) == 0 && in.number(value)) opts.*k.field = value;
+        }
+    }
+}
+
 }  // namespace
 
 int readConfig(const char* path, Options& opts) {
@@ -91,8 +125,10 @@ int readConfig(const char* path, Options& opts) {
         in.skipSpace();
     }
     // Extra settings follow the six, so a reader of the six never sees them.
-    int32_t scale;
-    if (in.match("WINDOW_SCALE") && in.number(scale)) opts.windowScale = scale > 0 ? scale : 0;
+    readExtraKeys(in, opts);
+    if (opts.windowScale < 0) opts.windowScale = 0;
+    opts.effectsVolume = clampVolume(opts.effectsVolume);
+    opts.musicVolume = clampVolume(opts.musicVolume);
     pfClose(f);
     return 0;
 }
@@ -106,6 +142,7 @@ int writeConfig(const char* path, const Options& opts) {
     for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     // Only a scale the player chose; otherwise the window fits each desktop.
     if (opts.windowScale > 0) pfPrintf(f, "WINDOW_SCALE %d\n", opts.windowScale);
+    for (const ConfigKey& k : volumeKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     if (pfCommit(f) != 0) {
         printf("I cannont read game.cfg for writing\n");
         return -1;

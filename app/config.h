@@ -1,6 +1,7 @@
-// game.cfg: six "KEY value" lines, then WINDOW_SCALE when the player chose a
-// scale; read once at start-up, written whenever an option changes and at
-// exit. Headless (built into gd_core), so the menus can save what they change.
+// game.cfg: six "KEY value" lines, then extra settings: WINDOW_SCALE when the
+// player chose a scale, the two volumes. Read once at start-up, written
+// whenever an option changes and at exit. Headless (built into gd_core), so
+// the menus can save what they change.
 #pragma once
 #include "core/gamestate.h"
 

@@ -130,8 +130,17 @@ void destroyMusicPlayer(MusicPlayer* player) {
     delete player;
 }
 
+static int musicLevel = 10;
+
+void setMusicLevel(int level) {
+    musicLevel = level < 0 ? 0 : level > 10 ? 10 : level;
+    setMusicVolume();
+}
+
 void setMusicVolume() {
-    if (midiStream) out()->setVolume(midiStream, 0xFFFFFFFF);
+    // The same share of full scale on the left (low word) and right.
+    uint32_t side = static_cast<uint32_t>(musicLevel) * 0xFFFFu / 10u;
+    if (midiStream) out()->setVolume(midiStream, side | (side << 16));
 }
 
 void midiCallback(MidiStream, unsigned message, uintptr_t, uintptr_t param1, uintptr_t) {

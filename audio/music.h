@@ -4,3 +4,5 @@
 int startMusic(const char* path);  // null: play the current song again
 void stopMusic();
 int tickMusic();  // 1 while the song still plays, 0 when done or idle
+// Music volume 0..10 (10 full): applied now and to every later song.
+void setMusicLevel(int level);

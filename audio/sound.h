@@ -6,3 +6,5 @@ struct SoundSystem;
 
 int playSound(int sample, unsigned char loop = 0);
 int playSoundOnce(int sample, unsigned char loop = 0);
+// Effects volume 0..10 (10 full), applied at once to every sound.
+void setEffectsVolume(int level);

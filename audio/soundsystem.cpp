@@ -225,3 +225,9 @@ int playSound(int sample, unsigned char loop) {
 int playSoundOnce(int sample, unsigned char loop) {
     return game.sound ? game.sound->playSoundOnce(sample, loop) : -1;
 }
+
+void setEffectsVolume(int level) {
+    level = level < 0 ? 0 : level > 10 ? 10 : level;
+    // The listener's gain scales every source, also those already playing.
+    if (game.sound && game.sound->active) alListenerf(AL_GAIN, level / 10.0f);
+}

@@ -1,4 +1,4 @@
-// The options menu: player figure, music, full screen.
+// The options menu: player figure, music, full screen, the volumes.
 #include <cstdio>
 
 #include "core/clock.h"
@@ -9,6 +9,7 @@
 #include "menu/actions_internal.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/volumes.h"
 #include "world/level.h"
 
 void setName(Menu* m, int button, const char* text) {
@@ -43,6 +44,11 @@ int optionAction(Menu* m) {
             saveOptions();
             waitMs(160);
             waitMs(160);
+            waitMs(160);
+            return 0;
+        case OptionButton::EffectsVolume:
+        case OptionButton::MusicVolume:
+            stepVolume(m, m->selected, 1, true);
             waitMs(160);
             return 0;
         case OptionButton::Back:

@@ -16,6 +16,7 @@
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
+#include "menu/volumes.h"
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
@@ -127,8 +128,14 @@ static void buttonBox(const MenuButton& b, int* w, int* h) {
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
-    // In the help pages Left and Right turn the page.
-    bool sideways = m->type != 12;
+    // In the help pages Left and Right turn the page; on a volume they
+    // change it instead of the selection.
+    const bool volume = isVolumeButton(m, m->selected);
+    const bool sideways = m->type != 12 && !volume;
+    if (volume && (held(KEY_LEFT) != held(KEY_RIGHT)) && keyRepeatTime < t) {
+        stepVolume(m, m->selected, held(KEY_RIGHT) ? 1 : -1);
+        keyRepeatTime = gameClock + KEY_REPEAT_MS;
+    }
     if ((held(KEY_UP) || (sideways && held(KEY_LEFT))) && keyRepeatTime < t) {
         m->selected = prevButton(m);
         playSound(SoundId::Click);
@@ -139,7 +146,7 @@ int menuInput(Menu* m) {
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
-    if (!sideways && (held(KEY_LEFT) || held(KEY_RIGHT)) && keyRepeatTime < t) {
+    if (m->type == 12 && (held(KEY_LEFT) || held(KEY_RIGHT)) && keyRepeatTime < t) {
         turnHelpPage(m, held(KEY_RIGHT) ? 1 : -1);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
@@ -191,6 +198,7 @@ void showOptionNames(Menu* m) {
     std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
     std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
     std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+    nameVolumeButtons(m);
 }
 
 static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }

@@ -8,6 +8,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/volumes.h"
 #include "pack/vfile.h"
 #include "world/player.h"
 

@@ -50,7 +50,7 @@ struct HelpButton {
     enum : int32_t { Previous = 1, Next = 2, Back = 3, Manual = 4 };
 };
 struct OptionButton {
-    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, Back = 4 };
+    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, EffectsVolume = 4, MusicVolume = 5, Back = 6 };
 };
 
 // MENUTYPE 1: the mouse position does not select a button.

@@ -35,7 +35,8 @@ void expectOptions(const Options& got, const Options& want, const char* name) {
     EXPECT_EQ(got.music, want.music) << name;
 }
 
-const char* const defaultsText = "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n";
+const char* const defaultsText = "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n"
+                                 "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n";
 
 }  // namespace
 
@@ -79,7 +80,38 @@ TEST(Config, WritesTheSixLinesBack) {
     Options back;
     ASSERT_EQ(readConfig("game.cfg", back), 0);
     ASSERT_EQ(writeConfig("game.cfg", back), 0);
-    EXPECT_EQ(readFile("game.cfg"), odd);
+    EXPECT_EQ(readFile("game.cfg"), std::string(odd) + "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
+}
+
+TEST(Config, VolumesAreExtraLinesAfterTheSix) {
+    struct Case {
+        const char* text;
+        int effects, music, player;
+    } cases[] = {
+        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n", 10, 10, 1},
+        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nEFFECTS_VOLUME 3\nMUSIC_VOLUME 7\n", 3, 7, 1},
+        // Another extra line between them, any order, out of range held.
+        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nMUSIC_VOLUME 99\nWINDOW_SCALE 2\nEFFECTS_VOLUME -4\n", 0, 10, 1},
+        // The six still read forward only: a missing PLAY_DEMO loses PLAYER.
+        {"FULLSCREEN 0\nSHOW_FPS 0\nPLAYER 1\nMUSIC 0\nEFFECTS_VOLUME 2\n", 2, 10, 0},
+        {"EFFECTS_VOLUME\nMUSIC_VOLUME x 5\n", 10, 10, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        writeFile("game.cfg", c.text);
+        Options o;
+        ASSERT_EQ(readConfig("game.cfg", o), 0);
+        EXPECT_EQ(o.effectsVolume, c.effects) << c.text;
+        EXPECT_EQ(o.musicVolume, c.music) << c.text;
+        EXPECT_EQ(o.playerFigure, c.player) << c.text;
+    }
+    ScratchDir dir;
+    Options o;
+    o.effectsVolume = 4;
+    o.musicVolume = 0;
+    ASSERT_EQ(writeConfig("game.cfg", o), 0);
+    EXPECT_EQ(readFile("game.cfg"),
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nEFFECTS_VOLUME 4\nMUSIC_VOLUME 0\n");
 }
 
 TEST(Config, FailedWriteKeepsTheOldFile) {
@@ -125,7 +157,7 @@ TEST(Config, WindowScaleLineAfterTheSix) {
     EXPECT_EQ(o.windowScale, 0);  // without the line: the scale that fits
     o.windowScale = 3;
     ASSERT_EQ(writeConfig("game.cfg", o), 0);
-    EXPECT_EQ(readFile("game.cfg"), std::string(odd) + "WINDOW_SCALE 3\n");
+    EXPECT_EQ(readFile("game.cfg"), std::string(odd) + "WINDOW_SCALE 3\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
     Options back;
     ASSERT_EQ(readConfig("game.cfg", back), 0);
     expectOptions(back, o, "seven lines");

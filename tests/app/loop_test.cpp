@@ -23,6 +23,9 @@
 
 namespace {
 
+// The extra lines the writer puts after the six.
+const char* const fullVolumes = "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n";
+
 struct Loop : ::testing::Test {
     ScratchDir dir;
     void start(const char* cfg = nullptr) {
@@ -75,7 +78,7 @@ TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
     EXPECT_EQ(harness::stop(), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Quiting SDL.\nQuiting....\n"), std::string::npos);
-    EXPECT_EQ(readFile("game.cfg"), oddCfg);  // never changed: written as read
+    EXPECT_EQ(readFile("game.cfg"), std::string(oddCfg) + fullVolumes);  // the six as read
 
     unlink("game.cfg");
     start();
@@ -84,7 +87,7 @@ TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
     EXPECT_EQ(harness::runFrames(5), 1);
     harness::stop();
     EXPECT_EQ(readFile("game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n");
+              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n") + fullVolumes);
 
     // A stop signal (logout, kill, Ctrl+C) ends it the same way.
     start();
@@ -232,7 +235,8 @@ TEST_F(Loop, StagedGameShowsItsMenuAndRemembersItsOptions) {
     harness::tapKey(KEY_F10);
     EXPECT_EQ(harness::runFrames(5), 1);
     harness::stop();
-    EXPECT_EQ(readFile("game.cfg"), "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+    EXPECT_EQ(readFile("game.cfg"),
+              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n") + fullVolumes);
     start();
     EXPECT_EQ(options.playerFigure, 1);
 }

@@ -173,7 +173,7 @@ TEST_F(Screen, AltPlusAndMinusStepTheScaleWithinTheDesktop) {
     harness::stop();
     // The chosen scale is kept after the six lines and used at the next start.
     EXPECT_EQ(readFile("game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 1\n");
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 1\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
     start(2560, 1600);
     EXPECT_EQ(pictureScale(), 1);
     harness::stop();

@@ -172,6 +172,19 @@ TEST_F(Music, NewSongReplacesThePlayingOne) {
     EXPECT_EQ(tickMusic(), 1);
 }
 
+TEST_F(Music, MusicVolumeReachesThePlayingStreamAndLaterSongs) {
+    ASSERT_EQ(startMusic(song("a.mid", 100).c_str()), 1);
+    takeCalls();
+    setMusicLevel(5);
+    EXPECT_EQ(takeCalls(), (Calls{"volume 7FFF7FFF"}));
+    setMusicLevel(0);
+    EXPECT_EQ(takeCalls(), (Calls{"volume 00000000"}));
+    ASSERT_EQ(startMusic(nullptr), 1);
+    EXPECT_EQ(takeCalls().back(), "volume 00000000");
+    setMusicLevel(99);  // held to full
+    EXPECT_EQ(takeCalls(), (Calls{"volume FFFFFFFF"}));
+}
+
 TEST_F(Music, StopTwiceAndTickAfterStop) {
     ASSERT_EQ(startMusic(song("a.mid", 10).c_str()), 1);
     takeCalls();

@@ -130,6 +130,16 @@ TEST_F(Sounds, IndicesOutsideTheBuffersAreRefused) {
     game.sound = sound;
 }
 
+TEST_F(Sounds, EffectsVolumeScalesEverySourceAtOnce) {
+    struct Case { int level; float gain; } cases[] = {{5, 0.5f}, {0, 0.0f}, {-3, 0.0f}, {14, 1.0f}, {10, 1.0f}};
+    for (const Case& c : cases) {
+        setEffectsVolume(c.level);
+        ALfloat g = -1;
+        alGetListenerf(AL_GAIN, &g);
+        EXPECT_FLOAT_EQ(g, c.gain) << c.level;
+    }
+}
+
 TEST(SoundList, ShapesOfTheList) {
     ScratchDir dir;
     std::string sample = dir.write("a.wav", wav(11025, 1));

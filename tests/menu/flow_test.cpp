@@ -146,6 +146,25 @@ TEST_F(Flow, OptionsToggleAndShowTheirState) {
     EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN YES");
     tap(KEY_RETURN);
     EXPECT_EQ(options.fullscreen, 0);
+    // The volumes: left and right step them (the selection stays), Enter
+    // steps up and wraps to 0 after 10.
+    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 10");
+    EXPECT_STREQ(m->buttons[5].name, "MUSIC VOLUME 10");
+    tap(KEY_DOWN);
+    tap(KEY_LEFT);
+    tap(KEY_LEFT);
+    EXPECT_EQ(m->selected, 4);
+    EXPECT_EQ(options.effectsVolume, 8);
+    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 8");
+    tap(KEY_RIGHT);
+    EXPECT_EQ(options.effectsVolume, 9);
+    tap(KEY_DOWN);
+    EXPECT_EQ(m->selected, 5);
+    tap(KEY_RIGHT);  // already full
+    EXPECT_EQ(options.musicVolume, 10);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.musicVolume, 0);
+    EXPECT_STREQ(m->buttons[5].name, "MUSIC VOLUME 0");
     tap(KEY_DOWN);
     tap(KEY_RETURN);  // back, to the entry that opened the options
     ASSERT_EQ(head(), 1);
@@ -154,6 +173,10 @@ TEST_F(Flow, OptionsToggleAndShowTheirState) {
     ASSERT_EQ(head(), 16);
     EXPECT_STREQ(game.menuHead->buttons[1].name, "PLAYER: WOMAN");
     EXPECT_STREQ(game.menuHead->buttons[2].name, "MUSIC ON");
+    EXPECT_STREQ(game.menuHead->buttons[4].name, "EFFECTS VOLUME 9");
+    harness::stop();
+    std::string cfg = readFile("game.cfg");
+    EXPECT_NE(cfg.find("MUSIC 1\nEFFECTS_VOLUME 9\nMUSIC_VOLUME 0\n"), std::string::npos) << cfg;
 }
 
 TEST_F(Flow, QuitAsksFirst) {

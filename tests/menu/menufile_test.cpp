@@ -159,8 +159,9 @@ TEST_F(MenuFileTest, LevelSelectionHighlightsFirstOpenLevel) {
 
 TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
     const std::string text = "MENU 16\nBUTTON 1 0 0 200\nNAME FIGURE\nBUTTON 2 0 0 200\nNAME TUNES\n"
-                             "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME BACK\nEND\n";
+                             "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME LOUD\nBUTTON 6 0 0 200\nNAME BACK\nEND\n";
     Options saved = options;
+    options.effectsVolume = 3;
     options.playerFigure = 0;
     options.music = 3;
     options.fullscreen = 0;
@@ -168,7 +169,8 @@ TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
     EXPECT_STREQ(m->buttons[1].name, "PLAYER: MAN");
     EXPECT_STREQ(m->buttons[2].name, "MUSIC ON");
     EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN NO");
-    EXPECT_STREQ(m->buttons[4].name, "BACK");
+    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 3");
+    EXPECT_STREQ(m->buttons[6].name, "BACK");
     delete m;
     options.playerFigure = 1;
     options.music = 0;

@@ -277,7 +277,7 @@ TEST_F(Playthrough, WholeGameOnTheStagedFolder) {
     select(2);
     tap(KEY_RETURN);
     EXPECT_EQ(options.music, 1);
-    select(4);
+    select(6);
     tap(KEY_RETURN);
     ASSERT_EQ(head(), 1);
 
@@ -300,7 +300,7 @@ TEST_F(Playthrough, WholeGameOnTheStagedFolder) {
     // The files written: options, progress of every played scenario, the
     // save; no temporary file left behind; the archive untouched.
     EXPECT_EQ(readFile(copy.dir / "game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\n");
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
     for (int s : completedScenarios) {
         std::string list = readFile(copy.dir / scenarioListFile(s));
         EXPECT_NE(list.find("END\n"), std::string::npos) << scenarioListFile(s);
