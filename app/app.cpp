@@ -12,6 +12,8 @@
 #include "core/sounds.h"
 #include "app/input.h"
 #include "app/intro.h"
+#include "app/playhistory.h"
+#include "app/rewind.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
@@ -26,6 +28,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/records.h"
 #include "pack/archive.h"
 #include "world/level.h"
 #include "world/player.h"
@@ -80,6 +83,9 @@ int startUp() {
     mountArchive("game.dat", -1);
     if (startVideo() != 0) return -1;
     initGameState();
+    readRecords(RECORDS_PATH, &records);
+    lastRunText.clear();
+    playHistory().clear();
     game.sound = new SoundSystem;
     game.sound->loadSoundList("data/sound.txt");
     setEffectsVolume(options.effectsVolume);
@@ -130,8 +136,10 @@ static void playKeys() {
 static void levelChecks(Level* level) {
     // A level whose file could not be read is empty with a target of 0: it
     // must not end itself and count as done. The player leaves it with Escape.
-    if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget)
+    if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget) {
+        noteLevelDone(level);
         openMenu(game.levelIndex >= levelList.levelCount - 1 ? MenuType::EndOfGame : MenuType::EndOfLevel);
+    }
     if (game.player && game.player->dead) {
         playSound(SoundId::Death);
         openMenu(MenuType::GameOver);
@@ -150,16 +158,24 @@ void runFrame() {
         keyState[KEY_RETURN] = 0;
     }
     clearScreen();
-    if (held(KEY_N) && held(KEY_LCTRL) && game.currentLevel)
+    if (held(KEY_N) && held(KEY_LCTRL) && game.currentLevel) {
         game.crystalsCollected = game.currentLevel->crystalTarget;
+        markRunCheated();
+    }
+    // Backspace on the game-over screen takes the player back into play.
+    if (menuOpen() && game.menuHead->type == 3 && wantsRewind()) freeMenus();
     if (Level* level = game.currentLevel) {
         drawGameScreen(level);
         if (!menuOpen()) drawPlayNotice();
         if (!menuOpen()) {
             keepLevelMusic(level->hasMusic);
-            gameTick(level, heldStepKeys(), &worldEvents);
-            playWorldEvents(&worldEvents);
-            levelChecks(level);
+            if (rewindFrame(level)) {
+                drawRewindNotice();
+            } else {
+                playTick(level, heldStepKeys(), &worldEvents);
+                playWorldEvents(&worldEvents);
+                levelChecks(level);
+            }
         }
     }
     runMenus();

@@ -8,6 +8,7 @@ constexpr int KEY_COUNT = 323;
 extern uint8_t keyState[KEY_COUNT];
 
 enum KeySym : int {
+    KEY_BACKSPACE = 8,
     KEY_RETURN = 13,
     KEY_ESCAPE = 27,
     KEY_SPACE = 32,

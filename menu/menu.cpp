@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/clock.h"
 #include "core/gamestate.h"
@@ -16,6 +17,7 @@
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
+#include "menu/records.h"
 #include "menu/volumes.h"
 
 int32_t savedGameClock = 0;
@@ -280,16 +282,26 @@ static void drawLevelRows() {
         else if (e == 0 || levelList.entries[e - 1].completed)
             mark = ">";
         drawText(250, y, "%s", mark);
+        // The best result stands at the right end of the row, in narrow
+        // steps; the title is fitted into the room before it.
+        const LevelRecord* best = records.find(entry.path);
+        std::string bestText = best ? shortRecordText(*best) : std::string();
+        const int bestWidth = best ? textInkWidth(static_cast<int>(bestText.size()), GLYPH_ADVANCE_MIN) : 0;
+        const int titleWidth = LEVEL_ROW_WIDTH - (best ? bestWidth + GLYPH_ADVANCE : 0);
         char row[LEVEL_TEXT_SIZE + 16];
         std::snprintf(row, sizeof row, "%d. %s", e + 1, entry.title);
         if (e == levelSelectIndex) {
             drawText(230 + sway(), y, "&");
             selectFont(2);
-            drawFittedText(LEVEL_ROW_X, y, LEVEL_ROW_WIDTH, 4, row);
-            selectFont(1);
+            drawFittedText(LEVEL_ROW_X, y, titleWidth, 4, row);
         } else {
-            drawFittedText(LEVEL_ROW_X, y, LEVEL_ROW_WIDTH, 0, row);
+            drawFittedText(LEVEL_ROW_X, y, titleWidth, 0, row);
         }
+        if (best) {
+            selectFont(3);
+            drawFittedText(LEVEL_ROW_X + LEVEL_ROW_WIDTH - bestWidth, y, bestWidth, 0, bestText.c_str());
+        }
+        selectFont(1);
     }
 }
 
@@ -306,6 +318,14 @@ static void drawMenuNotice(int y) {
 void drawPlayNotice() {
     selectFont(2);
     drawMenuNotice(520);
+    selectFont(1);
+}
+
+// The steps and time of the level just finished, and whether it was a best.
+static void drawRunLine(int y) {
+    if (lastRunText.empty()) return;
+    selectFont(2);
+    drawText((screenWidth - 16 * static_cast<int>(lastRunText.size())) / 2, y, "%s", lastRunText.c_str());
     selectFont(1);
 }
 
@@ -361,11 +381,13 @@ void drawMenus() {
             case MenuType::EndOfLevel:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
                 drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
+                drawRunLine(242);
                 break;
             case MenuType::EndOfGame:
                 drawText(260, 160, "CONGRATULATION!");
                 drawText(230, 180, "WONDERFULL! YOU HAVE");
                 drawText(240, 200, "FINISHED THE GAME!");
+                drawRunLine(222);
                 break;
             default:
                 break;

@@ -55,13 +55,13 @@ int advanceWorld(Level* level, int32_t clock, StepKeys keys, WorldEvents* events
     return steps;
 }
 
-int gameTick(Level* level, StepKeys keys, WorldEvents* events) {
+int gameTick(Level* level, StepKeys keys, WorldEvents* events, StepObserver observer, void* context) {
     if (!level) return 0;
     expireEffects();
     for (int i = 0; i < level->decorationCount; i++) {
         int cell = level->decorations[i].cell;
         if (cell >= 0 && cell < CELL_COUNT) advanceCellAnimation(cellTable[cell]);
     }
-    advanceWorld(level, gameClock, keys, events);
+    advanceWorld(level, gameClock, keys, events, observer, context);
     return 0;
 }

@@ -15,7 +15,8 @@ using StepObserver = void (*)(const Level* level, void* context);
 
 // The game's tick at the GameClock: effects, animations, then the due steps
 // with the keys held this frame. The game plays `events` right after.
-int gameTick(Level* level, StepKeys keys, WorldEvents* events);
+int gameTick(Level* level, StepKeys keys, WorldEvents* events, StepObserver observer = nullptr,
+             void* context = nullptr);
 // The world's share of a tick, at `clock`: object animations, then the due
 // 20 ms steps (at most MAX_STEPS_PER_TICK), each at its own time. Touches
 // nothing but the Level and `events`. Returns the number of steps run.

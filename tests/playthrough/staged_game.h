@@ -37,6 +37,7 @@ struct Copy {
         fs::copy(GAME, dir, fs::copy_options::recursive);
         fs::remove(dir / "game.cfg");
         fs::remove(dir / "data" / "save.dat");
+        fs::remove(dir / "data" / "records.txt");
     }
     ~Copy() {
         std::error_code ec;

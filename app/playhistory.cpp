@@ -1,0 +1,92 @@
+#include "app/playhistory.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/rewind.h"
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
+#include "gfx/fonts.h"
+#include "menu/gamelevel.h"
+#include "menu/levellist.h"
+#include "menu/records.h"
+#include "world/level.h"
+#include "world/tick.h"
+
+static RewindHistory history;
+static bool rewinding = false;
+static int32_t rewindClock = 0;
+static int32_t rewindCarry = 0;
+static bool cheated = false;
+
+RewindHistory& playHistory() { return history; }
+
+bool wantsRewind() { return keyState[KEY_BACKSPACE] != 0 && history.level() == game.currentLevel && history.level(); }
+
+bool rewindFrame(Level* level) {
+    bool want = keyState[KEY_BACKSPACE] != 0 && level && history.level() == level && level->lastStepTime != -1;
+    if (want) {
+        if (!rewinding) {
+            rewinding = true;
+            rewindClock = gameClock;
+            rewindCarry = 0;
+            // Explosions and bursts belong to the time being undone.
+            applyWorldVisuals(WorldEvent{WorldEvent::ClearEffects, 0, 0, 0, 0});
+        }
+        // Twice the speed of play: two steps back per 20 ms.
+        int64_t elapsed = static_cast<int64_t>(gameClock) - rewindClock;
+        rewindClock = gameClock;
+        if (elapsed < 0) elapsed = 0;
+        int64_t due = elapsed * 2 + rewindCarry;
+        rewindCarry = static_cast<int32_t>(due % STEP_MS);
+        history.rewindTo(history.step() - static_cast<long>(due / STEP_MS));
+        return true;
+    }
+    if (rewinding) {
+        rewinding = false;
+        if (level && history.level() == level) gameClock = level->lastStepTime;
+    }
+    return false;
+}
+
+void playTick(Level* level, StepKeys keys, WorldEvents* events) {
+    if (level->lastStepTime == -1 || history.level() != level) {
+        // A fresh level: its first tick sets its clock and runs no step.
+        gameTick(level, keys, events);
+        history.begin(level);
+        cheated = false;
+        return;
+    }
+    history.setKeys(keys.held);
+    gameTick(level, keys, events, RewindHistory::observeStep, &history);
+}
+
+void markRunCheated() { cheated = true; }
+
+void noteLevelDone(const Level* level) {
+    lastRunText.clear();
+    if (!level || cheated || history.level() != level) return;
+    if (game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return;
+    const char* path = levelList.entries[game.levelIndex].path;
+    if (std::strcmp(path, levelLoadedFrom(level)) != 0) return;
+    LevelRecord run;
+    run.level = path;
+    run.steps = history.moves();
+    long ms = history.step() * STEP_MS;
+    run.ms = ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+    int better = addRecord(RECORDS_PATH, run);
+    char line[96];
+    long seconds = (static_cast<long>(run.ms) + 999) / 1000;
+    std::snprintf(line, sizeof line, "%d STEPS IN %ld:%02ld%s", run.steps, seconds / 60, seconds % 60,
+                  better ? "  NEW BEST" : "");
+    lastRunText = line;
+}
+
+void drawRewindNotice() {
+    if (!rewinding) return;
+    selectFont(2);
+    static const char text[] = "REWIND";
+    drawWavyText((screenWidth - 16 * int(sizeof text - 1)) / 2, 8, 4, "%s", text);
+    selectFont(1);
+}

@@ -1,0 +1,29 @@
+// What play keeps besides the world: the rewind history of the level being
+// played (Backspace held runs it backwards at twice the speed) and the
+// results that become records.
+#pragma once
+#include "core/stepio.h"
+
+struct Level;
+class RewindHistory;
+
+// The history of the current run (tests read it).
+RewindHistory& playHistory();
+
+// Called each frame of play before the tick. While Backspace is held the
+// level goes back two steps per 20 ms and true is returned: no tick runs.
+// On release the GameClock is set back to the world's time, so play goes on
+// from there as after a pause.
+bool rewindFrame(Level* level);
+// The game tick with each step recorded; a level not ticked before starts a
+// new history.
+void playTick(Level* level, StepKeys keys, WorldEvents* events);
+// The level was completed: a run from the level's own file, without the
+// crystal key, is offered to the records. Sets the end-of-level line.
+void noteLevelDone(const Level* level);
+// Ctrl+N filled the crystal count: this run sets no record.
+void markRunCheated();
+// Backspace on the game-over screen: the dead player may rewind too.
+bool wantsRewind();
+// While rewinding, a line at the top of the play area says so.
+void drawRewindNotice();

@@ -1,0 +1,139 @@
+#include "app/rewind.h"
+
+#include "core/gamestate.h"
+#include "world/level.h"
+#include "world/monsters.h"
+#include "world/player.h"
+#include "world/tick.h"
+
+struct RewindHistory::Snapshot {
+    long step = 0;
+    int32_t moves = 0;
+    Level level;
+    MonsterSet monsters;
+    bool hasMonsters = false;
+    Player player;
+    bool hasPlayer = false;
+    int32_t crystals = 0;
+};
+
+RewindHistory::RewindHistory() = default;
+RewindHistory::~RewindHistory() = default;
+
+void RewindHistory::clear() {
+    level_ = nullptr;
+    snapshots_.clear();
+    keys_held_.clear();
+    step_ = 0;
+    moves_ = 0;
+    lastCol_ = lastRow_ = -1;
+}
+
+void RewindHistory::begin(Level* level) {
+    clear();
+    level_ = level;
+    if (!level) return;
+    noteMoves();
+    moves_ = 0;
+    lastStepTime_ = level->lastStepTime;
+    takeSnapshot();
+}
+
+long RewindHistory::earliestStep() const { return snapshots_.empty() ? step_ : snapshots_.front()->step; }
+
+void RewindHistory::takeSnapshot() {
+    auto s = std::make_unique<Snapshot>();
+    s->step = step_;
+    s->moves = moves_;
+    s->level = *level_;
+    if (level_->monsters) {
+        s->monsters = *level_->monsters;
+        s->hasMonsters = true;
+    }
+    GameState* run = level_->state;
+    if (run && run->player) {
+        s->player = *run->player;
+        s->hasPlayer = true;
+    }
+    s->crystals = run ? run->crystalsCollected : 0;
+    snapshots_.push_back(std::move(s));
+}
+
+// A cell walked is counted when the player stands in a new one.
+void RewindHistory::noteMoves() {
+    const Player* p = level_ && level_->state ? level_->state->player : nullptr;
+    if (!p) return;
+    if (p->col != lastCol_ || p->row != lastRow_) {
+        if (lastCol_ != -1) moves_++;
+        lastCol_ = p->col;
+        lastRow_ = p->row;
+    }
+}
+
+void RewindHistory::recordStep(uint8_t keys) {
+    if (!level_) return;
+    step_++;
+    noteMoves();
+    keys_held_.push_back(keys);
+    // A stalled frame drops the step backlog, so step times jump: keys alone
+    // cannot replay across that, a snapshot after it can.
+    bool jumped = level_->lastStepTime != lastStepTime_ + STEP_MS;
+    lastStepTime_ = level_->lastStepTime;
+    if (jumped || step_ - snapshots_.back()->step >= SNAPSHOT_EVERY) takeSnapshot();
+    // Drop the oldest stretch once a whole one lies beyond what is kept.
+    while (snapshots_.size() > 1 && step_ - snapshots_[1]->step >= KEEP_STEPS) {
+        long dropped = snapshots_[1]->step - snapshots_[0]->step;
+        snapshots_.pop_front();
+        keys_held_.erase(keys_held_.begin(), keys_held_.begin() + dropped);
+    }
+}
+
+void RewindHistory::observeStep(const Level*, void* context) {
+    auto* h = static_cast<RewindHistory*>(context);
+    h->recordStep(h->keys_);
+}
+
+long RewindHistory::rewindTo(long target) {
+    if (!level_ || snapshots_.empty()) return step_;
+    if (target > step_) target = step_;
+    if (target < earliestStep()) target = earliestStep();
+    size_t i = snapshots_.size() - 1;
+    while (i > 0 && snapshots_[i]->step > target) i--;
+    snapshots_.resize(i + 1);
+    const Snapshot& s = *snapshots_[i];
+
+    MonsterSet* monsters = level_->monsters;
+    GameState* run = level_->state;
+    *level_ = s.level;
+    level_->monsters = monsters;
+    level_->state = run;
+    level_->events = nullptr;
+    if (monsters && s.hasMonsters) *monsters = s.monsters;
+    if (run && run->player && s.hasPlayer) *run->player = s.player;
+    if (run) run->crystalsCollected = s.crystals;
+
+    const long base = snapshots_.front()->step;
+    // Step forward to the exact step with the keys held then; what the world
+    // asks for on the way (sounds, effects) was heard the first time.
+    step_ = s.step;
+    moves_ = s.moves;
+    lastCol_ = lastRow_ = -1;
+    noteMoves();
+    moves_ = s.moves;
+    WorldEvents dropped;
+    while (step_ < target) {
+        StepKeys k;
+        k.held = keys_held_[static_cast<size_t>(step_ - base)];
+        advanceWorld(level_, level_->lastStepTime + STEP_MS, k, &dropped);
+        dropped.clear();
+        step_++;
+        noteMoves();
+    }
+    keys_held_.resize(static_cast<size_t>(step_ - base));
+    lastStepTime_ = level_->lastStepTime;
+    return step_;
+}
+
+size_t RewindHistory::memoryBytes() const {
+    return snapshots_.size() * sizeof(Snapshot) + keys_held_.size() * sizeof(uint8_t);
+}

@@ -1,0 +1,129 @@
+// The rewind history on headless sessions: any kept step comes back exactly
+// (hash of the whole world), play goes on from there as if it had been played
+// so, and old history is dropped within its memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/rewind.h"
+#include "core/gamestate.h"
+#include "world/cellanim.h"
+#include "world/level.h"
+#include "world/player.h"
+#include "world/replay.h"
+#include "world/tick.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path LEVELS = fs::path(GD_SOURCE_DIR) / "assets" / "data" / "level";
+const fs::path SOLUTIONS = fs::path(GD_SOURCE_DIR) / "assets" / "solutions";
+const std::string CELLS = std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt";
+
+// The stored solution, then a fixed wander: enough happens in 3000 steps.
+uint8_t keysOf(const KeyScript& script, long step) {
+    if (step < script.totalSteps()) return script.keysAt(step);
+    static const uint8_t walk[] = {PLAY_LEFT, PLAY_UP, PLAY_RIGHT, PLAY_DOWN, 0, PLAY_RIGHT, PLAY_UP};
+    return walk[(step / 37) % sizeof walk];
+}
+
+struct Played {
+    PlaySession s;
+    RewindHistory history;
+    KeyScript script;
+    std::vector<uint64_t> hashes;  // after step i
+    std::vector<int> crystals, dead;
+
+    explicit Played(const std::string& stem) {
+        std::string error;
+        loadKeyScript((SOLUTIONS / (stem + ".keys")).c_str(), &script, &error);
+        EXPECT_EQ(beginPlay(&s, (LEVELS / (stem + ".dat")).c_str()), 0) << stem;
+        history.begin(s.level);
+        note();
+    }
+    ~Played() { endPlay(&s); }
+    void note() {
+        hashes.push_back(hashWorld(&s));
+        crystals.push_back(s.state.crystalsCollected);
+        dead.push_back(s.player->dead);
+    }
+    // One step as the game runs it: the tick's observer records it.
+    void step(long i, bool record = true) {
+        StepKeys k;
+        k.held = keysOf(script, i);
+        history.setKeys(k.held);
+        advanceWorld(s.level, s.level->lastStepTime + STEP_MS, k, nullptr, RewindHistory::observeStep,
+                     &history);
+        if (record) note();
+    }
+};
+
+struct Rewind : ::testing::TestWithParam<const char*> {
+    static void SetUpTestSuite() { readCellAnimations(CELLS.c_str()); }
+};
+
+TEST_P(Rewind, ThreeThousandStepsBackOneThousandIsStepTwoThousand) {
+    Played p(GetParam());
+    for (long i = 0; i < 3000; i++) p.step(i);
+    ASSERT_EQ(p.history.step(), 3000);
+    ASSERT_NE(p.hashes[2000], p.hashes[3000]) << "nothing moved: a weak case";
+
+    EXPECT_EQ(p.history.rewindTo(2000), 2000);
+    EXPECT_EQ(hashWorld(&p.s), p.hashes[2000]);
+    EXPECT_EQ(p.s.state.crystalsCollected, p.crystals[2000]);
+    EXPECT_EQ(p.s.player->dead, p.dead[2000]);
+
+    // Step by step backwards, as a held Backspace does it (two at a time).
+    for (long t = 1998; t >= 1500; t -= 2) {
+        ASSERT_EQ(p.history.rewindTo(t), t);
+        ASSERT_EQ(hashWorld(&p.s), p.hashes[t]) << "step " << t;
+    }
+    // Play resumes from there and meets the same worlds again.
+    for (long i = 1500; i < 3000; i++) {
+        p.step(i, false);
+        ASSERT_EQ(hashWorld(&p.s), p.hashes[i + 1]) << "step " << i + 1;
+    }
+    EXPECT_EQ(p.history.step(), 3000);
+    // Back to the start, and never before it.
+    EXPECT_EQ(p.history.rewindTo(-5), 0);
+    EXPECT_EQ(hashWorld(&p.s), p.hashes[0]);
+    EXPECT_EQ(p.history.moves(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Rewind, ::testing::Values("easy07", "medium07", "hard05", "pack1_04", "pack2_08",
+                                                             "pack3_06"));
+
+// A level that kills: the dead player lives again and the crystals taken
+// go back into the cave.
+TEST(RewindHistoryTest, UndoesDeathAndCrystals) {
+    Played p("easy01");
+    long died = -1, firstCrystal = -1;
+    for (long i = 0; i < 4000 && died < 0; i++) {
+        p.step(i);
+        if (firstCrystal < 0 && p.s.state.crystalsCollected > 0) firstCrystal = i + 1;
+        if (p.s.player->dead) died = i + 1;
+    }
+    ASSERT_GT(firstCrystal, 0);
+    if (died > 0) {
+        p.history.rewindTo(died - 1);
+        EXPECT_EQ(p.s.player->dead, 0);
+    }
+    p.history.rewindTo(firstCrystal - 1);
+    EXPECT_EQ(p.s.state.crystalsCollected, 0);
+    EXPECT_EQ(hashWorld(&p.s), p.hashes[firstCrystal - 1]);
+}
+
+TEST(RewindHistoryTest, KeepsSixMinutesAndDropsTheRest) {
+    Played p("pack3_06");
+    const long total = RewindHistory::KEEP_STEPS + 3000;
+    for (long i = 0; i < total; i++) p.step(i, false);
+    EXPECT_LE(p.history.earliestStep(), total - RewindHistory::KEEP_STEPS);
+    EXPECT_GT(p.history.earliestStep(), total - RewindHistory::KEEP_STEPS - RewindHistory::SNAPSHOT_EVERY - 1);
+    EXPECT_LT(p.history.memoryBytes(), 16u << 20);
+    EXPECT_EQ(p.history.rewindTo(0), p.history.earliestStep());
+}
+
+}  // namespace
