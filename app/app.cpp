@@ -29,6 +29,7 @@
 #include "menu/menu.h"
 #include "menu/menutype.h"
 #include "menu/records.h"
+#include "menu/solution.h"
 #include "pack/archive.h"
 #include "world/level.h"
 #include "world/player.h"
@@ -86,6 +87,7 @@ int startUp() {
     readRecords(RECORDS_PATH, &records);
     lastRunText.clear();
     playHistory().clear();
+    stopWatching();
     game.sound = new SoundSystem;
     game.sound->loadSoundList("data/sound.txt");
     setEffectsVolume(options.effectsVolume);
@@ -146,9 +148,20 @@ static void levelChecks(Level* level) {
     }
 }
 
+// Any key or button while a solution plays: the level starts again for the
+// player, and that press does nothing else.
+static void stopWatchingOnInput() {
+    if (!watchInterrupted()) return;
+    stopWatching();
+    restartLevelFromFile();
+    clearKeyState();
+    game.mouseButton = 0;
+}
+
 void runFrame() {
     advanceGameClock();
     updateFrameRate();
+    stopWatchingOnInput();
     playKeys();
     if ((held(KEY_LALT) || held(KEY_RALT)) && held(KEY_RETURN)) {
         options.fullscreen = options.fullscreen == 0 ? 1 : 0;
@@ -171,6 +184,16 @@ void runFrame() {
             keepLevelMusic(level->hasMusic);
             if (rewindFrame(level)) {
                 drawRewindNotice();
+            } else if (watching(level)) {
+                bool done = playWatchedTick(level, &worldEvents);
+                playWorldEvents(&worldEvents);
+                if (done) {
+                    stopWatching();
+                    restartLevelFromFile();
+                    showMenuNotice("THAT WAS THE SOLUTION: YOUR TURN");
+                } else {
+                    levelChecks(level);
+                }
             } else {
                 playTick(level, heldStepKeys(), &worldEvents);
                 playWorldEvents(&worldEvents);

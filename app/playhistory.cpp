@@ -11,7 +11,9 @@
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/records.h"
+#include "menu/solution.h"
 #include "world/level.h"
+#include "world/player.h"
 #include "world/tick.h"
 
 static RewindHistory history;
@@ -63,6 +65,29 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events) {
 }
 
 void markRunCheated() { cheated = true; }
+
+bool playWatchedTick(Level* level, WorldEvents* events) {
+    if (level->lastStepTime == -1 || history.level() != level) {
+        playTick(level, StepKeys(), events);
+        cheated = true;  // a solution shown is not the player's result
+        return false;
+    }
+    cheated = true;
+    // One step per tick, each with the solution's keys of that step.
+    const int32_t now = gameClock;
+    bool completed = false;
+    for (int n = 0; n < MAX_STEPS_PER_TICK && level->lastStepTime < now && !completed; n++) {
+        StepKeys k;
+        k.held = watchedKeys(history.step());
+        gameClock = level->lastStepTime + STEP_MS;
+        history.setKeys(k.held);
+        gameTick(level, k, events, RewindHistory::observeStep, &history);
+        completed = game.crystalsCollected >= level->crystalTarget && !(game.player && game.player->dead);
+    }
+    gameClock = now;
+    if (completed) lastWatchCompletedAt = history.step();
+    return completed;
+}
 
 void noteLevelDone(const Level* level) {
     lastRunText.clear();

@@ -21,6 +21,10 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events);
 // The level was completed: a run from the level's own file, without the
 // crystal key, is offered to the records. Sets the end-of-level line.
 void noteLevelDone(const Level* level);
+// While a stored solution plays: one step per tick call, each with the
+// solution's keys for that step, so a frame of any length replays it
+// exactly. True when the level was completed by it.
+bool playWatchedTick(Level* level, WorldEvents* events);
 // Ctrl+N filled the crystal count: this run sets no record.
 void markRunCheated();
 // Backspace on the game-over screen: the dead player may rewind too.

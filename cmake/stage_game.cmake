@@ -18,6 +18,11 @@ endif()
 if(EXISTS ${SRC}/assets/doc)
   file(COPY ${SRC}/assets/doc DESTINATION ${TREE})
 endif()
+# The stored solutions, for SHOW SOLUTION in the in-game menu (packed).
+if(EXISTS ${SRC}/assets/solutions)
+  file(GLOB solutions ${SRC}/assets/solutions/*.keys)
+  file(COPY ${solutions} DESTINATION ${TREE}/data/solutions)
+endif()
 # The options a new player starts with (music on); a player's own game.cfg
 # is never replaced.
 if(EXISTS ${SRC}/assets/game.cfg)

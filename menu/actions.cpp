@@ -14,6 +14,7 @@
 #include "menu/levellist.h"
 #include "menu/menutype.h"
 #include "menu/menu.h"
+#include "menu/solution.h"
 #include "world/level.h"
 #include "world/player.h"
 
@@ -68,10 +69,18 @@ static int inGameAction(Menu* m) {
             return -1;
         case InGameButton::MainMenu:
             return leaveGame();
+        case 6:
+            // The level from its file, then its stored solution plays in it.
+            restartLevel();
+            if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+            waitMs(160);
+            return -1;
         default:
             return 0;
     }
 }
+
+void restartLevelFromFile() { restartLevel(); }
 
 static int gameOverAction(Menu* m) {
     switch (m->selected) {

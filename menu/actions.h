@@ -6,6 +6,8 @@ struct Menu;
 
 // -1 close every menu and resume, 0 keep the menu, >0 open that menu type.
 int menuAction(Menu* m);
+// RESTART: the current list level again from its file, the player still.
+void restartLevelFromFile();
 // Restores data/save.dat. Without a readable save (or one whose level is not
 // in its list) nothing changes: a message is printed.
 void loadSavedGame();

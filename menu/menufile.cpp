@@ -8,6 +8,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/solution.h"
 #include "menu/volumes.h"
 #include "pack/vfile.h"
 #include "world/player.h"
@@ -164,4 +165,9 @@ void loadMenuFile(Menu* m, const char* path) {
     if (m->type == MenuType::GameOver) keepPlayerInSight(m);
     if (m->type == MenuType::Option) showOptionNames(m);
     if (m->type == MenuType::Help) openHelpPages(m);
+    // SHOW SOLUTION only where a solution is stored for the level.
+    if (m->type == MenuType::InGame && solutionPathForCurrentLevel().empty()) {
+        m->buttons[6].cell = -1;
+        m->buttons[6].defined = -1;
+    }
 }

@@ -1,0 +1,84 @@
+#include "menu/solution.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/gamestate.h"
+#include "core/keys.h"
+#include "menu/gamelevel.h"
+#include "menu/levellist.h"
+#include "pack/vfile.h"
+#include "world/replay.h"
+
+long lastWatchCompletedAt = -1;
+
+static KeyScript script;
+static long scriptSteps = 0;
+static const Level* watchedLevel = nullptr;
+// Set once every key is up: the press that chose SHOW SOLUTION must not stop it.
+static bool armed = false;
+
+// A solution is far smaller; a larger entry is not one of ours.
+static const size_t MAX_SOLUTION_BYTES = 1 << 20;
+
+std::string solutionPathForCurrentLevel() {
+    const Level* level = game.currentLevel;
+    if (!level || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return "";
+    const char* path = levelList.entries[game.levelIndex].path;
+    if (std::strcmp(path, levelLoadedFrom(level)) != 0) return "";
+    static const char prefix[] = "data/level/";
+    if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return "";
+    std::string name = path + sizeof prefix - 1;
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 || name.find('/') != std::string::npos)
+        return "";
+    std::string keys = "data/solutions/" + name.substr(0, name.size() - 4) + ".keys";
+    PackedFile f = pfOpen(keys.c_str(), "r");
+    if (!f) return "";
+    pfClose(f);
+    return keys;
+}
+
+static bool readSolution(const std::string& path, KeyScript* out) {
+    PackedFile f = pfOpen(path.c_str(), "r");
+    if (!f) return false;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = pfRead(buf, 1, sizeof buf, f)) > 0 && text.size() <= MAX_SOLUTION_BYTES) text.append(buf, n);
+    pfClose(f);
+    std::string error;
+    return text.size() <= MAX_SOLUTION_BYTES && parseKeyScript(text.c_str(), out, &error) == 0;
+}
+
+bool startWatching() {
+    stopWatching();
+    std::string path = solutionPathForCurrentLevel();
+    if (path.empty() || !readSolution(path, &script)) return false;
+    scriptSteps = script.totalSteps();
+    watchedLevel = game.currentLevel;
+    armed = false;
+    lastWatchCompletedAt = -1;
+    return true;
+}
+
+void stopWatching() {
+    watchedLevel = nullptr;
+    script = KeyScript();
+    scriptSteps = 0;
+}
+
+bool watching(const Level* level) { return level && level == watchedLevel; }
+
+uint8_t watchedKeys(long step) { return script.keysAt(step); }
+long watchedSteps() { return scriptSteps; }
+
+bool watchInterrupted() {
+    if (!watchedLevel) return false;
+    bool any = game.mouseButton != 0;
+    for (int k = 0; k < KEY_COUNT && !any; k++) any = keyState[k] != 0;
+    if (!armed) {
+        armed = !any;
+        return false;
+    }
+    return any;
+}

@@ -1,0 +1,147 @@
+// SHOW SOLUTION in the real main loop: every shipped level is started
+// through the menus, the in-game menu's SHOW SOLUTION plays its stored
+// solution, and it completes the level in the step the headless player
+// completes it; the level then starts again for the player, unmarked.
+// Also: any key stops a solution, and levels without one do not offer it.
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/gamestate.h"
+#include "core/keys.h"
+#include "app/harness.h"
+#include "app/playhistory.h"
+#include "app/rewind.h"
+#include "menu/levellist.h"
+#include "menu/menu.h"
+#include "menu/solution.h"
+#include "tests/solutions/shipped_levels.h"
+#include "world/level.h"
+#include "world/tick.h"
+
+namespace {
+
+using namespace staged;
+
+// Escape, then the in-game menu's SHOW SOLUTION.
+void showSolution() {
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 7);
+    ASSERT_EQ(game.menuHead->buttons[6].defined, 1) << "SHOW SOLUTION is offered";
+    choose(6);
+    ASSERT_EQ(head(), 0);
+}
+
+using WatchSolutions = EachList;
+
+TEST_P(WatchSolutions, EveryStoredSolutionCompletesItsLevel) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    const int scenario = GetParam();
+    Copy copy{"gd_watch"};
+    if (!fs::exists(copy.dir / scenarioListFile(scenario))) GTEST_SKIP() << "no list staged";
+    const std::vector<Entry> entries = headlessEntries(copy, scenario);
+    ASSERT_FALSE(entries.empty());
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < entries.size(); i++) {
+        const Entry& e = entries[i];
+        SCOPED_TRACE(e.stem);
+        startFromMenus(scenario, static_cast<int>(i));
+        if (HasFatalFailure()) return;
+        showSolution();
+        if (HasFatalFailure()) return;
+        const Level* shown = game.currentLevel;
+        ASSERT_TRUE(watching(shown));
+        const long frames = watchedSteps() + 100;
+        // Frames of 20 ms, as the headless player steps.
+        const uint32_t tickStep = fakeTickStep;
+        fakeTickStep = 0;
+        for (long f = 0; f < frames && watching(game.currentLevel) && game.currentLevel == shown && !game.menuHead; f++)
+            harness::runFrames(1, STEP_MS);
+        harness::runFrames(1, STEP_MS);  // the restarted level's first tick
+        fakeTickStep = tickStep;
+        EXPECT_EQ(lastWatchCompletedAt, e.headless.step) << "the headless player: " << describeResult(e.headless);
+        // Restarted for the player, nothing marked.
+        EXPECT_EQ(head(), 0);
+        EXPECT_FALSE(watching(game.currentLevel));
+        EXPECT_LE(playHistory().step(), 1) << "the level from its start";
+        EXPECT_EQ(game.crystalsCollected, 0);
+        EXPECT_EQ(levelList.entries[i].completed, 0);
+        EXPECT_EQ(game.levelIndex, static_cast<int>(i));
+    }
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(copy.dir / "data" / "records.txt")) << "a solution shown sets no record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WatchSolutions, ::testing::Range(1, 7), listName);
+
+TEST(WatchSolution, AnyKeyStopsItAndRestartsTheLevel) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_watch"};
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    startFromMenus(1, 2);
+    if (HasFatalFailure()) return;
+    showSolution();
+    if (HasFatalFailure()) return;
+    const Level* shown = game.currentLevel;
+    harness::runFrames(60, STEP_MS);
+    ASSERT_TRUE(watching(shown));
+    ASSERT_GT(shown->lastStepTime, 0);
+    // Escape stops it: no in-game menu, the level from its start.
+    harness::tapKey(KEY_ESCAPE);
+    harness::runFrames(3, STEP_MS);
+    EXPECT_EQ(head(), 0);
+    EXPECT_FALSE(watching(game.currentLevel));
+    EXPECT_LT(playHistory().step(), 5) << "the level from its start";
+    EXPECT_EQ(lastWatchCompletedAt, -1);
+    // The player plays it now: the arrows move the figure again.
+    harness::runFrames(20, STEP_MS);
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+}
+
+// Frames of any length: each step still gets its own keys.
+TEST(WatchSolution, LongFramesReplayTheSameSteps) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_watch"};
+    const std::vector<Entry> entries = headlessEntries(copy, 2);
+    ASSERT_GT(entries.size(), 3u);
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    startFromMenus(2, 3);
+    if (HasFatalFailure()) return;
+    showSolution();
+    if (HasFatalFailure()) return;
+    for (int f = 0; f < 2000 && watching(game.currentLevel); f++) harness::runFrames(1, 57);
+    EXPECT_EQ(lastWatchCompletedAt, entries[3].headless.step);
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(WatchSolution, OnlyShippedLevelsOfferIt) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_watch"};
+    // A level of the player's own in a list: no solution is stored for it.
+    writeFile(copy.dir / "data" / "level" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
+    writeFile(copy.dir / "data" / "levels_easy.txt", "0 data/level/mine.dat\n0 data/level/easy02.dat\n");
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    startFromMenus(1, 0);
+    if (HasFatalFailure()) return;
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), 7);
+    EXPECT_EQ(game.menuHead->buttons[6].defined, -1);
+    EXPECT_EQ(game.menuHead->buttons[6].cell, -1);
+    game.menuHead->selected = 5;
+    tap(KEY_DOWN);  // wraps past the hidden entry
+    EXPECT_EQ(game.menuHead->selected, 1);
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
