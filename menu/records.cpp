@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pack/playerfiles.h"
 #include "pack/vfile.h"
 
 RecordTable records;
@@ -58,46 +59,60 @@ static bool parseRecord(const char* line, LevelRecord* r) {
     return true;
 }
 
-int readRecords(const char* path, RecordTable* out) {
-    out->records.clear();
-    // Never from an archive: these are the player's results.
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 1;
+// Lines of an open records file into `out`.
+static void readRecordLines(PackedFile f, RecordTable* out) {
     char line[512];
-    while (std::fgets(line, sizeof line, f)) {
+    while (pfGets(line, sizeof line, f)) {
         size_t n = std::strlen(line);
         if (n == sizeof line - 1 && line[n - 1] != '\n') {
             // Over long: drop the rest of it.
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            char rest[512];
+            while (pfGets(rest, sizeof rest, f)) {
+                size_t k = std::strlen(rest);
+                if (k > 0 && rest[k - 1] == '\n') break;
             }
             continue;
         }
         LevelRecord r;
         if (parseRecord(line, &r)) out->merge(r);
     }
-    std::fclose(f);
+}
+
+int readRecords(const char* path, RecordTable* out) {
+    out->records.clear();
+    // A player's file: the file layer reads it from the plain folder only.
+    PackedFile f = pfOpen(path, "r");
+    if (!f) return 1;
+    readRecordLines(f, out);
+    pfClose(f);
     return 0;
 }
 
-static int writeRecords(const char* path, const RecordTable& t) {
-    PackedFile f = pfCreate(path);
-    if (!f) return -1;
-    for (const LevelRecord& r : t.records) pfPrintf(f, "%d %d %s\n", r.steps, r.ms, r.level.c_str());
-    return pfCommit(f);
-}
-
 int addRecord(const char* path, const LevelRecord& run, int* written) {
-    RecordTable disk;
-    readRecords(path, &disk);
-    // What this copy of the game knew may be newer than the file (or the
-    // file may be gone): keep the better of both.
-    for (const LevelRecord& r : records.records) disk.merge(r);
-    int better = disk.merge(run);
-    int ok = writeRecords(path, disk) == 0;
-    if (!ok) std::printf("ERROR: I cannot write to %s\n", path);
-    if (written) *written = ok;
-    records = disk;
+    RecordTable merged;
+    int better = 0;
+    bool read = false;
+    // Under the players' files lock: what another copy of the game wrote
+    // since is read afresh and the better of each value kept.
+    int r = rewritePlayerFile(path, [&](PackedFile current, PackedFile out) {
+        read = true;
+        merged = RecordTable();
+        if (current) readRecordLines(current, &merged);
+        // What this copy knew may be newer than the file (or the file gone).
+        for (const LevelRecord& known : records.records) merged.merge(known);
+        better = merged.merge(run);
+        for (const LevelRecord& rec : merged.records)
+            pfPrintf(out, "%d %d %s\n", rec.steps, rec.ms, rec.level.c_str());
+        return true;
+    });
+    if (!read) {
+        // Not even a temporary file: the game still shows what it knows.
+        merged = records;
+        better = merged.merge(run);
+    }
+    if (r != 0) std::printf("ERROR: I cannot write to %s\n", path);
+    if (written) *written = r == 0;
+    records = merged;
     return better;
 }
 

@@ -1,6 +1,7 @@
 // Records: the file's lines, the better value kept per level, a failed write
 // that leaves the old file whole, two copies of the game writing in turn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "menu/records.h"
+#include "pack/vfile.h"
 #include "tests/gfx/testdir.h"
 
 namespace {
@@ -72,8 +74,8 @@ TEST_F(Records, FailedWriteKeepsTheOldFileWhole) {
     const std::string old = "50 20000 data/level/easy01.dat\n";
     writeFile("records.txt", old);
     readRecords("records.txt", &records);
-    // Every write to the temporary file fails, as on a full disk.
-    ASSERT_EQ(symlink("/dev/full", "records.txt.tmp"), 0);
+    // The temporary file cannot be made: its name is taken by a folder.
+    ASSERT_EQ(mkdir(pfTempPath("records.txt").c_str(), 0755), 0);
     int written = -1;
     testing::internal::CaptureStdout();
     EXPECT_EQ(addRecord("records.txt", rec("data/level/easy01.dat", 40, 10000), &written), 3);
@@ -82,7 +84,7 @@ TEST_F(Records, FailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(readFile("records.txt"), old);
     // The game still shows the better result, and writes it the next time.
     EXPECT_EQ(records.find("data/level/easy01.dat")->steps, 40);
-    unlink("records.txt.tmp");
+    rmdir(pfTempPath("records.txt").c_str());
     addRecord("records.txt", rec("data/level/easy02.dat", 9, 9000), &written);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(readFile("records.txt"), "40 10000 data/level/easy01.dat\n9 9000 data/level/easy02.dat\n");
