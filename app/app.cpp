@@ -10,6 +10,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/sounds.h"
+#include "app/gamepad.h"
 #include "app/input.h"
 #include "app/intro.h"
 #include "app/playhistory.h"
@@ -83,6 +84,7 @@ int startUp() {
     mountArchive("patch.dat", -1);
     mountArchive("game.dat", -1);
     if (startVideo() != 0) return -1;
+    openGamepad();
     initGameState();
     readRecords(RECORDS_PATH, &records);
     lastRunText.clear();
@@ -271,6 +273,7 @@ int shutDown() {
     freeBitmaps();
     unmountArchives();
     printf("Quiting SDL.\n");
+    closeGamepad();
     SDL_Quit();
     game.screen = nullptr;
     printf("Quiting....\n");

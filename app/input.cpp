@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/config.h"
+#include "app/gamepad.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/video.h"
@@ -133,6 +134,7 @@ void keyReleased(int sym) {
 }  // namespace
 
 void resetInput() {
+    resetGamepad();
     std::memset(down, 0, sizeof down);
     std::memset(fresh, 0, sizeof fresh);
     std::memset(heldOver, 0, sizeof heldOver);
@@ -196,8 +198,9 @@ void applyInputEvent(const SDL_Event& event) {
             game.mouseButton = 0;
         break;
     default:
-        // Window close, focus and the rest: the game ends only through its
-        // own quit keys and menus.
+        // The gamepad stands for keys. Window close, focus and the rest: the
+        // game ends only through its own quit keys and menus.
+        gamepadEvent(event, keyPressed, keyReleased);
         break;
     }
 }
