@@ -112,6 +112,7 @@ void drawRewindNotice() {
     if (!rewinding) return;
     selectFont(2);
     static const char text[] = "REWIND";
-    drawWavyText((screenWidth - 16 * int(sizeof text - 1)) / 2, 8, 4, "%s", text);
+    // Top right, clear of the centred title and the frame counter.
+    drawWavyText(screenWidth - 8 - 16 * int(sizeof text - 1), 4, 4, "%s", text);
     selectFont(1);
 }

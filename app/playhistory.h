@@ -29,5 +29,5 @@ bool playWatchedTick(Level* level, WorldEvents* events);
 void markRunCheated();
 // Backspace on the game-over screen: the dead player may rewind too.
 bool wantsRewind();
-// While rewinding, a line at the top of the play area says so.
+// While rewinding, "REWIND" at the top right says so.
 void drawRewindNotice();

@@ -381,13 +381,13 @@ void drawMenus() {
             case MenuType::EndOfLevel:
                 drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
                 drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
-                drawRunLine(242);
+                drawRunLine(244);
                 break;
             case MenuType::EndOfGame:
                 drawText(260, 160, "CONGRATULATION!");
                 drawText(230, 180, "WONDERFULL! YOU HAVE");
                 drawText(240, 200, "FINISHED THE GAME!");
-                drawRunLine(222);
+                drawRunLine(228);
                 break;
             default:
                 break;
