@@ -69,7 +69,7 @@ static int inGameAction(Menu* m) {
             return -1;
         case InGameButton::MainMenu:
             return leaveGame();
-        case 6:
+        case InGameButton::ShowSolution:
             // The level from its file, then its stored solution plays in it.
             restartLevel();
             if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");

@@ -167,7 +167,7 @@ void loadMenuFile(Menu* m, const char* path) {
     if (m->type == MenuType::Help) openHelpPages(m);
     // SHOW SOLUTION only where a solution is stored for the level.
     if (m->type == MenuType::InGame && solutionPathForCurrentLevel().empty()) {
-        m->buttons[6].cell = -1;
-        m->buttons[6].defined = -1;
+        m->buttons[InGameButton::ShowSolution].cell = -1;
+        m->buttons[InGameButton::ShowSolution].defined = -1;
     }
 }
