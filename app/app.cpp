@@ -187,6 +187,7 @@ void runFrame() {
             if (rewindFrame(level)) {
                 drawRewindNotice();
             } else if (watching(level)) {
+                drawWatchNotice();
                 bool done = playWatchedTick(level, &worldEvents);
                 playWorldEvents(&worldEvents);
                 if (done) {

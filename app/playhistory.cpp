@@ -108,11 +108,15 @@ void noteLevelDone(const Level* level) {
     lastRunText = line;
 }
 
-void drawRewindNotice() {
-    if (!rewinding) return;
+static void drawCornerWord(const char* word) {
     selectFont(2);
-    static const char text[] = "REWIND";
     // Top right, clear of the centred title and the frame counter.
-    drawWavyText(screenWidth - 8 - 16 * int(sizeof text - 1), 4, 4, "%s", text);
+    drawWavyText(screenWidth - 8 - 16 * static_cast<int>(std::strlen(word)), 4, 4, "%s", word);
     selectFont(1);
 }
+
+void drawRewindNotice() {
+    if (rewinding) drawCornerWord("REWIND");
+}
+
+void drawWatchNotice() { drawCornerWord("SOLUTION"); }

@@ -31,3 +31,5 @@ void markRunCheated();
 bool wantsRewind();
 // While rewinding, "REWIND" at the top right says so.
 void drawRewindNotice();
+// While a stored solution plays, "SOLUTION" in the same place.
+void drawWatchNotice();
