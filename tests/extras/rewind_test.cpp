@@ -116,6 +116,40 @@ TEST(RewindHistoryTest, UndoesDeathAndCrystals) {
     EXPECT_EQ(hashWorld(&p.s), p.hashes[firstCrystal - 1]);
 }
 
+// A stalled frame drops the step backlog, so step times jump: the steps
+// after the jump still come back exactly.
+TEST(RewindHistoryTest, StepsAcrossADroppedBacklog) {
+    Played p("medium07");
+    for (long i = 0; i < 120; i++) p.step(i);
+    // One tick 3 s late: 50 steps run, then the step time jumps to the clock.
+    StepKeys k;
+    k.held = PLAY_LEFT;
+    p.history.setKeys(k.held);
+    advanceWorld(p.s.level, p.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep, &p.history);
+    ASSERT_EQ(p.history.step(), 170);
+    for (long i = 170; i < 400; i++) p.step(i, false);
+    // The hash takes timers relative to the step time: compare that too, so
+    // a timer pending across the jump cannot hide.
+    std::vector<std::pair<uint64_t, int32_t>> after;
+    const long top = p.history.step();
+    for (long t = top; t >= 180; t -= 7) {
+        p.history.rewindTo(t);
+        after.emplace_back(hashWorld(&p.s), p.s.level->lastStepTime);
+    }
+    // Replaying the same keys from the jump on gives the same worlds.
+    Played q("medium07");
+    for (long i = 0; i < 120; i++) q.step(i);
+    q.history.setKeys(k.held);
+    advanceWorld(q.s.level, q.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep, &q.history);
+    std::vector<std::pair<uint64_t, int32_t>> straight(static_cast<size_t>(top + 1));
+    for (long i = 170; i < 400; i++) {
+        q.step(i, false);
+        straight[static_cast<size_t>(i + 1)] = {hashWorld(&q.s), q.s.level->lastStepTime};
+    }
+    size_t n = 0;
+    for (long t = top; t >= 180; t -= 7) EXPECT_EQ(after[n++], straight[static_cast<size_t>(t)]) << "step " << t;
+}
+
 TEST(RewindHistoryTest, KeepsSixMinutesAndDropsTheRest) {
     Played p("pack3_06");
     const long total = RewindHistory::KEEP_STEPS + 3000;
