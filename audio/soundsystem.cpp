@@ -196,6 +196,10 @@ int SoundSystem::findFreeSource(int sample) {
     return -1;
 }
 
+// The effects volume as a gain. Set on each effect's source, not on the
+// listener: the music plays through the same device and has its own volume.
+static float effectsGain = 1.0f;
+
 static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
     if (source < 0) return -1;
     alGetError();
@@ -203,7 +207,7 @@ static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
     s->sourceSample[source] = sample;
     checkAl("alSourcei AL_BUFFER 0 : ");
     alSourcei(s->sources[source], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(s->sources[source], AL_GAIN, 1.0f);
+    alSourcef(s->sources[source], AL_GAIN, effectsGain);
     alSourcePlay(s->sources[source]);
     return source;
 }
@@ -228,6 +232,9 @@ int playSoundOnce(int sample, unsigned char loop) {
 
 void setEffectsVolume(int level) {
     level = level < 0 ? 0 : level > 10 ? 10 : level;
-    // The listener's gain scales every source, also those already playing.
-    if (game.sound && game.sound->active) alListenerf(AL_GAIN, level / 10.0f);
+    effectsGain = level / 10.0f;
+    // Sounds already playing change at once too.
+    SoundSystem* s = game.sound;
+    if (!s || !s->active) return;
+    for (int i = 0; i < s->sourceCount; i++) alSourcef(s->sources[i], AL_GAIN, effectsGain);
 }

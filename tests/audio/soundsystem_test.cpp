@@ -130,14 +130,27 @@ TEST_F(Sounds, IndicesOutsideTheBuffersAreRefused) {
     game.sound = sound;
 }
 
-TEST_F(Sounds, EffectsVolumeScalesEverySourceAtOnce) {
-    struct Case { int level; float gain; } cases[] = {{5, 0.5f}, {0, 0.0f}, {-3, 0.0f}, {14, 1.0f}, {10, 1.0f}};
+TEST_F(Sounds, EffectsVolumeScalesTheEffectsOnly) {
+    const int playing = playSound(0, 1);
+    ASSERT_GE(playing, 0);
+    struct Case { int level; float gain; } cases[] = {{5, 0.5f}, {0, 0.0f}, {-3, 0.0f}, {14, 1.0f}, {7, 0.7f}};
     for (const Case& c : cases) {
         setEffectsVolume(c.level);
         ALfloat g = -1;
-        alGetListenerf(AL_GAIN, &g);
-        EXPECT_FLOAT_EQ(g, c.gain) << c.level;
+        alGetSourcef(sound->sources[playing], AL_GAIN, &g);
+        EXPECT_FLOAT_EQ(g, c.gain) << "a playing sound, level " << c.level;
+        const int next = playSound(1);
+        ASSERT_GE(next, 0);
+        alGetSourcef(sound->sources[next], AL_GAIN, &g);
+        EXPECT_FLOAT_EQ(g, c.gain) << "a new sound, level " << c.level;
+        alSourceStop(sound->sources[next]);
     }
+    // The music's source hangs off the listener: that stays whole.
+    ALfloat listener = -1;
+    alGetListenerf(AL_GAIN, &listener);
+    EXPECT_FLOAT_EQ(listener, 1.0f);
+    setEffectsVolume(10);
+    alSourceStop(sound->sources[playing]);
 }
 
 TEST(SoundList, ShapesOfTheList) {
