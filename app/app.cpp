@@ -193,7 +193,8 @@ void runFrame() {
                 if (done) {
                     stopWatching();
                     restartLevelFromFile();
-                    showMenuNotice("THAT WAS THE SOLUTION: YOUR TURN");
+                    showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS THE SOLUTION: YOUR TURN"
+                                                             : "THE SOLUTION DID NOT FINISH THE LEVEL");
                 } else {
                     levelChecks(level);
                 }

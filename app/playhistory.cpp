@@ -66,6 +66,8 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events) {
 
 void markRunCheated() { cheated = true; }
 
+static const long WATCH_GRACE_STEPS = 250;
+
 bool playWatchedTick(Level* level, WorldEvents* events) {
     if (level->lastStepTime == -1 || history.level() != level) {
         playTick(level, StepKeys(), events);
@@ -86,7 +88,9 @@ bool playWatchedTick(Level* level, WorldEvents* events) {
     }
     gameClock = now;
     if (completed) lastWatchCompletedAt = history.step();
-    return completed;
+    // A solution that does not finish its level (a damaged one) ends a
+    // little after its last key.
+    return completed || history.step() >= watchedSteps() + WATCH_GRACE_STEPS;
 }
 
 void noteLevelDone(const Level* level) {

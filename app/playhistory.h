@@ -23,7 +23,8 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events);
 void noteLevelDone(const Level* level);
 // While a stored solution plays: one step per tick call, each with the
 // solution's keys for that step, so a frame of any length replays it
-// exactly. True when the level was completed by it.
+// exactly. True when it is over: the level completed (lastWatchCompletedAt
+// says when), or five seconds after its last key without that.
 bool playWatchedTick(Level* level, WorldEvents* events);
 // Ctrl+N filled the crystal count: this run sets no record.
 void markRunCheated();

@@ -5,7 +5,6 @@
 
 #include "core/gamestate.h"
 #include "core/keys.h"
-#include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "pack/vfile.h"
 #include "world/replay.h"
@@ -24,8 +23,9 @@ static const size_t MAX_SOLUTION_BYTES = 1 << 20;
 std::string solutionPathForCurrentLevel() {
     const Level* level = game.currentLevel;
     if (!level || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return "";
+    // The list's own level: SHOW SOLUTION restarts it from that file, also
+    // when the quick save was playing.
     const char* path = levelList.entries[game.levelIndex].path;
-    if (std::strcmp(path, levelLoadedFrom(level)) != 0) return "";
     static const char prefix[] = "data/level/";
     if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return "";
     std::string name = path + sizeof prefix - 1;

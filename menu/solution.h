@@ -6,8 +6,8 @@
 
 struct Level;
 
-// The stored solution file of the current level, when it was loaded from its
-// list's own file and one is stored ("" otherwise).
+// The stored solution file of the current list level, when one is stored
+// ("" otherwise).
 std::string solutionPathForCurrentLevel();
 // Reads that solution and starts showing it on the current Level (which the
 // caller has just restarted). False when there is none or it cannot be read.
