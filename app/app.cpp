@@ -260,6 +260,8 @@ void runMainLoop() {
 }
 
 int shutDown() {
+    playHistory().clear();  // its snapshots hold pointers into the level
+    stopWatching();
     writeConfig(configPath, options);
     freeFonts();
     if (game.menuHead) freeMenus();
