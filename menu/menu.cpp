@@ -101,7 +101,12 @@ void runMenus() {
     } else if (r > 0) {
         freeMenus();
         openMenu(r);
-        if (game.menuHead) followTrail(from, selected, game.menuHead);
+        if (!game.menuHead) return;
+        // A menu that reopens itself (the website button) keeps its highlight.
+        if (r == from && selected >= 1 && selected < MENU_BUTTONS && game.menuHead->buttons[selected].defined != -1)
+            game.menuHead->selected = selected;
+        else
+            followTrail(from, selected, game.menuHead);
     }
 }
 

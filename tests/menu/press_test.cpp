@@ -210,4 +210,20 @@ TEST_F(Press, RecordedPlayReplaysTheSame) {
     endPlay(&replay);
 }
 
+// The website button reopens the main menu: the highlight stays on it, so a
+// second Enter does not start a new game.
+TEST_F(Press, WebsiteKeepsItsHighlight) {
+    FakeOpener opener(dir);
+    mkdir("doc", 0755);
+    writeFile("doc/orvane.url", "[InternetShortcut]\nURL=https://example.org/\n");
+    begin();
+    for (int i = 1; i < MainButton::Website; i++) tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, MainButton::Website);
+    tap(KEY_RETURN);
+    EXPECT_EQ(head(), MenuType::Main);
+    EXPECT_EQ(game.menuHead->selected, MainButton::Website);
+    tap(KEY_DOWN);
+    EXPECT_EQ(game.menuHead->selected, MainButton::About);
+}
+
 }  // namespace
