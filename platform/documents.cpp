@@ -1,5 +1,6 @@
 #include "platform/documents.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -26,8 +27,15 @@ int openDocument(const char* target) {
         if (c == '\\') c = '/';
     char program[] = "xdg-open";
     char* argv[] = {program, &arg[0], nullptr};
+    // The browser's own chatter stays out of the game's log; its exit status
+    // still tells whether the page opened.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, program, &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (rc != 0) {
         std::printf("I cannot open %s: xdg-open is not available (%s)\n", arg.c_str(), std::strerror(rc));
         return 1;

@@ -46,6 +46,19 @@ TEST(Documents, OpeningDoesNotWait) {
     EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
 }
 
+// What the opener prints (a browser's warnings) stays out of the game's log.
+TEST(Documents, OpenerOutputStaysOutOfTheLog) {
+    ScratchDir dir;
+    FakeOpener opener(dir, 0, "echo browser noise; echo browser error >&2\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(openDocument("doc/rules.html"), 0);
+    EXPECT_EQ(reapAll(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(readFile("opened.txt"), "doc/rules.html\n");
+}
+
 TEST(Documents, MissingOrFailingOpenerIsReported) {
     ScratchDir dir;
     {
