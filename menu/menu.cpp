@@ -165,7 +165,9 @@ int menuInput(Menu* m) {
         lastMouseY = game.mouseY;
         mouseMoved = 1;
     }
-    if (m->menuStyle != MENU_STYLE_NO_HOVER && mouseMoved) {
+    // A click picks the button under the pointer even when the keyboard
+    // moved the highlight since the pointer last moved.
+    if (m->menuStyle != MENU_STYLE_NO_HOVER && (mouseMoved || game.mouseButton)) {
         for (int i = 1; i < MENU_BUTTONS; ++i) {
             const MenuButton& b = m->buttons[i];
             if (b.cell < 0) continue;

@@ -226,4 +226,19 @@ TEST_F(Press, WebsiteKeepsItsHighlight) {
     EXPECT_EQ(game.menuHead->selected, MainButton::About);
 }
 
+// A click acts on the button under the pointer, even when the keyboard moved
+// the highlight away from it after the pointer came to rest.
+TEST_F(Press, ClickActsWhereThePointerIs) {
+    begin();
+    pointAt(MainButton::Options);
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, MainButton::About);
+    harness::pressMouse();
+    harness::runFrames(2);
+    harness::releaseMouse();
+    harness::runFrames(20);
+    EXPECT_EQ(head(), MenuType::Option);
+}
+
 }  // namespace
