@@ -90,8 +90,11 @@ void freeMenus() {
 void runMenus() {
     checkDocuments();
     if (!game.menuHead) return;
-    int from = game.menuHead->type, selected = game.menuHead->selected;
-    int r = menuInput(game.menuHead);
+    Menu* head = game.menuHead;
+    int from = head->type;
+    int r = menuInput(head);
+    // The entry that acted: a click may have picked it in this very frame.
+    int selected = head->selected;
     if (r == -1) {
         freeMenus();
         trailLength = 0;

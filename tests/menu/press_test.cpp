@@ -238,7 +238,10 @@ TEST_F(Press, ClickActsWhereThePointerIs) {
     harness::runFrames(2);
     harness::releaseMouse();
     harness::runFrames(20);
-    EXPECT_EQ(head(), MenuType::Option);
+    ASSERT_EQ(head(), MenuType::Option);
+    tap(KEY_ESCAPE);  // back to the entry that was clicked
+    ASSERT_EQ(head(), MenuType::Main);
+    EXPECT_EQ(game.menuHead->selected, MainButton::Options);
 }
 
 }  // namespace
