@@ -55,6 +55,9 @@ int start(const char* gameDir) {
         return r;
     }
     active = true;
+    // A real window reports where the pointer is as it opens; here it rests
+    // at the corner, so the first moveMouse is a move.
+    moveMouse(0, 0);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/video.h"
+#include "menu/menu.h"
 #include "world/level.h"
 #include "world/player.h"
 
@@ -34,6 +35,7 @@ int remembered = 0;
 Move rememberedMove;
 
 bool mouseDown = false, mouseFresh = false, mouseHeldOver = false;
+bool pointerSeen = false;
 
 int arrowIndex(int sym) {
     for (int i = 0; i < 4; i++)
@@ -140,6 +142,7 @@ void resetInput() {
     std::memset(heldOver, 0, sizeof heldOver);
     remembered = 0;
     mouseDown = mouseFresh = mouseHeldOver = false;
+    pointerSeen = false;
 }
 
 // Alt+Plus / Alt+Minus (the keypad's too, and = for Plus without Shift):
@@ -181,6 +184,13 @@ void applyInputEvent(const SDL_Event& event) {
         windowToPicture(&x, &y);
         game.mouseX = x;
         game.mouseY = y;
+        if (!pointerSeen) {
+            // The first report is where the pointer rests as the window
+            // opens under it: only a later move hovers over a menu button.
+            pointerSeen = true;
+            lastMouseX = x;
+            lastMouseY = y;
+        }
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "app/harness.h"
+#include "app/input.h"
 #include "flow.h"
 #include "helpers.h"
 #include "menu/levellist.h"
@@ -242,6 +243,21 @@ TEST_F(Press, ClickActsWhereThePointerIs) {
     tap(KEY_ESCAPE);  // back to the entry that was clicked
     ASSERT_EQ(head(), MenuType::Main);
     EXPECT_EQ(game.menuHead->selected, MainButton::Options);
+}
+
+// A window that opens under a resting pointer keeps New Game highlighted:
+// only a move of the pointer hovers.
+TEST_F(Press, PointerRestingAsTheWindowOpensDoesNotHover) {
+    begin();
+    resetInput();  // as at start-up: the pointer has not been seen yet
+    pointAt(MainButton::Continue);
+    harness::runFrames(5);
+    EXPECT_EQ(game.menuHead->selected, MainButton::NewGame);
+    const Menu* m = game.menuHead;
+    const MenuButton& b = m->buttons[MainButton::Continue];
+    harness::moveMouse(m->x + b.x + 24, m->y + b.y + 12);
+    harness::runFrames(2);
+    EXPECT_EQ(game.menuHead->selected, MainButton::Continue);
 }
 
 }  // namespace
