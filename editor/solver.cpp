@@ -1,0 +1,167 @@
+// Today the search is the headless player's "solve" command in a child
+// process: it owns its own copy of the world, and cancelling it is a signal.
+#include "editor/solver.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+std::string programBeside(const char* name, const char* fallback) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+        buf[n] = 0;
+        std::string dir(buf);
+        dir = dir.substr(0, dir.rfind('/') + 1);
+        std::string p = dir + name;
+        if (access(p.c_str(), X_OK) == 0) return p;
+    }
+    return fallback ? fallback : name;
+}
+
+void SolverJob::start(const SolveRequest& req) {
+    cancel();
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        status_ = SolveStatus();
+        status_.state = SolveStatus::Running;
+        status_.budget = req.budgetSeconds;
+        status_.message = "searching";
+    }
+    cancel_ = false;
+    running_ = true;
+    thread_ = std::thread(&SolverJob::run, this, req);
+}
+
+void SolverJob::cancel() {
+    cancel_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+SolveStatus SolverJob::status() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return status_;
+}
+
+void SolverJob::finish(const SolveStatus& s) {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        status_ = s;
+    }
+    running_ = false;
+}
+
+void SolverJob::run(SolveRequest req) {
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    SolveStatus s;
+    s.budget = req.budgetSeconds;
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+
+    char outPath[] = "/tmp/gd-editor-solve-XXXXXX";
+    int outFd = mkstemp(outPath);
+    if (outFd < 0) {
+        s.state = SolveStatus::Failed;
+        s.message = "cannot start the search: no temporary file";
+        finish(s);
+        return;
+    }
+    std::string keysTmp = req.keysPath + ".part";
+    std::string budget = std::to_string(req.budgetSeconds);
+    std::vector<std::string> args = {req.solverExe, "solve", req.levelPath, "--out", keysTmp, "--budget", budget};
+    if (!req.cellsPath.empty()) {
+        args.push_back("--cells");
+        args.push_back(req.cellsPath);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+    posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        close(outFd);
+        unlink(outPath);
+        s.state = SolveStatus::Failed;
+        s.message = "cannot start the solver " + req.solverExe;
+        finish(s);
+        return;
+    }
+
+    int wstatus = 0;
+    bool cancelled = false;
+    for (;;) {
+        pid_t w = waitpid(pid, &wstatus, WNOHANG);
+        if (w == pid) break;
+        if (cancel_.load()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            cancelled = true;
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            status_.seconds = elapsed();
+        }
+        usleep(5000);
+    }
+    s.seconds = elapsed();
+
+    // What the solver said about its effort.
+    std::string said;
+    lseek(outFd, 0, SEEK_SET);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(outFd, buf, sizeof buf)) > 0 && said.size() < 65536) said.append(buf, size_t(n));
+    close(outFd);
+    unlink(outPath);
+
+    long states = -1, steps = 0;
+    size_t seen = 0;
+    double secs = 0;
+    size_t at;
+    if (cancelled) {
+        unlink(keysTmp.c_str());
+        s.state = SolveStatus::Cancelled;
+        s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
+    } else if ((at = said.find("solved:")) != std::string::npos &&
+               std::sscanf(said.c_str() + at, "solved: %ld states expanded, %ld steps, %lf s", &states, &steps,
+                           &secs) == 3 &&
+               WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
+               std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
+        s.state = SolveStatus::Solved;
+        s.states = states;
+        s.steps = steps;
+        s.keysPath = req.keysPath;
+        s.message = "solved in " + std::to_string(steps) + " steps";
+    } else if ((at = said.find("no solution:")) != std::string::npos &&
+               std::sscanf(said.c_str() + at, "no solution: %ld states expanded, %zu seen, %lf s", &states, &seen,
+                           &secs) == 3) {
+        unlink(keysTmp.c_str());
+        s.state = SolveStatus::GaveUp;
+        s.states = states;
+        char m[160];
+        std::snprintf(m, sizeof m, "no solution found in %.0f s and %ld states: not proof it is impossible", secs,
+                      states);
+        s.message = m;
+    } else {
+        unlink(keysTmp.c_str());
+        s.state = SolveStatus::Failed;
+        std::string first = said.substr(0, said.find('\n'));
+        s.message = "the search failed" + (first.empty() ? std::string() : ": " + first);
+    }
+    finish(s);
+}
