@@ -1,0 +1,151 @@
+// The background search: a solution, a give-up, a cancel, and the window's
+// frame loop running beside it (the ThreadSanitizer build runs these too).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "editor/app.h"
+#include "editor/model.h"
+#include "editor/solver.h"
+#include "world/replay.h"
+
+namespace {
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char d[] = "/tmp/gd-editor-solve-test-XXXXXX";
+        path = mkdtemp(d);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+std::string writeLevel(const std::string& dir, const LevelDoc& d) {
+    std::string p = dir + "/level.dat", err;
+    EXPECT_EQ(writeTextFile(p, formatLevel(d), &err), 0) << err;
+    return p;
+}
+
+SolveStatus waitFor(SolverJob& job, double seconds) {
+    auto t0 = std::chrono::steady_clock::now();
+    while (job.running() &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return job.status();
+}
+
+SolveRequest request(const std::string& dir, const std::string& level, double budget) {
+    SolveRequest r;
+    r.levelPath = level;
+    r.keysPath = dir + "/level.keys";
+    r.solverExe = GDPLAY_FALLBACK;
+    r.budgetSeconds = budget;
+    return r;
+}
+
+// A crystal sealed in hard walls and four crates in an open cave: the goal
+// is never reached and the crates give far too many states to finish soon.
+LevelDoc bigCave() {
+    LevelDoc d;
+    const int crates[4][2] = {{4, 4}, {14, 4}, {6, 9}, {13, 10}};
+    for (const auto& c : crates) d.grid[c[1]][c[0]] = 'J';
+    d.grid[7][9] = d.grid[7][11] = d.grid[6][10] = d.grid[8][10] = 'X';
+    d.grid[7][10] = '0';
+    d.target = 1;
+    return d;
+}
+
+TEST(EditorSolver, FindsASolutionAndSavesItsKeyScript) {
+    TempDir t;
+    LevelDoc d;
+    d.grid[1][4] = '0';
+    d.target = 1;
+    std::string level = writeLevel(t.path, d);
+    SolverJob job;
+    job.start(request(t.path, level, 20));
+    SolveStatus s = waitFor(job, 30);
+    ASSERT_EQ(s.state, SolveStatus::Solved) << s.message;
+    EXPECT_GT(s.steps, 0);
+    EXPECT_GT(s.states, 0);
+    // The script plays the level to its end with the game's rules.
+    KeyScript script;
+    std::string err;
+    ASSERT_EQ(loadKeyScript(s.keysPath.c_str(), &script, &err), 0) << err;
+    PlaySession play;
+    beginPlay(&play, level.c_str());
+    EXPECT_EQ(runKeyScript(&play, script).outcome, PLAY_COMPLETED);
+    endPlay(&play);
+}
+
+TEST(EditorSolver, GivingUpSaysAfterHowLongAndHowManyStates) {
+    TempDir t;
+    LevelDoc d;
+    // The crystal sits sealed in hard walls: it counts, but cannot be had.
+    d.grid[6][9] = 'X';
+    d.grid[6][11] = 'X';
+    d.grid[5][10] = 'X';
+    d.grid[7][10] = 'X';
+    d.grid[6][10] = '0';
+    d.target = 1;
+    SolverJob job;
+    job.start(request(t.path, writeLevel(t.path, d), 20));
+    SolveStatus s = waitFor(job, 30);
+    ASSERT_EQ(s.state, SolveStatus::GaveUp) << s.message;
+    EXPECT_GT(s.states, 0);
+    EXPECT_NE(s.message.find("states"), std::string::npos) << s.message;
+    EXPECT_NE(s.message.find(" s "), std::string::npos) << s.message;
+    EXPECT_EQ(access((t.path + "/level.keys").c_str(), F_OK), -1);
+}
+
+TEST(EditorSolver, AMissingSolverIsAFailureNotASolution) {
+    TempDir t;
+    SolveRequest r = request(t.path, writeLevel(t.path, LevelDoc()), 5);
+    r.solverExe = t.path + "/no-such-program";
+    SolverJob job;
+    job.start(r);
+    EXPECT_EQ(waitFor(job, 10).state, SolveStatus::Failed);
+}
+
+TEST(EditorThreads, CancelStopsTheSearchWithin100ms) {
+    TempDir t;
+    SolverJob job;
+    job.start(request(t.path, writeLevel(t.path, bigCave()), 120));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(job.running());
+    auto t0 = std::chrono::steady_clock::now();
+    job.cancel();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 100.0);
+    EXPECT_FALSE(job.running());
+    EXPECT_EQ(job.status().state, SolveStatus::Cancelled);
+}
+
+TEST(EditorThreads, FramesRunWhileTheSolverSearches) {
+    TempDir t;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(t.path.c_str()), 0);
+    {
+        EditorApp app;
+        ASSERT_EQ(app.start(""), 0);
+        app.editor().reset(bigCave());
+        app.startSolve();
+        ASSERT_TRUE(app.solver().running());
+        // Editing goes on; each change restarts the search on the new level.
+        for (int i = 0; i < 60; i++) {
+            if (i % 10 == 0) app.editor().paint(3 + i / 10, 12, '-');
+            app.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(app.solver().running());
+        app.solver().cancel();
+        app.shutDown();
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace
