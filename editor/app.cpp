@@ -779,8 +779,9 @@ void EditorApp::drawBottom() {
             std::snprintf(line, sizeof line, "SOLVING %.1f s of %.0f s%s   F6 cancels", st.seconds, st.budget,
                           st.states >= 0 ? (" states " + std::to_string(st.states)).c_str() : "");
         } else if (st.state == SolveStatus::Solved) {
-            std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   F7 plays it", st.steps,
-                          st.states, st.seconds);
+            std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   %s", st.steps, st.states,
+                          st.seconds,
+                          solveRev_ == ed_.revision() ? "F7 plays it" : "(an earlier version: F6 again)");
         } else {
             std::snprintf(line, sizeof line, "%s", st.message.c_str());
         }

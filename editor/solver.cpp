@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +102,8 @@ void SolverJob::run(SolveRequest req) {
         return;
     }
 
+    // The search yields to the window: frames stay on time on a busy machine.
+    setpriority(PRIO_PROCESS, id_t(pid), 10);
     int wstatus = 0;
     bool cancelled = false;
     for (;;) {
