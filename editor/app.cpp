@@ -343,6 +343,8 @@ void EditorApp::playbackFrame() {
     double ms = double(now - lastTicks_);
     if (ms > 200) ms = 200;
     if (!paused_ && outcome_.empty()) stepDebt_ += ms * speed_ / STEP_MS;
+    if (stepOnce_) stepDebt_ = 1;  // one step while paused
+    stepOnce_ = false;
     while (stepDebt_ >= 1 && outcome_.empty()) {
         stepDebt_ -= 1;
         uint8_t k = script_.keysAt(scriptStep_);
@@ -373,9 +375,16 @@ void EditorApp::handleEvent(const SDL_Event& ev) {
         return;
     }
     if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F10) {
-        quit_ = true;
+        // Unsaved work is not dropped on one key press.
+        if (ed_.modified() && !quitArmed_) {
+            quitArmed_ = true;
+            say("the level has unsaved changes: F10 again quits without saving");
+        } else {
+            quit_ = true;
+        }
         return;
     }
+    if (ev.type == SDL_KEYDOWN) quitArmed_ = false;
     if (mode_ != Edit) {
         if (ev.type == SDL_KEYDOWN) playKey(ev);
         return;
@@ -389,24 +398,14 @@ void EditorApp::playKey(const SDL_Event& ev) {
     SDLKey k = ev.key.keysym.sym;
     if (k == SDLK_ESCAPE) {
         endPlay();
-        say(mode_ == Edit ? "back to editing" : "");
+        say("back to editing");
         return;
     }
     if (mode_ != Playback) return;
     if (k == SDLK_SPACE) paused_ = !paused_;
-    else if (k == SDLK_n && paused_) stepDebt_ = 1.0 + 1e-9, paused_ = true;
+    else if (k == SDLK_n && paused_) stepOnce_ = true;
     else if (k == SDLK_f) speed_ = std::min(16, speed_ * 2);
     else if (k == SDLK_s) speed_ = std::max(1, speed_ / 2);
-    if (k == SDLK_n && paused_) {
-        // One step even while paused.
-        bool p = paused_;
-        paused_ = false;
-        unsigned keep = lastTicks_;
-        lastTicks_ = ticks();
-        playbackFrame();
-        lastTicks_ = keep;
-        paused_ = p;
-    }
 }
 
 void EditorApp::editKey(const SDL_Event& ev) {
@@ -820,7 +819,7 @@ void EditorApp::drawOverlay() {
             "F5              play it; ESC returns to editing",
             "F6              can it be solved? (again: cancel)",
             "F7              play the solution: SPACE pause, N step, F/S speed",
-            "F10             quit",
+            "F10             quit (twice with unsaved changes)",
         };
         smallText(x, y, 2, "LEVEL EDITOR KEYS");
         y += 24;

@@ -83,6 +83,7 @@ private:
     std::vector<std::string> openChoices_;
     int openIndex_ = 0;
     bool quit_ = false;
+    bool quitArmed_ = false;
 
     Level* level_ = nullptr;  // the preview, and the level being played
     SDL_Surface* canvas_ = nullptr;
@@ -91,6 +92,7 @@ private:
     KeyScript script_;
     long scriptStep_ = 0;
     bool paused_ = false;
+    bool stepOnce_ = false;
     int speed_ = 1;
     double stepDebt_ = 0;
     unsigned lastTicks_ = 0;

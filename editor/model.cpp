@@ -236,7 +236,7 @@ const std::vector<PaletteEntry>& palette() {
         {'E', "SEED", "becomes a crystal when something lands on it"},
         {'J', "CRATE", "pushed in all four directions, never falls"},
         {'C', "ICE", "an object that stops on it slides on"},
-        {'P', "TELEPORTER", "what stops on it jumps to its target; Ctrl+click to link"},
+        {'P', "TELEPORTER", "what stops on it jumps to its target (T links)"},
         {'%', "PISTON", "lifts what rests on it by one cell"},
         {'&', "GRAVITY SWITCH", "bump it: the level turns upside down"},
     };
