@@ -15,6 +15,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
+#include "audio/worldevents.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
@@ -178,7 +179,8 @@ void EditorApp::shutDown() {
     solver_.cancel();
     stopMusic();
     if (level_) {
-        freeLevel(level_);
+        freeLevel(level_, &events_);
+    playWorldEvents(&events_);
         delete level_;
         level_ = nullptr;
     }
@@ -300,11 +302,14 @@ void EditorApp::beginPlay(bool playback) {
         return;
     }
     clearKeyState();
-    freeLevel(level_);
+    freeLevel(level_, &events_);
+    playWorldEvents(&events_);
     *game.player = Player();
     game.scenario = 0;
     game.levelIndex = 0;
-    if (loadLevel(level_, lp.c_str()) != 0) {
+    int read = loadLevel(level_, lp.c_str(), &events_);
+    playWorldEvents(&events_);
+    if (read != 0) {
         say("the game cannot read this level");
         previewRev_ = ~0u;
         return;
@@ -328,7 +333,8 @@ void EditorApp::endPlay() {
 void EditorApp::playFrame() {
     advanceGameClock();
     if (outcome_.empty()) {
-        gameTick(level_);
+        gameTick(level_, heldStepKeys(), &events_);
+        playWorldEvents(&events_);
         if (game.crystalsCollected >= level_->crystalTarget) {
             outcome_ = "LEVEL COMPLETED";
         } else if (game.player->dead) {
@@ -347,13 +353,11 @@ void EditorApp::playbackFrame() {
     stepOnce_ = false;
     while (stepDebt_ >= 1 && outcome_.empty()) {
         stepDebt_ -= 1;
-        uint8_t k = script_.keysAt(scriptStep_);
-        keyState[KEY_UP] = (k & PLAY_UP) != 0;
-        keyState[KEY_DOWN] = (k & PLAY_DOWN) != 0;
-        keyState[KEY_LEFT] = (k & PLAY_LEFT) != 0;
-        keyState[KEY_RIGHT] = (k & PLAY_RIGHT) != 0;
+        StepKeys k;
+        k.held = script_.keysAt(scriptStep_);
         gameClock += STEP_MS;
-        gameTick(level_);
+        gameTick(level_, k, &events_);
+        playWorldEvents(&events_);
         scriptStep_++;
         if (game.crystalsCollected >= level_->crystalTarget) outcome_ = "SOLUTION COMPLETES THE LEVEL";
         else if (game.player->dead) outcome_ = "THE PROSPECTOR DIED";
@@ -626,11 +630,13 @@ void EditorApp::refreshPreview() {
     LevelDoc d = ed_.doc();
     // The preview shows the cave as it starts; no song starts with it.
     if (writeTextFile(lp, formatLevel(d), &err) != 0) return;
-    freeLevel(level_);
+    freeLevel(level_, &events_);
+    playWorldEvents(&events_);
     *game.player = Player();
     game.player->x = game.player->y = -1000;  // hidden unless there is a start
     game.currentLevel = level_;
-    loadLevel(level_, lp.c_str());
+    loadLevel(level_, lp.c_str(), &events_);
+    playWorldEvents(&events_);
     game.crystalsCollected = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/check.h"
 #include "editor/model.h"
 #include "editor/solver.h"
+#include "core/stepio.h"
 #include "world/replay.h"
 
 struct Level;
@@ -86,6 +87,7 @@ private:
     bool quitArmed_ = false;
 
     Level* level_ = nullptr;  // the preview, and the level being played
+    WorldEvents events_;      // what its loads and steps ask to be played
     SDL_Surface* canvas_ = nullptr;
     SDL_Surface* textSurf_ = nullptr;
     std::string outcome_;
