@@ -163,8 +163,10 @@ int EditorApp::start(const std::string& path) {
                                      f->Amask);
     gTextSurf = textSurf_;
 
-    char dir[] = "/tmp/gd-editor-XXXXXX";
-    if (mkdtemp(dir)) workDir_ = dir;
+    std::string tmpl = scratchFolder() + "/gd-editor-XXXXXX";
+    std::vector<char> dir(tmpl.begin(), tmpl.end());
+    dir.push_back(0);
+    if (mkdtemp(dir.data())) workDir_ = dir.data();
     // The solver runs apart from the file layer: give it the game's timings.
     cellsPath_ = workDir_ + "/cells.txt";
     if (extractEntry("data/cells.txt", cellsPath_) != 0) cellsPath_.clear();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "editor/files.h"
 #include "tools/gdplay/levels.h"
 
 std::vector<std::string> lintFile(const std::string& path) { return lintLevel(path); }
@@ -40,9 +41,11 @@ void locate(LintMessage* m, const LevelDoc& doc) {
 }  // namespace
 
 std::vector<LintMessage> lintDoc(const LevelDoc& doc) {
-    char path[] = "/tmp/gd-editor-lint-XXXXXX";
+    std::string tmpl = scratchFolder() + "/gd-editor-lint-XXXXXX";
+    std::vector<char> path(tmpl.begin(), tmpl.end());
+    path.push_back(0);
     std::vector<LintMessage> out;
-    int fd = mkstemp(path);
+    int fd = mkstemp(path.data());
     if (fd < 0) {
         out.push_back({"cannot check: no temporary file", -1, -1});
         return out;
@@ -51,7 +54,7 @@ std::vector<LintMessage> lintDoc(const LevelDoc& doc) {
     bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
     close(fd);
     if (ok) {
-        for (const std::string& s : lintFile(path)) {
+        for (const std::string& s : lintFile(path.data())) {
             LintMessage m;
             m.text = s;
             locate(&m, doc);
@@ -60,6 +63,6 @@ std::vector<LintMessage> lintDoc(const LevelDoc& doc) {
     } else {
         out.push_back({"cannot check: temporary file not written", -1, -1});
     }
-    unlink(path);
+    unlink(path.data());
     return out;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/model.h"
 #include "pack/vfile.h"
@@ -54,6 +55,11 @@ int copyFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::string scratchFolder() {
+    static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return dir;
+}
 
 std::string freeLevelPath() {
     for (int i = 1; i < 1000; i++) {

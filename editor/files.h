@@ -7,6 +7,9 @@
 constexpr const char* CUSTOM_LIST = "data/levels_custom.txt";
 constexpr const char* CUSTOM_DIR = "data/custom";
 
+// Where short-lived files go: memory-backed when the system has such a
+// folder, so drawing and checking never wait on the disk.
+std::string scratchFolder();
 // The first data/custom/levelNN.dat that does not exist yet.
 std::string freeLevelPath();
 // Creates the folders above a file path. 0, or -1.
