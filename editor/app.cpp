@@ -245,7 +245,11 @@ void EditorApp::save(bool confirmed) {
     }
     ed_.markSaved();
     std::string listNote;
-    if (addToList(CUSTOM_LIST, path_, &err) != 0) listNote = "; " + err;
+    // The game reads list paths relative to its folder, at most 79 characters.
+    if (path_.rfind("data/", 0) != 0 || path_.find("..") != std::string::npos || path_.size() > 79)
+        listNote = "; not in My Levels (only levels under data/ can be)";
+    else if (addToList(CUSTOM_LIST, path_, &err) != 0)
+        listNote = "; " + err;
     say("saved " + path_ + listNote);
 }
 
