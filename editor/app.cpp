@@ -171,6 +171,16 @@ int EditorApp::start(const std::string& path) {
     cellsPath_ = workDir_ + "/cells.txt";
     if (extractEntry("data/cells.txt", cellsPath_) != 0) cellsPath_.clear();
 
+    // Decoration pictures: Cells 221-249 that are not a frame of another's
+    // animation.
+    for (int n = 221; n <= 249; n++) {
+        bool frame = false;
+        for (int m = 221; m <= 249 && !frame; m++)
+            for (int i = 0; m != n && i < cellTable[m].frameCount && i < CELL_MAX_FRAMES; i++)
+                if (cellTable[m].frames[i] == n) frame = true;
+        if (!frame && cellTable[n].bitmap > 0) decoCells_.push_back(n);
+    }
+
     if (!path.empty()) openLevel(path);
     else newLevel();
     lastTicks_ = ticks();
@@ -521,8 +531,12 @@ void EditorApp::editKey(const SDL_Event& ev) {
     }
     case SDLK_k: stopMusic(); break;
     case SDLK_l: decoLayer_ = 1 - decoLayer_; break;
-    case SDLK_COMMA: decoIndex_ = (decoIndex_ + 28) % 29; break;
-    case SDLK_PERIOD: decoIndex_ = (decoIndex_ + 1) % 29; break;
+    case SDLK_COMMA:
+    case SDLK_PERIOD: {
+        int n = int(decoCells_.size());
+        if (n) decoIndex_ = (decoIndex_ + (k == SDLK_PERIOD ? 1 : n - 1)) % n;
+        break;
+    }
     case SDLK_LEFTBRACKET:
     case SDLK_RIGHTBRACKET: {
         const auto& p = palette();
@@ -588,7 +602,7 @@ void EditorApp::editMouse(const SDL_Event& ev) {
             break;
         case Flood: ed_.floodFill(col, row, brush_); break;
         case DecoTool: {
-            int cell = 221 + decoIndex_;
+            int cell = decoCell();
             // Centred on the pointer, at full-size pixel positions.
             ed_.addDeco({(mx - GRID_X) * 4 / 3 - 20, (my - GRID_Y) * 4 / 3 - 20, cell, decoLayer_});
             break;
@@ -746,8 +760,8 @@ void EditorApp::drawSide() {
     smallText(SIDE_X, y, 1, "MUSIC " + (song.empty() ? std::string("NONE") : song));
     y += 17;
     if (tool_ == DecoTool) {
-        smallText(SIDE_X, y, 1, "DECO " + std::to_string(221 + decoIndex_) + " LAYER " + std::to_string(decoLayer_));
-        if (const Cell* cell = cellAt(221 + decoIndex_))
+        smallText(SIDE_X, y, 1, "DECO " + std::to_string(decoCell()) + " LAYER " + std::to_string(decoLayer_));
+        if (const Cell* cell = cellAt(decoCell()))
             if (SDL_Surface* bmp = bitmapSurface(cell->bitmap))
                 scaleBlit(bmp, cell->x, cell->y, std::min(cell->width, 40), std::min(cell->height, 40), 770, y - 8,
                           26, 26, (bmp->flags & SDL_SRCCOLORKEY) != 0);
