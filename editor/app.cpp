@@ -300,8 +300,8 @@ void EditorApp::startSolve() {
 
 void EditorApp::beginPlay(bool playback) {
     if (playback) {
-        SolveStatus st = solver_.status();
-        std::string kp = st.state == SolveStatus::Solved ? st.keysPath : keysPathFor(path_);
+        SearchStatus st = solver_.status();
+        std::string kp = st.state == SearchStatus::Solved ? st.keysPath : keysPathFor(path_);
         std::string err;
         if (loadKeyScript(kp.c_str(), &script_, &err) != 0) {
             say("no solution to play back: " + err);
@@ -790,27 +790,27 @@ void EditorApp::drawBottom() {
     for (size_t i = 1; i < lint_.size() && i < 4; i++, y += 15) smallText(14, y, 3, lint_[i].text);
     if (lint_.size() > 4) smallText(14, y, 3, "... and " + std::to_string(lint_.size() - 4) + " more"), y += 15;
     y = std::max(y, 540);
-    SolveStatus st = solver_.status();
-    if (st.state != SolveStatus::Idle) {
+    SearchStatus st = solver_.status();
+    if (st.state != SearchStatus::Idle) {
         const int bx = 4, bw = 592, bh = 14;
         frameRect(bx, y, bw, bh, rgb(160, 160, 180));
-        double frac = st.state == SolveStatus::Running ? (st.budget > 0 ? st.seconds / st.budget : 0) : 1.0;
-        uint32_t col = st.state == SolveStatus::Solved ? rgb(60, 200, 90)
-                       : st.state == SolveStatus::Running ? rgb(80, 140, 240) : rgb(200, 90, 60);
+        double frac = st.state == SearchStatus::Running ? (st.budget > 0 ? st.seconds / st.budget : 0) : 1.0;
+        uint32_t col = st.state == SearchStatus::Solved ? rgb(60, 200, 90)
+                       : st.state == SearchStatus::Running ? rgb(80, 140, 240) : rgb(200, 90, 60);
         fill(bx + 2, y + 2, int((bw - 4) * std::min(1.0, frac)), bh - 4, col);
         y += 17;
         char line[200];
-        if (st.state == SolveStatus::Running) {
+        if (st.state == SearchStatus::Running) {
             std::snprintf(line, sizeof line, "SOLVING %.1f s of %.0f s%s   F6 cancels", st.seconds, st.budget,
                           st.states >= 0 ? (" states " + std::to_string(st.states)).c_str() : "");
-        } else if (st.state == SolveStatus::Solved) {
+        } else if (st.state == SearchStatus::Solved) {
             std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   %s", st.steps, st.states,
                           st.seconds,
                           solveRev_ == ed_.revision() ? "F7 plays it" : "(an earlier version: F6 again)");
         } else {
             std::snprintf(line, sizeof line, "%s", st.message.c_str());
         }
-        smallText(4, y, st.state == SolveStatus::Solved ? 2 : 1, line);
+        smallText(4, y, st.state == SearchStatus::Solved ? 2 : 1, line);
         y += 17;
     }
     if (!status_.empty() && ticks() < statusUntil_) smallText(4, 584, 3, status_);

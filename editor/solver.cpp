@@ -32,8 +32,8 @@ void SolverJob::start(const SolveRequest& req) {
     cancel();
     {
         std::lock_guard<std::mutex> g(lock_);
-        status_ = SolveStatus();
-        status_.state = SolveStatus::Running;
+        status_ = SearchStatus();
+        status_.state = SearchStatus::Running;
         status_.budget = req.budgetSeconds;
         status_.message = "searching";
     }
@@ -47,12 +47,12 @@ void SolverJob::cancel() {
     if (thread_.joinable()) thread_.join();
 }
 
-SolveStatus SolverJob::status() const {
+SearchStatus SolverJob::status() const {
     std::lock_guard<std::mutex> g(lock_);
     return status_;
 }
 
-void SolverJob::finish(const SolveStatus& s) {
+void SolverJob::finish(const SearchStatus& s) {
     {
         std::lock_guard<std::mutex> g(lock_);
         status_ = s;
@@ -63,14 +63,14 @@ void SolverJob::finish(const SolveStatus& s) {
 void SolverJob::run(SolveRequest req) {
     using Clock = std::chrono::steady_clock;
     auto t0 = Clock::now();
-    SolveStatus s;
+    SearchStatus s;
     s.budget = req.budgetSeconds;
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
 
     char outPath[] = "/tmp/gd-editor-solve-XXXXXX";
     int outFd = mkstemp(outPath);
     if (outFd < 0) {
-        s.state = SolveStatus::Failed;
+        s.state = SearchStatus::Failed;
         s.message = "cannot start the search: no temporary file";
         finish(s);
         return;
@@ -96,7 +96,7 @@ void SolverJob::run(SolveRequest req) {
     if (rc != 0) {
         close(outFd);
         unlink(outPath);
-        s.state = SolveStatus::Failed;
+        s.state = SearchStatus::Failed;
         s.message = "cannot start the solver " + req.solverExe;
         finish(s);
         return;
@@ -138,14 +138,14 @@ void SolverJob::run(SolveRequest req) {
     size_t at;
     if (cancelled) {
         unlink(keysTmp.c_str());
-        s.state = SolveStatus::Cancelled;
+        s.state = SearchStatus::Cancelled;
         s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
     } else if ((at = said.find("solved:")) != std::string::npos &&
                std::sscanf(said.c_str() + at, "solved: %ld states expanded, %ld steps, %lf s", &states, &steps,
                            &secs) == 3 &&
                WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
                std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
-        s.state = SolveStatus::Solved;
+        s.state = SearchStatus::Solved;
         s.states = states;
         s.steps = steps;
         s.keysPath = req.keysPath;
@@ -154,7 +154,7 @@ void SolverJob::run(SolveRequest req) {
                std::sscanf(said.c_str() + at, "no solution: %ld states expanded, %zu seen, %lf s", &states, &seen,
                            &secs) == 3) {
         unlink(keysTmp.c_str());
-        s.state = SolveStatus::GaveUp;
+        s.state = SearchStatus::GaveUp;
         s.states = states;
         char m[160];
         std::snprintf(m, sizeof m, "no solution found in %.0f s and %ld states: not proof it is impossible", secs,
@@ -162,7 +162,7 @@ void SolverJob::run(SolveRequest req) {
         s.message = m;
     } else {
         unlink(keysTmp.c_str());
-        s.state = SolveStatus::Failed;
+        s.state = SearchStatus::Failed;
         std::string first = said.substr(0, said.find('\n'));
         s.message = "the search failed" + (first.empty() ? std::string() : ": " + first);
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-struct SolveStatus {
+struct SearchStatus {
     enum State { Idle, Running, Solved, GaveUp, Cancelled, Failed };
     State state = Idle;
     long states = -1;        // states searched; -1 while not known
@@ -39,14 +39,14 @@ public:
     // Stops the search and returns once it has stopped.
     void cancel();
     bool running() const { return running_.load(); }
-    SolveStatus status() const;
+    SearchStatus status() const;
 
 private:
     void run(SolveRequest req);
-    void finish(const SolveStatus& s);
+    void finish(const SearchStatus& s);
 
     mutable std::mutex lock_;
-    SolveStatus status_;
+    SearchStatus status_;
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};

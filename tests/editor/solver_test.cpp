@@ -30,7 +30,7 @@ std::string writeLevel(const std::string& dir, const LevelDoc& d) {
     return p;
 }
 
-SolveStatus waitFor(SolverJob& job, double seconds) {
+SearchStatus waitFor(SolverJob& job, double seconds) {
     auto t0 = std::chrono::steady_clock::now();
     while (job.running() &&
            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds)
@@ -67,8 +67,8 @@ TEST(EditorSolver, FindsASolutionAndSavesItsKeyScript) {
     std::string level = writeLevel(t.path, d);
     SolverJob job;
     job.start(request(t.path, level, 20));
-    SolveStatus s = waitFor(job, 30);
-    ASSERT_EQ(s.state, SolveStatus::Solved) << s.message;
+    SearchStatus s = waitFor(job, 30);
+    ASSERT_EQ(s.state, SearchStatus::Solved) << s.message;
     EXPECT_GT(s.steps, 0);
     EXPECT_GT(s.states, 0);
     // The script plays the level to its end with the game's rules.
@@ -93,8 +93,8 @@ TEST(EditorSolver, GivingUpSaysAfterHowLongAndHowManyStates) {
     d.target = 1;
     SolverJob job;
     job.start(request(t.path, writeLevel(t.path, d), 20));
-    SolveStatus s = waitFor(job, 30);
-    ASSERT_EQ(s.state, SolveStatus::GaveUp) << s.message;
+    SearchStatus s = waitFor(job, 30);
+    ASSERT_EQ(s.state, SearchStatus::GaveUp) << s.message;
     EXPECT_GT(s.states, 0);
     EXPECT_NE(s.message.find("states"), std::string::npos) << s.message;
     EXPECT_NE(s.message.find(" s "), std::string::npos) << s.message;
@@ -107,7 +107,7 @@ TEST(EditorSolver, AMissingSolverIsAFailureNotASolution) {
     r.solverExe = t.path + "/no-such-program";
     SolverJob job;
     job.start(r);
-    EXPECT_EQ(waitFor(job, 10).state, SolveStatus::Failed);
+    EXPECT_EQ(waitFor(job, 10).state, SearchStatus::Failed);
 }
 
 TEST(EditorThreads, CancelStopsTheSearchWithin100ms) {
@@ -121,7 +121,7 @@ TEST(EditorThreads, CancelStopsTheSearchWithin100ms) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 100.0);
     EXPECT_FALSE(job.running());
-    EXPECT_EQ(job.status().state, SolveStatus::Cancelled);
+    EXPECT_EQ(job.status().state, SearchStatus::Cancelled);
 }
 
 TEST(EditorThreads, FramesRunWhileTheSolverSearches) {
