@@ -12,4 +12,4 @@ run=()
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
     run=(setarch "$(uname -m)" -R)
 fi
-"${run[@]}" build-tsan/tests/tests_editor --gtest_filter='EditorThreads.*:EditorSolver.*'
+"${run[@]}" build-tsan/tests/tests_editor --gtest_filter='EditorThreads.*:EditorSolver.*:Window.*'
