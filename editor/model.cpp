@@ -151,6 +151,13 @@ int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error) {
         *error = "cannot open " + path;
         return -1;
     }
+    // A level is a few kilobytes; anything this large is not one.
+    in.seekg(0, std::ios::end);
+    if (in.tellg() > std::streamoff(1 << 20)) {
+        *error = path + " is too large to be a level";
+        return -1;
+    }
+    in.seekg(0);
     std::ostringstream ss;
     ss << in.rdbuf();
     return parseLevel(ss.str(), out, error);

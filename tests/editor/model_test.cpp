@@ -317,6 +317,16 @@ TEST(EditorFiles, IncompleteFilesAreRefused) {
     }
 }
 
+TEST(EditorFiles, MissingAndHugeFilesAreRefused) {
+    LevelDoc d;
+    std::string err;
+    EXPECT_EQ(loadLevelDoc("/nonexistent/level.dat", &d, &err), -1);
+    std::string path = writeTemp(std::string(2 << 20, '+'));
+    EXPECT_EQ(loadLevelDoc(path, &d, &err), -1);
+    EXPECT_NE(err.find("too large"), std::string::npos) << err;
+    unlink(path.c_str());
+}
+
 TEST(EditorFiles, AFailedWriteKeepsTheOldFile) {
     std::string err;
     EXPECT_EQ(writeTextFile("/nonexistent-folder/x.dat", "x", &err), -1);
