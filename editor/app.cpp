@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -385,10 +386,18 @@ void EditorApp::playbackFrame() {
 // --- input --------------------------------------------------------------
 
 void EditorApp::handleEvent(const SDL_Event& ev) {
+    // The game's input keeps the pointer in picture coordinates, whatever
+    // the window's scale.
     applyInputEvent(ev);
-    if (ev.type == SDL_MOUSEMOTION) {
-        mouseX_ = ev.motion.x;
-        mouseY_ = ev.motion.y;
+    if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
+        if (ev.type != SDL_MOUSEMOTION && !pointerSeen_) {
+            // No motion yet: the press itself says where the pointer is.
+            game.mouseX = ev.button.x;
+            game.mouseY = ev.button.y;
+        }
+        pointerSeen_ = pointerSeen_ || ev.type == SDL_MOUSEMOTION;
+        mouseX_ = game.mouseX;
+        mouseY_ = game.mouseY;
     }
     if (ev.type == SDL_QUIT) {
         quit_ = true;
@@ -551,8 +560,7 @@ void EditorApp::editKey(const SDL_Event& ev) {
 }
 
 void EditorApp::editMouse(const SDL_Event& ev) {
-    int mx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-    int my = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+    int mx = mouseX_, my = mouseY_;
     if (overlay_ != NoOverlay) {
         if (ev.type == SDL_MOUSEBUTTONDOWN && overlay_ == Help) overlay_ = NoOverlay;
         return;
@@ -591,6 +599,8 @@ void EditorApp::editMouse(const SDL_Event& ev) {
         case Brush:
             ed_.beginStroke();
             ed_.paint(col, row, brush_);
+            dragCol_ = col;
+            dragRow_ = row;
             dragging_ = true;
             break;
         case RectFill:
@@ -625,8 +635,14 @@ void EditorApp::editMouse(const SDL_Event& ev) {
         return;
     }
     if (ev.type == SDL_MOUSEMOTION && dragging_ && onGrid) {
-        if (tool_ == Brush) ed_.paint(col, row, brush_);
-        else if (tool_ == RectFill || tool_ == SelectTool)
+        if (tool_ == Brush) {
+            // A fast drag skips cells between two events: paint the line.
+            int n = std::max(std::abs(col - dragCol_), std::abs(row - dragRow_));
+            for (int i = 1; i <= n; i++)
+                ed_.paint(dragCol_ + (col - dragCol_) * i / n, dragRow_ + (row - dragRow_) * i / n, brush_);
+            dragCol_ = col;
+            dragRow_ = row;
+        } else if (tool_ == RectFill || tool_ == SelectTool)
             ed_.select(Rect{dragCol_, dragRow_, col >= dragCol_ ? col - dragCol_ + 1 : col - dragCol_ - 1,
                             row >= dragRow_ ? row - dragRow_ + 1 : row - dragRow_ - 1});
         return;

@@ -77,6 +77,7 @@ private:
     int dragCol_ = -1, dragRow_ = -1;
     bool dragging_ = false;
     int mouseX_ = 0, mouseY_ = 0;
+    bool pointerSeen_ = false;
     Clip clip_;
     std::vector<LintMessage> lint_;
     unsigned lintRev_ = ~0u, previewRev_ = ~0u, solveRev_ = ~0u;
