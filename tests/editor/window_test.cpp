@@ -73,6 +73,31 @@ TEST_F(Window, SavingAFailingLevelAsksFirst) {
     EXPECT_EQ(listLevels(CUSTOM_LIST), std::vector<std::string>{app.path()});
 }
 
+TEST_F(Window, AFastDragPaintsTheWholeLineAsOneStep) {
+    auto mouse = [&](Uint8 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = Uint16(x);
+            e.motion.y = Uint16(y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = Uint16(x);
+            e.button.y = Uint16(y);
+        }
+        SDL_PushEvent(&e);
+    };
+    // Cells are 30 pixels on the screen: from cell 2,5 to cell 12,5.
+    mouse(SDL_MOUSEMOTION, 75, 165);
+    mouse(SDL_MOUSEBUTTONDOWN, 75, 165);
+    mouse(SDL_MOUSEMOTION, 375, 165);
+    mouse(SDL_MOUSEBUTTONUP, 375, 165);
+    frames(2);
+    for (int c = 2; c <= 12; c++) EXPECT_EQ(app.editor().doc().at(c, 5), '+') << c;
+    key(SDLK_z, KMOD_LCTRL);
+    EXPECT_TRUE(app.editor().doc() == LevelDoc());
+}
+
 TEST_F(Window, QuitWithUnsavedChangesTakesASecondPress) {
     app.editor().paint(5, 5, '-');
     key(SDLK_F10);
