@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/app.h"
+#include "app/config.h"
 #include "app/input.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -143,8 +144,12 @@ static void smallText(int x, int y, int font, const std::string& s) {
 int EditorApp::start(const std::string& path) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     game = GameState();
+    // The player's own options: the same window scale, figure and music
+    // setting as the game (the editor never writes them but for the
+    // window-scale keys, as the game does).
     options = Options();
-    options.music = 0;  // songs play only when previewed
+    readConfig(CONFIG_PATH, options);
+    options.showFps = 0;
     resetBitmapTable();
     mountArchive("patch.dat", -1);
     mountArchive("game.dat", -1);
@@ -193,7 +198,7 @@ void EditorApp::shutDown() {
     stopMusic();
     if (level_) {
         freeLevel(level_, &events_);
-    playWorldEvents(&events_);
+        playWorldEvents(&events_);
         delete level_;
         level_ = nullptr;
     }
@@ -299,6 +304,20 @@ void EditorApp::startSolve() {
 
 // --- play ---------------------------------------------------------------
 
+// Plays what the world asked for; the preview's loads leave the songs alone
+// (songs play in play and when previewed).
+void EditorApp::playEvents(bool music) {
+    if (!music) {
+        std::vector<WorldEvent>& l = events_.list;
+        l.erase(std::remove_if(l.begin(), l.end(),
+                               [](const WorldEvent& e) {
+                                   return e.type == WorldEvent::MusicStart || e.type == WorldEvent::MusicStop;
+                               }),
+                l.end());
+    }
+    playWorldEvents(&events_);
+}
+
 void EditorApp::beginPlay(bool playback) {
     if (playback) {
         SearchStatus st = solver_.status();
@@ -320,7 +339,7 @@ void EditorApp::beginPlay(bool playback) {
     }
     clearKeyState();
     freeLevel(level_, &events_);
-    playWorldEvents(&events_);
+    playEvents(false);
     *game.player = Player();
     game.scenario = 0;
     game.levelIndex = 0;
@@ -333,7 +352,6 @@ void EditorApp::beginPlay(bool playback) {
     }
     game.currentLevel = level_;
     game.crystalsCollected = 0;
-    if (!ed_.doc().music.empty()) startMusic(ed_.doc().music.c_str());
     outcome_.clear();
     resyncGameClock();
     mode_ = playback ? Playback : Play;
@@ -350,6 +368,7 @@ void EditorApp::endPlay() {
 void EditorApp::playFrame() {
     advanceGameClock();
     if (outcome_.empty()) {
+        keepLevelMusic(level_->hasMusic);
         gameTick(level_, heldStepKeys(), &events_);
         playWorldEvents(&events_);
         if (game.crystalsCollected >= level_->crystalTarget) {
@@ -392,8 +411,10 @@ void EditorApp::handleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
         if (ev.type != SDL_MOUSEMOTION && !pointerSeen_) {
             // No motion yet: the press itself says where the pointer is.
-            game.mouseX = ev.button.x;
-            game.mouseY = ev.button.y;
+            int x = ev.button.x, y = ev.button.y;
+            windowToPicture(&x, &y);
+            game.mouseX = x;
+            game.mouseY = y;
         }
         pointerSeen_ = pointerSeen_ || ev.type == SDL_MOUSEMOTION;
         mouseX_ = game.mouseX;
@@ -667,12 +688,12 @@ void EditorApp::refreshPreview() {
     // The preview shows the cave as it starts; no song starts with it.
     if (writeTextFile(lp, formatLevel(d), &err) != 0) return;
     freeLevel(level_, &events_);
-    playWorldEvents(&events_);
+    playEvents(false);
     *game.player = Player();
     game.player->x = game.player->y = -1000;  // hidden unless there is a start
     game.currentLevel = level_;
     loadLevel(level_, lp.c_str(), &events_);
-    playWorldEvents(&events_);
+    playEvents(false);
     game.crystalsCollected = 0;
 }
 

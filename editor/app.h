@@ -48,6 +48,7 @@ private:
     void drawBottom();
     void drawOverlay();
     void refreshPreview();
+    void playEvents(bool music);
     void beginPlay(bool playback);
     void endPlay();
     void playFrame();

@@ -11,14 +11,16 @@
 
 int main(int argc, char** argv) {
     setTickSource(SDL_GetTicks);
+    setSleepFunction(SDL_Delay);
     catchStopSignals();
     std::string path = argc > 1 ? argv[1] : "";
     EditorApp app;
     if (app.start(path) != 0) return 1;
+    // Paced as the game's frames: at most 60 a second, in play by its steps.
     while (!app.quitting()) {
+        uint32_t start = currentTicks();
         app.frame();
-        // The editor needs no more than a display's rate.
-        SDL_Delay(10);
+        if (!app.quitting()) sleepRestOfFrame(start);
     }
     app.shutDown();
     return 0;
