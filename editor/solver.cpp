@@ -2,6 +2,7 @@
 // process: it owns its own copy of the world, and cancelling it is a signal.
 #include "editor/solver.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -132,32 +133,62 @@ void SolverJob::run(SolveRequest req) {
     close(outFd);
     unlink(outPath);
 
+    // The solver's closing line, in either of the forms it has printed:
+    // "solved: N states expanded, S steps, T s" or "solved in S steps: N
+    // states, T s ..."; "no solution: ..." and "stopped: ..." end with
+    // "N states, T s" or "N states expanded, M seen, T s".
     long states = -1, steps = 0;
-    size_t seen = 0;
-    double secs = 0;
+    double secs = s.seconds;
     size_t at;
+    auto effort = [&](size_t from) {
+        for (size_t i = from; i < said.size() && said[i] != '\n'; i++) {
+            long n;
+            double t;
+            size_t seen;
+            const char* c = said.c_str() + i;
+            if (std::sscanf(c, "%ld states expanded, %zu seen, %lf s", &n, &seen, &t) == 3 ||
+                std::sscanf(c, "%ld states, %lf s", &n, &t) == 2) {
+                if (i == from || !std::isdigit(static_cast<unsigned char>(said[i - 1]))) {
+                    states = n;
+                    secs = t;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    bool solvedLine = false;
+    if ((at = said.find("solved:")) != std::string::npos)
+        solvedLine = std::sscanf(said.c_str() + at, "solved: %ld states expanded, %ld steps, %lf s", &states,
+                                 &steps, &secs) == 3;
+    else if ((at = said.find("solved in ")) != std::string::npos)
+        solvedLine = std::sscanf(said.c_str() + at, "solved in %ld steps:", &steps) == 1 && effort(at);
+    char m[200];
     if (cancelled) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::Cancelled;
         s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
-    } else if ((at = said.find("solved:")) != std::string::npos &&
-               std::sscanf(said.c_str() + at, "solved: %ld states expanded, %ld steps, %lf s", &states, &steps,
-                           &secs) == 3 &&
-               WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
+    } else if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
                std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
         s.state = SearchStatus::Solved;
         s.states = states;
         s.steps = steps;
         s.keysPath = req.keysPath;
         s.message = "solved in " + std::to_string(steps) + " steps";
-    } else if ((at = said.find("no solution:")) != std::string::npos &&
-               std::sscanf(said.c_str() + at, "no solution: %ld states expanded, %zu seen, %lf s", &states, &seen,
-                           &secs) == 3) {
+    } else if ((at = said.find("every state was tried")) != std::string::npos && effort(at)) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;
         s.states = states;
-        char m[160];
-        std::snprintf(m, sizeof m, "no solution found in %.0f s and %ld states: not proof it is impossible", secs,
+        std::snprintf(m, sizeof m, "no solution: every reachable state was tried (%ld states, %.0f s)", states,
+                      secs);
+        s.message = m;
+    } else if (((at = said.find("no solution:")) != std::string::npos ||
+                (at = said.find("stopped:")) != std::string::npos) &&
+               effort(at)) {
+        unlink(keysTmp.c_str());
+        s.state = SearchStatus::GaveUp;
+        s.states = states;
+        std::snprintf(m, sizeof m, "gave up after %.0f s and %ld states: not proof it is impossible", secs,
                       states);
         s.message = m;
     } else {
