@@ -40,12 +40,14 @@ void SolverJob::start(const SolveRequest& req) {
     }
     cancel_ = false;
     running_ = true;
-    thread_ = std::thread(&SolverJob::run, this, req);
+    // Detached: once it has said how the search ended it touches nothing of
+    // this job, so cancelling never waits for the killed process to be reaped.
+    std::thread(&SolverJob::run, this, req).detach();
 }
 
 void SolverJob::cancel() {
     cancel_ = true;
-    if (thread_.joinable()) thread_.join();
+    while (running_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 SearchStatus SolverJob::status() const {
@@ -112,7 +114,6 @@ void SolverJob::run(SolveRequest req) {
         if (w == pid) break;
         if (cancel_.load()) {
             kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
             cancelled = true;
             break;
         }
@@ -123,6 +124,17 @@ void SolverJob::run(SolveRequest req) {
         usleep(5000);
     }
     s.seconds = elapsed();
+    if (cancelled) {
+        // The process can run no more: say so, then reap it.
+        s.state = SearchStatus::Cancelled;
+        s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
+        finish(s);
+        waitpid(pid, &wstatus, 0);
+        close(outFd);
+        unlink(outPath);
+        unlink(keysTmp.c_str());
+        return;
+    }
 
     // What the solver said about its effort.
     std::string said;
@@ -164,11 +176,7 @@ void SolverJob::run(SolveRequest req) {
     else if ((at = said.find("solved in ")) != std::string::npos)
         solvedLine = std::sscanf(said.c_str() + at, "solved in %ld steps:", &steps) == 1 && effort(at);
     char m[200];
-    if (cancelled) {
-        unlink(keysTmp.c_str());
-        s.state = SearchStatus::Cancelled;
-        s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
-    } else if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
+    if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
                std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
         s.state = SearchStatus::Solved;
         s.states = states;

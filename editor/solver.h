@@ -36,7 +36,8 @@ public:
 
     // Starts a search; a running one is cancelled first.
     void start(const SolveRequest& req);
-    // Stops the search and returns once it has stopped.
+    // Stops the search and returns once it has stopped (the stopped process
+    // is reaped in the background).
     void cancel();
     bool running() const { return running_.load(); }
     SearchStatus status() const;
@@ -47,7 +48,6 @@ private:
 
     mutable std::mutex lock_;
     SearchStatus status_;
-    std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};
 };
