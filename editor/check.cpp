@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "editor/files.h"
-#include "tools/gdplay/levels.h"
+#include "tools/levelkit/levelkit.h"
 
 std::vector<std::string> lintFile(const std::string& path) { return lintLevel(path); }
 

@@ -84,23 +84,34 @@ TEST(EditorSolver, FindsASolutionAndSavesItsKeyScript) {
 }
 
 TEST(EditorSolver, GivingUpSaysAfterHowLongAndHowManyStates) {
-    TempDir t;
-    LevelDoc d;
-    // The crystal sits sealed in hard walls: it counts, but cannot be had.
-    d.grid[6][9] = 'X';
-    d.grid[6][11] = 'X';
-    d.grid[5][10] = 'X';
-    d.grid[7][10] = 'X';
-    d.grid[6][10] = '0';
-    d.target = 1;
-    SolverJob job;
-    job.start(request(t.path, writeLevel(t.path, d), 20));
-    SearchStatus s = waitFor(job, 30);
-    ASSERT_EQ(s.state, SearchStatus::GaveUp) << s.message;
-    EXPECT_GT(s.states, 0);
-    EXPECT_NE(s.message.find("states"), std::string::npos) << s.message;
-    EXPECT_NE(s.message.find(" s "), std::string::npos) << s.message;
-    EXPECT_EQ(access((t.path + "/level.keys").c_str(), F_OK), -1);
+    // A crystal sealed in hard walls: it counts, but cannot be had. In an
+    // empty cave every state is soon tried; with crates the time runs out.
+    struct Case {
+        const char* what;
+        bool crates;
+        double budget;
+        const char* says;
+    } cases[] = {
+        {"all tried", false, 20, "every reachable state was tried"},
+        {"time up", true, 1, "not proof it is impossible"},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        LevelDoc d = bigCave();
+        if (!c.crates)
+            for (auto& row : d.grid)
+                for (char& ch : row)
+                    if (ch == 'J') ch = ' ';
+        SolverJob job;
+        job.start(request(t.path, writeLevel(t.path, d), c.budget));
+        SearchStatus s = waitFor(job, 30);
+        ASSERT_EQ(s.state, SearchStatus::GaveUp) << c.what << ": " << s.message;
+        EXPECT_GT(s.states, 0) << c.what;
+        EXPECT_NE(s.message.find(c.says), std::string::npos) << c.what << ": " << s.message;
+        EXPECT_NE(s.message.find(std::to_string(s.states) + " states"), std::string::npos) << s.message;
+        EXPECT_NE(s.message.find(" s"), std::string::npos) << s.message;
+        EXPECT_EQ(access((t.path + "/level.keys").c_str(), F_OK), -1) << c.what;
+    }
 }
 
 TEST(EditorSolver, AMissingSolverIsAFailureNotASolution) {
