@@ -838,8 +838,11 @@ void EditorApp::drawBottom() {
         y += 17;
         char line[200];
         if (st.state == SearchStatus::Running) {
+            std::string more;
+            if (st.states >= 0) more += "   STATES " + std::to_string(st.states);
+            if (st.bestDistance >= 0) more += "   BEST DISTANCE " + std::to_string(st.bestDistance);
             std::snprintf(line, sizeof line, "SOLVING %.1f s of %.0f s%s   F6 cancels", st.seconds, st.budget,
-                          st.states >= 0 ? (" states " + std::to_string(st.states)).c_str() : "");
+                          more.c_str());
         } else if (st.state == SearchStatus::Solved) {
             std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   %s", st.steps, st.states,
                           st.seconds,

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,14 +90,30 @@ void SolverJob::run(SolveRequest req) {
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    // The solver prints its progress only to a terminal: give it one, and
+    // read what it says as it goes. Without one it writes to the file.
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    char slave[128] = {0};
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, slave, sizeof slave) != 0)) {
+        close(master);
+        master = -1;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, outFd, 1);
-    posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+    if (master >= 0) {
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        posix_spawn_file_actions_addopen(&fa, 1, slave, O_RDWR | O_NOCTTY, 0);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        posix_spawn_file_actions_addclose(&fa, master);
+    } else {
+        posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+        posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+    }
     pid_t pid = -1;
     int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {
+        if (master >= 0) close(master);
         close(outFd);
         unlink(outPath);
         s.state = SearchStatus::Failed;
@@ -107,9 +124,31 @@ void SolverJob::run(SolveRequest req) {
 
     // The search yields to the window: frames stay on time on a busy machine.
     setpriority(PRIO_PROCESS, id_t(pid), 10);
+    std::string said;
+    // Reads what the solver has printed; the latest progress line ("N states
+    // ... estimate D ...") goes to the status.
+    auto drain = [&] {
+        if (master < 0) return;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) said.append(buf, size_t(n));
+        if (said.size() > (1u << 20)) said.erase(0, said.size() - (1u << 19));
+        size_t e = said.rfind(" estimate ");
+        if (e == std::string::npos) return;
+        size_t from = said.find_last_of("\r\n", e);
+        long states;
+        int estimate;
+        if (std::sscanf(said.c_str() + (from == std::string::npos ? 0 : from + 1), "%ld states %*s estimate %d",
+                        &states, &estimate) == 2) {
+            std::lock_guard<std::mutex> g(lock_);
+            status_.states = states;
+            status_.bestDistance = estimate;
+        }
+    };
     int wstatus = 0;
     bool cancelled = false;
     for (;;) {
+        drain();
         pid_t w = waitpid(pid, &wstatus, WNOHANG);
         if (w == pid) break;
         if (cancel_.load()) {
@@ -127,9 +166,16 @@ void SolverJob::run(SolveRequest req) {
     if (cancelled) {
         // The process can run no more: say so, then reap it.
         s.state = SearchStatus::Cancelled;
-        s.message = "search cancelled after " + std::to_string(int(s.seconds)) + " s";
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            s.states = status_.states;
+        }
+        char m[120];
+        std::snprintf(m, sizeof m, "search cancelled after %.1f s", s.seconds);
+        s.message = m + (s.states >= 0 ? " and " + std::to_string(s.states) + " states" : "");
         finish(s);
         waitpid(pid, &wstatus, 0);
+        if (master >= 0) close(master);
         close(outFd);
         unlink(outPath);
         unlink(keysTmp.c_str());
@@ -137,7 +183,8 @@ void SolverJob::run(SolveRequest req) {
     }
 
     // What the solver said about its effort.
-    std::string said;
+    drain();
+    if (master >= 0) close(master);
     lseek(outFd, 0, SEEK_SET);
     char buf[4096];
     ssize_t n;
@@ -202,8 +249,12 @@ void SolverJob::run(SolveRequest req) {
     } else {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::Failed;
-        std::string first = said.substr(0, said.find('\n'));
-        s.message = "the search failed" + (first.empty() ? std::string() : ": " + first);
+        // Its last line says why.
+        std::string last = said;
+        while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' ')) last.pop_back();
+        size_t cut = last.find_last_of("\r\n");
+        if (cut != std::string::npos) last.erase(0, cut + 1);
+        s.message = "the search failed" + (last.empty() ? std::string() : ": " + last);
     }
     finish(s);
 }

@@ -165,12 +165,20 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
     }
 }
 
-TEST(EditorThreads, CancelStopsTheSearchWithin100ms) {
+TEST(EditorThreads, ProgressShowsAndCancelStopsTheSearchWithin100ms) {
     TempDir t;
     SolverJob job;
     job.start(request(t.path, writeLevel(t.path, bigCave()), 120));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The search reports its progress about once a second as it goes.
+    SearchStatus live;
+    for (int i = 0; i < 400 && live.states <= 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        live = job.status();
+    }
     ASSERT_TRUE(job.running());
+    EXPECT_GT(live.states, 0);
+    EXPECT_GE(live.bestDistance, 0);
+    EXPECT_GT(live.seconds, 0);
     auto t0 = std::chrono::steady_clock::now();
     job.cancel();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
