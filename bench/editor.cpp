@@ -1,10 +1,11 @@
 // The editor's frame time while searches keep every other core busy.
 //
 // One frame: input, lint when the level changed, the preview level drawn
-// and shrunk, palette, text, present. The window's own search runs, and one
-// more search per remaining core, on a level that cannot be finished soon.
+// and shrunk, palette, text, present. The window's search runs on every
+// other core, on a level that cannot be finished soon.
 // Every tenth frame paints a cell, as a drag of the mouse would. The goal:
-// the slowest frame under 16 ms.
+// every frame under 16 ms (over_16ms counts those that were not; on a
+// machine busy with other work the scheduler alone can cause a few).
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -47,21 +48,9 @@ void BM_EditorFrameWhileSolving(benchmark::State& state) {
         return;
     }
     app.editor().reset(busyCave());
-    std::string err, level = "/tmp/gd-bench-editor.dat";
-    writeTextFile(level, formatLevel(busyCave()), &err);
     app.startSolve();
-    unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::unique_ptr<SolverJob>> others;
-    for (unsigned i = 2; i < cores; i++) {
-        SolveRequest r;
-        r.levelPath = level;
-        r.keysPath = "/tmp/gd-bench-editor-" + std::to_string(i) + ".keys";
-        r.solverExe = GDPLAY_FALLBACK;
-        r.budgetSeconds = 120;
-        others.emplace_back(new SolverJob);
-        others.back()->start(r);
-    }
     double worst = 0, total = 0;
+    std::vector<double> times;
     long frames = 0;
     for (auto _ : state) {
         if (frames % 10 == 0) app.editor().paint(2 + int(frames / 10) % 16, 12, (frames / 10) % 2 ? '-' : ' ');
@@ -69,17 +58,19 @@ void BM_EditorFrameWhileSolving(benchmark::State& state) {
         app.frame();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, ms);
+        times.push_back(ms);
         if (getenv("GD_BENCH_TRACE") && ms > 16) fprintf(stderr, "frame %ld: %.1f ms\n", frames, ms);
         total += ms;
         frames++;
     }
     state.counters["frame_ms"] = frames ? total / double(frames) : 0;
     state.counters["worst_ms"] = worst;
-    state.counters["searches"] = double(others.size() + 1);
+    std::sort(times.begin(), times.end());
+    state.counters["p99_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+    state.counters["over_16ms"] = double(times.end() - std::upper_bound(times.begin(), times.end(), 16.0));
+    state.counters["search_threads"] = double(std::max(1, int(std::thread::hardware_concurrency()) - 1));
     state.counters["searching"] = app.solver().running() ? 1 : 0;
-    for (auto& o : others) o->cancel();
     app.shutDown();
-    unlink(level.c_str());
     if (chdir(cwd) != 0) return;
 }
 BENCHMARK(BM_EditorFrameWhileSolving)->Unit(benchmark::kMillisecond)->Iterations(600);

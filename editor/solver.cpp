@@ -2,6 +2,7 @@
 // process: it owns its own copy of the world, and cancelling it is a signal.
 #include "editor/solver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +82,10 @@ void SolverJob::run(SolveRequest req) {
     }
     std::string keysTmp = req.keysPath + ".part";
     std::string budget = std::to_string(req.budgetSeconds);
-    std::vector<std::string> args = {req.solverExe, "solve", req.levelPath, "--out", keysTmp, "--budget", budget};
+    // Every core but one: the window keeps its own.
+    std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    std::vector<std::string> args = {req.solverExe, "solve",  req.levelPath, "--out",   keysTmp,
+                                     "--budget",    budget,   "--threads",   threads};
     if (!req.cellsPath.empty()) {
         args.push_back("--cells");
         args.push_back(req.cellsPath);
