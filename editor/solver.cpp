@@ -41,6 +41,7 @@ void SolverJob::start(const SolveRequest& req) {
         status_.message = "searching";
     }
     cancel_ = false;
+    pid_ = 0;
     running_ = true;
     // Detached: once it has said how the search ended it touches nothing of
     // this job, so cancelling never waits for the killed process to be reaped.
@@ -48,7 +49,13 @@ void SolverJob::start(const SolveRequest& req) {
 }
 
 void SolverJob::cancel() {
-    cancel_ = true;
+    {
+        // The search stops here and now; its thread only tidies up.
+        std::lock_guard<std::mutex> g(lock_);
+        cancel_ = true;
+        if (pid_ > 0) kill(pid_, SIGKILL);
+    }
+    wake_.notify_all();
     while (running_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -126,6 +133,11 @@ void SolverJob::run(SolveRequest req) {
         return;
     }
 
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        pid_ = pid;
+        if (cancel_) kill(pid, SIGKILL);
+    }
     // The search yields to the window: frames stay on time on a busy machine.
     setpriority(PRIO_PROCESS, id_t(pid), 10);
     std::string said;
@@ -153,18 +165,27 @@ void SolverJob::run(SolveRequest req) {
     bool cancelled = false;
     for (;;) {
         drain();
-        pid_t w = waitpid(pid, &wstatus, WNOHANG);
-        if (w == pid) break;
+        // Seen to have ended, but not yet reaped: cancel() may still signal
+        // it until pid_ is cleared, and never a reused process id.
+        siginfo_t info{};
+        waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (info.si_pid == pid) {
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                pid_ = 0;
+            }
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::unique_lock<std::mutex> l(lock_);
         if (cancel_.load()) {
-            kill(pid, SIGKILL);
+            if (pid_ > 0) kill(pid_, SIGKILL);
+            pid_ = 0;
             cancelled = true;
             break;
         }
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            status_.seconds = elapsed();
-        }
-        usleep(5000);
+        status_.seconds = elapsed();
+        wake_.wait_for(l, std::chrono::milliseconds(5), [this] { return cancel_.load(); });
     }
     s.seconds = elapsed();
     if (cancelled) {

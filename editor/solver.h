@@ -3,6 +3,8 @@
 // editing, drawing and playing go on while it runs.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +52,8 @@ private:
     SearchStatus status_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};
+    std::condition_variable wake_;
+    int pid_ = 0;  // the search process while it may be signalled (under lock_)
 };
 
 // The program beside the running executable, or `fallback`.
