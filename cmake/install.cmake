@@ -51,5 +51,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/install_tree/ DESTINATION ${GD_INSTALL_DAT
 install(DIRECTORY ${GD_ICON_DIR}/hicolor DESTINATION share/icons)
 # A second program adds its own desktop entry and manual page here.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep.desktop DESTINATION share/applications)
+# The level editor, and beside it (not on the path) the headless player it
+# searches solutions with.
+gd_install_program(gleamdeep-editor)
+install(TARGETS gdplay RUNTIME DESTINATION ${GD_INSTALL_LIBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep-editor.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.Gleamdeep.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/dist/gleamdeep.6 DESTINATION share/man/man6)

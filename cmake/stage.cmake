@@ -12,6 +12,10 @@ if(TARGET gdpack)
   list(APPEND GD_STAGE_DEPS gdpack)
   list(APPEND GD_STAGE_ARGS -DGDPACK=$<TARGET_FILE:gdpack>)
 endif()
+if(TARGET gleamdeep-editor)
+  list(APPEND GD_STAGE_DEPS gleamdeep-editor gdplay)
+  list(APPEND GD_STAGE_ARGS -DEDITOR=$<TARGET_FILE:gleamdeep-editor> -DGDPLAY=$<TARGET_FILE:gdplay>)
+endif()
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND}
     -DSRC=${CMAKE_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DGAME=${GD_GAME_DIR}

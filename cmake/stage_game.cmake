@@ -105,6 +105,11 @@ foreach(d ${dirs})
 endforeach()
 
 file(COPY_FILE ${EXE} ${GAME}/gleamdeep ONLY_IF_DIFFERENT)
+# The level editor, and the headless player it searches with.
+if(EDITOR)
+  file(COPY_FILE ${EDITOR} ${GAME}/gleamdeep-editor ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${GDPLAY} ${GAME}/gdplay ONLY_IF_DIFFERENT)
+endif()
 
 # 4. What installing copies to the read-only data folder: the game folder as
 #    shipped, without the binary and with no player's file in it (fresh level

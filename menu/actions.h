@@ -15,7 +15,8 @@ void loadSavedGame();
 int restoreSavedGame();
 // Tells the player whether the quick save was written (saveLevel's result).
 void showSaveResult(int saveResult);
-// The list file of a scenario 1..6; any other number gives the easy list.
+// The list file of a scenario 1..7 (7: the player's own levels); any other
+// number gives the easy list.
 const char* scenarioListFile(int scenario);
 // 0 for a Level whose file could not be read (or none). Finishing such a
 // level moves on without marking it completed.

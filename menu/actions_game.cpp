@@ -26,8 +26,9 @@ const char* scenarioListFile(int scenario) {
     static const char* const lists[] = {
         "data/levels_easy.txt",  "data/levels_medium.txt", "data/levels_hard.txt",
         "data/levels_pack1.txt", "data/levels_pack2.txt",  "data/levels_pack3.txt",
+        "data/levels_custom.txt",  // the player's own levels, from the editor
     };
-    if (scenario < 1 || scenario > 6) return lists[0];
+    if (scenario < 1 || scenario > 7) return lists[0];
     return lists[scenario - 1];
 }
 

@@ -39,9 +39,10 @@ struct GameOverButton {
 struct QuitButton {
     enum : int32_t { Stay = 1, Quit = 2 };
 };
-// Buttons 1..6 read a scenario's list; 7 and 8 only set the scenario number.
+// Buttons 1..7 read a scenario's list (7: the player's own levels); 8 only
+// sets the scenario number.
 struct ScenarioButton {
-    enum : int32_t { First = 1, LastList = 6, LastNumber = 8, Back = 9 };
+    enum : int32_t { First = 1, LastList = 7, LastNumber = 8, Back = 9 };
 };
 struct LevelSelectButton {
     enum : int32_t { Up = 1, Down = 2, Start = 3 };

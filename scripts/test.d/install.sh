@@ -177,7 +177,7 @@ out=$(HOME=$home XDG_DATA_HOME=$tmp/file "$inst/games/gleamdeep" 2>&1) || rc=$?
 # shellcheck disable=SC2016  # expanded by the fake program
 printf '#!/bin/sh\necho "ran in $(pwd) with $*"\n' >"$inst/lib/games/gleamdeep/gleamdeep-editor"
 chmod +x "$inst/lib/games/gleamdeep/gleamdeep-editor"
-ln -s gleamdeep "$inst/games/gleamdeep-editor"
+ln -sfn gleamdeep "$inst/games/gleamdeep-editor"
 out=$(cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/xdg "$inst/games/gleamdeep-editor" a.dat)
 [ "$out" = "ran in $player with a.dat" ] || bad "the editor hook ran '$out'"
 

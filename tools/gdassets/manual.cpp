@@ -126,10 +126,16 @@ a crystal on a monster to crush it. What is left depends on the monster.</p>
 )";
     rows(h, MONSTERS, sizeof MONSTERS / sizeof MONSTERS[0]);
     h += R"(<h2>Scenarios and progress</h2>
-<p>Choose one of six scenarios: easy, medium, hard and three further packs. In the level
+<p>Choose one of seven scenarios: easy, medium, hard, three further packs and your own caves. In the level
 list a tick marks each cave you have finished, a star the next one to play and a grey stone
 the others; you may start any cave of the list. Finished caves stay marked the next time you
 play, because the game writes your progress back into the scenario's list.</p>
+<h2>Your own caves</h2>
+<p>Start <code>gleamdeep-editor</code> beside the game to build caves of your own: paint with
+the mouse from a palette of every kind, play the cave at once with <kbd>F5</kbd> and ask with
+<kbd>F6</kbd> whether it can be finished; the editor searches and shows you the way. Every cave
+you save appears in the seventh scenario, MY LEVELS, with its progress kept like the others.
+<kbd>F1</kbd> in the editor lists every key.</p>
 <h2>Saving</h2>
 <p>Press <kbd>Ctrl</kbd>+<kbd>S</kbd> (or choose SAVE in the game menu) to keep the cave
 exactly as it is, monsters and all; <kbd>Ctrl</kbd>+<kbd>L</kbd> or LOAD brings it back.

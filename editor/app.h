@@ -1,0 +1,105 @@
+// The editor's window: drawing, input and the modes (edit, play, playback).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor/check.h"
+#include "editor/model.h"
+#include "editor/solver.h"
+#include "core/stepio.h"
+#include "world/replay.h"
+
+struct Level;
+struct SDL_Surface;
+union SDL_Event;
+
+class EditorApp {
+public:
+    // Video, data, sound and the first document (the file at `path`, or a
+    // new cave). 0, or -1 when the window cannot be opened.
+    int start(const std::string& path);
+    void shutDown();
+    // One frame: input, the current mode, drawing, presenting.
+    void frame();
+    bool quitting() const { return quit_; }
+    // Handles one event (frame drains the queue through here).
+    void handleEvent(const SDL_Event& ev);
+
+    Editor& editor() { return ed_; }
+    SolverJob& solver() { return solver_; }
+    const std::string& statusText() const { return status_; }
+    const std::string& path() const { return path_; }
+    // Starts the search of the level as it is now.
+    void startSolve();
+    void save(bool confirmed);
+
+private:
+    enum Mode { Edit, Play, Playback };
+    enum Tool { Brush, RectFill, Flood, SelectTool, DecoTool, LinkTool };
+    enum Overlay { NoOverlay, Help, ConfirmSave, OpenList, TitleEntry };
+
+    void editKey(const SDL_Event& ev);
+    void editMouse(const SDL_Event& ev);
+    void playKey(const SDL_Event& ev);
+    void drawEdit();
+    void drawGrid();
+    void drawPalette();
+    void drawSide();
+    void drawBottom();
+    void drawOverlay();
+    void refreshPreview();
+    void playEvents(bool music);
+    void beginPlay(bool playback);
+    void endPlay();
+    void playFrame();
+    void playbackFrame();
+    void openLevel(const std::string& p);
+    void newLevel();
+    void exportList();
+    bool cellAtMouse(int mx, int my, int* col, int* row) const;
+    void say(const std::string& s);
+
+    Editor ed_;
+    SolverJob solver_;
+    std::string path_;
+    std::string status_;
+    unsigned statusUntil_ = 0;
+    std::string workDir_;
+    std::string cellsPath_;
+    Mode mode_ = Edit;
+    Tool tool_ = Brush;
+    Overlay overlay_ = NoOverlay;
+    char brush_ = '+';
+    int decoIndex_ = 0;
+    std::vector<int> decoCells_;
+    int decoCell() const { return decoCells_.empty() ? 221 : decoCells_[size_t(decoIndex_) % decoCells_.size()]; }
+    int decoLayer_ = 0;
+    int linkFrom_ = -1;
+    int dragCol_ = -1, dragRow_ = -1;
+    bool dragging_ = false;
+    int mouseX_ = 0, mouseY_ = 0;
+    bool pointerSeen_ = false;
+    Clip clip_;
+    std::vector<LintMessage> lint_;
+    unsigned lintRev_ = ~0u, previewRev_ = ~0u, solveRev_ = ~0u;
+    bool solveWanted_ = false;
+    unsigned solveRestartAt_ = 0;
+    std::string titleDraft_;
+    std::vector<std::string> openChoices_;
+    int openIndex_ = 0;
+    bool quit_ = false;
+    bool quitArmed_ = false;
+
+    Level* level_ = nullptr;  // the preview, and the level being played
+    WorldEvents events_;      // what its loads and steps ask to be played
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Surface* textSurf_ = nullptr;
+    std::string outcome_;
+    KeyScript script_;
+    long scriptStep_ = 0;
+    bool paused_ = false;
+    bool stepOnce_ = false;
+    int speed_ = 1;
+    double stepDebt_ = 0;
+    unsigned lastTicks_ = 0;
+};

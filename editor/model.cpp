@@ -1,0 +1,449 @@
+#include "editor/model.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <algorithm>
+
+namespace {
+
+bool inside(int col, int row) {
+    return col >= 0 && col < EDIT_COLS && row >= 0 && row < EDIT_ROWS;
+}
+int cellIndex(int col, int row) { return row * EDIT_COLS + col; }
+
+std::string trimEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+LevelDoc::LevelDoc() {
+    for (int r = 0; r < EDIT_ROWS; r++)
+        for (int c = 0; c < EDIT_COLS; c++)
+            grid[r][c] = (r == 0 || c == 0 || r == EDIT_ROWS - 1 || c == EDIT_COLS - 1) ? '+' : ' ';
+    grid[1][1] = 'S';
+}
+
+bool LevelDoc::operator==(const LevelDoc& o) const {
+    return title == o.title && std::memcmp(grid, o.grid, sizeof grid) == 0 && target == o.target &&
+           music == o.music && graphic == o.graphic && demo == o.demo && decos == o.decos &&
+           links == o.links && extra == o.extra;
+}
+
+char LevelDoc::at(int col, int row) const { return inside(col, row) ? grid[row][col] : 0; }
+
+std::string formatLevel(const LevelDoc& d) {
+    std::string out = d.title + "\n";
+    for (int r = 0; r < EDIT_ROWS; r++) {
+        out.append(d.grid[r], EDIT_COLS);
+        out += '\n';
+    }
+    char buf[96];
+    for (const auto& l : d.links) {
+        std::snprintf(buf, sizeof buf, "TELEPORT %d %d %d %d\n", l.first % EDIT_COLS, l.first / EDIT_COLS,
+                      l.second % EDIT_COLS, l.second / EDIT_COLS);
+        out += buf;
+    }
+    if (d.demo) out += "DEMO\n";
+    if (d.graphic) out += "GRAPHIC " + std::to_string(d.graphic) + "\n";
+    if (!d.music.empty()) out += "MUSIC " + d.music + "\n";
+    for (const EditDeco& e : d.decos) {
+        std::snprintf(buf, sizeof buf, "DECOXY %d %d %d %d\n", e.x, e.y, e.cell, e.layer);
+        out += buf;
+    }
+    for (const std::string& x : d.extra) out += x + "\n";
+    out += "CRYSTALS " + std::to_string(d.target) + "\n";
+    return out;
+}
+
+int parseLevel(const std::string& text, LevelDoc* out, std::string* error) {
+    LevelDoc d;
+    d.music.clear();
+    d.target = 0;
+    size_t p = 0, n = text.size();
+    auto nextLine = [&](std::string* line) {
+        if (p >= n) return false;
+        size_t e = text.find('\n', p);
+        if (e == std::string::npos) e = n;
+        *line = text.substr(p, e - p);
+        p = e + 1;
+        return true;
+    };
+    std::string line;
+    if (!nextLine(&line)) {
+        *error = "the file is empty";
+        return -1;
+    }
+    // The game keeps at most 79 characters of the title.
+    d.title = trimEnd(line).substr(0, 79);
+    for (int r = 0; r < EDIT_ROWS; r++) {
+        if (p >= n) {
+            *error = "the file ends inside the grid (row " + std::to_string(r) + ")";
+            return -1;
+        }
+        bool ended = false;
+        for (int c = 0; c < EDIT_COLS; c++) {
+            if (ended || p >= n) {
+                d.grid[r][c] = ' ';
+                continue;
+            }
+            char ch = text[p];
+            if (ch == '\n' || ch == '\r') {
+                ended = true;
+                d.grid[r][c] = ' ';
+                continue;
+            }
+            // A NUL leaves the cell empty, as a space does.
+            d.grid[r][c] = ch == 0 ? ' ' : ch;
+            p++;
+        }
+        // The rest of the row's line is not part of the grid.
+        size_t e = text.find('\n', p);
+        p = e == std::string::npos ? n : e + 1;
+    }
+    bool found = false;
+    std::vector<std::pair<int, int>> teleports;
+    while (nextLine(&line)) {
+        std::string l = trimEnd(line);
+        std::istringstream in(l);
+        std::string w;
+        in >> w;
+        int a, b, c, e;
+        if (w == "CRYSTALS") {
+            if (std::sscanf(l.c_str(), " CRYSTALS %d", &a) == 1) d.target = a;
+            found = true;
+            break;
+        } else if (w == "TELEPORT" && std::sscanf(l.c_str(), " TELEPORT %d %d %d %d", &a, &b, &c, &e) == 4 &&
+                   inside(a, b) && inside(c, e)) {
+            teleports.push_back({cellIndex(a, b), cellIndex(c, e)});
+        } else if (w == "DEMO") {
+            d.demo = true;
+        } else if (w == "MUSIC") {
+            char name[80];
+            if (std::sscanf(l.c_str(), " MUSIC %79s", name) == 1) d.music = name;
+        } else if (w == "GRAPHIC" && std::sscanf(l.c_str(), " GRAPHIC %d", &a) == 1) {
+            d.graphic = a;
+        } else if (w == "DECO" && std::sscanf(l.c_str(), " DECO %d %d %d %d", &a, &b, &c, &e) == 4) {
+            d.decos.push_back({a * 40, b * 40, c, e});
+        } else if (w == "DECOXY" && std::sscanf(l.c_str(), " DECOXY %d %d %d %d", &a, &b, &c, &e) == 4) {
+            d.decos.push_back({a, b, c, e});
+        } else if (!l.empty()) {
+            d.extra.push_back(l);
+        }
+    }
+    if (!found) {
+        *error = "no CRYSTALS line: the game would not read this level";
+        return -1;
+    }
+    // A link only means something on a pad; the game keeps the last line.
+    for (const auto& t : teleports)
+        if (d.grid[t.first / EDIT_COLS][t.first % EDIT_COLS] == 'P') d.links[t.first] = t.second;
+    *out = d;
+    return 0;
+}
+
+int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot open " + path;
+        return -1;
+    }
+    // A level is a few kilobytes; anything this large is not one.
+    in.seekg(0, std::ios::end);
+    if (in.tellg() > std::streamoff(1 << 20)) {
+        *error = path + " is too large to be a level";
+        return -1;
+    }
+    in.seekg(0);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseLevel(ss.str(), out, error);
+}
+
+int writeTextFile(const std::string& path, const std::string& text, std::string* error) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            *error = "cannot write " + path;
+            return -1;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        *error = "cannot write " + path;
+        return -1;
+    }
+    return 0;
+}
+
+const std::vector<PaletteEntry>& palette() {
+    static const std::vector<PaletteEntry> table = {
+        {' ', "EMPTY", "nothing: the player walks, things fall"},
+        {'<', "EMPTY <", "empty, as a space"},
+        {'>', "EMPTY >", "empty, as a space"},
+        {'S', "PLAYER START", "where the prospector starts; exactly one"},
+        {'m', "FADER", "monster; vanishes when crushed"},
+        {'n', "BREAKER", "monster; breaks brittle walls around it when crushed"},
+        {'o', "DROPPER", "monster; leaves a red crystal when crushed"},
+        {'p', "BURSTER", "monster; turns the 3x3 around it into crystals"},
+        {'+', "WALL", "solid wall"},
+        {'5', "WALL 5", "solid wall, other picture"},
+        {'6', "WALL 6", "solid wall, other picture"},
+        {'7', "WALL 7", "solid wall, other picture"},
+        {'8', "WALL 8", "solid wall, other picture"},
+        {'z', "WALL Z", "solid wall, other picture"},
+        {'(', "WALL (", "solid wall, other picture"},
+        {')', "WALL )", "solid wall, other picture"},
+        {'X', "HARD WALL", "a burst leaves it, an explosion does not"},
+        {'A', "HARD WALL A", "a burst leaves it, an explosion does not"},
+        {'e', "SET WALL E", "wall drawn by the graphic set"},
+        {'f', "SET WALL F", "wall drawn by the graphic set"},
+        {'g', "SET WALL G", "wall drawn by the graphic set"},
+        {'h', "SET WALL H", "wall drawn by the graphic set"},
+        {'i', "SET WALL I", "wall drawn by the graphic set"},
+        {'j', "SET WALL J", "wall drawn by the graphic set"},
+        {'k', "SET WALL K", "wall drawn by the graphic set"},
+        {'l', "SET WALL L", "wall drawn by the graphic set"},
+        {'q', "SET WALL Q", "wall drawn by the graphic set"},
+        {'v', "SET WALL V", "wall drawn by the graphic set"},
+        {'w', "SET WALL W", "wall drawn by the graphic set"},
+        {'x', "SET WALL X", "wall drawn by the graphic set"},
+        {'y', "SET WALL Y", "wall drawn by the graphic set"},
+        {'-', "SOIL", "dug away by walking into it"},
+        {'I', "SOIL I", "soil, other picture"},
+        {'V', "SOIL V", "soil, other picture"},
+        {'W', "SOIL W", "soil, other picture"},
+        {'a', "SOIL A", "soil, other picture"},
+        {'b', "SOIL B", "soil, other picture"},
+        {'c', "SOIL C", "soil, other picture"},
+        {'0', "CRYSTAL", "collect it; counts toward the target"},
+        {'1', "CRYSTAL 1", "crystal, other cut"},
+        {'2', "CRYSTAL 2", "crystal, other cut"},
+        {'Z', "CRYSTAL Z", "crystal, other cut"},
+        {'F', "CRYSTAL F", "crystal, other cut"},
+        {'G', "CRYSTAL G", "crystal, other cut"},
+        {'H', "CRYSTAL H", "crystal, other cut"},
+        {'Y', "CRYSTAL Y", "crystal, other cut"},
+        {'*', "ROCK", "falls, rolls off round things, pushed sideways"},
+        {'D', "ROCK D", "rock, other picture"},
+        {'N', "ROLLER", "once pushed keeps rolling; kills what it hits"},
+        {'T', "BOMB", "explodes 250 ms after something lands on it"},
+        {'O', "FRAGILE", "glass: falls, shatters when bumped"},
+        {'@', "DISSOLVER", "falls; beside chalk both vanish"},
+        {'R', "DISSOLVER R", "dissolver, other picture"},
+        {'#', "CHALK", "dissolves beside a dissolver"},
+        {'B', "BRITTLE", "breaks when something lands on it"},
+        {'E', "SEED", "becomes a crystal when something lands on it"},
+        {'J', "CRATE", "pushed in all four directions, never falls"},
+        {'C', "ICE", "an object that stops on it slides on"},
+        {'P', "TELEPORTER", "what stops on it jumps to its target (T links)"},
+        {'%', "PISTON", "lifts what rests on it by one cell"},
+        {'&', "GRAVITY SWITCH", "bump it: the level turns upside down"},
+    };
+    return table;
+}
+
+const PaletteEntry* paletteEntry(char ch) {
+    for (const PaletteEntry& e : palette())
+        if (e.ch == ch) return &e;
+    return nullptr;
+}
+
+void Editor::reset(const LevelDoc& doc) {
+    doc_ = doc;
+    saved_ = doc;
+    undo_.clear();
+    redo_.clear();
+    sel_ = Rect();
+    strokeDepth_ = 0;
+    changed();
+}
+
+// Keeps the state before a change; inside a stroke only the first change.
+void Editor::checkpoint() {
+    if (strokeDepth_ > 0) {
+        if (strokeSaved_) return;
+        strokeSaved_ = true;
+    }
+    undo_.push_back(doc_);
+    redo_.clear();
+}
+
+void Editor::setCell(int col, int row, char ch) {
+    int i = cellIndex(col, row);
+    doc_.grid[row][col] = ch;
+    // A link belongs to its pad: it goes when the pad goes.
+    if (ch != 'P') doc_.links.erase(i);
+}
+
+void Editor::paint(int col, int row, char ch) {
+    if (!inside(col, row) || doc_.grid[row][col] == ch) return;
+    checkpoint();
+    setCell(col, row, ch);
+    changed();
+}
+
+void Editor::fillRect(const Rect& r, char ch) {
+    if (r.empty()) return;
+    checkpoint();
+    for (int y = r.row; y < r.row + r.rows; y++)
+        for (int x = r.col; x < r.col + r.cols; x++)
+            if (inside(x, y)) setCell(x, y, ch);
+    changed();
+}
+
+void Editor::floodFill(int col, int row, char ch) {
+    if (!inside(col, row)) return;
+    char from = doc_.grid[row][col];
+    if (from == ch) return;
+    checkpoint();
+    std::vector<int> todo{cellIndex(col, row)};
+    while (!todo.empty()) {
+        int i = todo.back();
+        todo.pop_back();
+        int c = i % EDIT_COLS, r = i / EDIT_COLS;
+        if (doc_.grid[r][c] != from) continue;
+        setCell(c, r, ch);
+        static const int dc[4] = {-1, 1, 0, 0}, dr[4] = {0, 0, -1, 1};
+        for (int k = 0; k < 4; k++)
+            if (inside(c + dc[k], r + dr[k])) todo.push_back(cellIndex(c + dc[k], r + dr[k]));
+    }
+    changed();
+}
+
+void Editor::select(const Rect& r) {
+    Rect s = r;
+    if (s.cols < 0) { s.col += s.cols + 1; s.cols = -s.cols; }
+    if (s.rows < 0) { s.row += s.rows + 1; s.rows = -s.rows; }
+    // Held inside the grid.
+    int c0 = std::max(0, s.col), r0 = std::max(0, s.row);
+    int c1 = std::min(EDIT_COLS, s.col + s.cols), r1 = std::min(EDIT_ROWS, s.row + s.rows);
+    sel_ = (c1 > c0 && r1 > r0) ? Rect{c0, r0, c1 - c0, r1 - r0} : Rect();
+}
+
+Clip Editor::copy() const {
+    Clip c;
+    Rect r = sel_.empty() ? Rect{0, 0, EDIT_COLS, EDIT_ROWS} : sel_;
+    c.cols = r.cols;
+    c.rows = r.rows;
+    for (int y = r.row; y < r.row + r.rows; y++)
+        for (int x = r.col; x < r.col + r.cols; x++) c.cells.push_back(doc_.grid[y][x]);
+    return c;
+}
+
+void Editor::paste(const Clip& clip, int col, int row) {
+    if (clip.cols <= 0 || clip.rows <= 0 || clip.cells.size() != size_t(clip.cols) * clip.rows) return;
+    checkpoint();
+    for (int y = 0; y < clip.rows; y++)
+        for (int x = 0; x < clip.cols; x++)
+            if (inside(col + x, row + y)) setCell(col + x, row + y, clip.cells[size_t(y) * clip.cols + x]);
+    changed();
+}
+
+void Editor::mirror(bool horizontal) {
+    Rect r = sel_.empty() ? Rect{0, 0, EDIT_COLS, EDIT_ROWS} : sel_;
+    checkpoint();
+    auto flip = [&](int i) {
+        int c = i % EDIT_COLS, w = i / EDIT_COLS;
+        if (c < r.col || c >= r.col + r.cols || w < r.row || w >= r.row + r.rows) return i;
+        if (horizontal) c = r.col + r.cols - 1 - (c - r.col);
+        else w = r.row + r.rows - 1 - (w - r.row);
+        return cellIndex(c, w);
+    };
+    LevelDoc before = doc_;
+    for (int y = r.row; y < r.row + r.rows; y++)
+        for (int x = r.col; x < r.col + r.cols; x++) {
+            int to = flip(cellIndex(x, y));
+            doc_.grid[to / EDIT_COLS][to % EDIT_COLS] = before.grid[y][x];
+        }
+    doc_.links.clear();
+    for (const auto& l : before.links) doc_.links[flip(l.first)] = flip(l.second);
+    changed();
+}
+
+void Editor::setTitle(const std::string& t) {
+    if (t == doc_.title) return;
+    checkpoint();
+    doc_.title = t.substr(0, 79);
+    changed();
+}
+
+void Editor::setTarget(int n) {
+    if (n < 0) n = 0;
+    if (n == doc_.target) return;
+    checkpoint();
+    doc_.target = n;
+    changed();
+}
+
+void Editor::setMusic(const std::string& path) {
+    if (path == doc_.music) return;
+    checkpoint();
+    doc_.music = path;
+    changed();
+}
+
+void Editor::setGraphic(int set) {
+    if (set < 0 || set > 2 || set == doc_.graphic) return;
+    checkpoint();
+    doc_.graphic = set;
+    changed();
+}
+
+void Editor::addDeco(const EditDeco& d) {
+    checkpoint();
+    doc_.decos.push_back(d);
+    changed();
+}
+
+void Editor::removeDeco(size_t index) {
+    if (index >= doc_.decos.size()) return;
+    checkpoint();
+    doc_.decos.erase(doc_.decos.begin() + long(index));
+    changed();
+}
+
+bool Editor::linkPad(int col, int row, int tcol, int trow) {
+    if (!inside(col, row) || !inside(tcol, trow) || doc_.grid[row][col] != 'P') return false;
+    // The game takes 0,0 for "no target".
+    if (tcol == 0 && trow == 0) return false;
+    auto it = doc_.links.find(cellIndex(col, row));
+    if (it != doc_.links.end() && it->second == cellIndex(tcol, trow)) return true;
+    checkpoint();
+    doc_.links[cellIndex(col, row)] = cellIndex(tcol, trow);
+    changed();
+    return true;
+}
+
+void Editor::beginStroke() {
+    if (strokeDepth_++ == 0) strokeSaved_ = false;
+}
+
+void Editor::endStroke() {
+    if (strokeDepth_ > 0) strokeDepth_--;
+}
+
+bool Editor::undo() {
+    if (undo_.empty()) return false;
+    redo_.push_back(doc_);
+    doc_ = undo_.back();
+    undo_.pop_back();
+    changed();
+    return true;
+}
+
+bool Editor::redo() {
+    if (redo_.empty()) return false;
+    undo_.push_back(doc_);
+    doc_ = redo_.back();
+    redo_.pop_back();
+    changed();
+    return true;
+}

@@ -1,0 +1,60 @@
+// "Can it be solved?": one search at a time in a background thread. The
+// window only reads the status; nothing of the game's world is shared, so
+// editing, drawing and playing go on while it runs.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct SearchStatus {
+    enum State { Idle, Running, Solved, GaveUp, Cancelled, Failed };
+    State state = Idle;
+    long states = -1;        // states searched; -1 while not known
+    long steps = 0;          // steps of the solution found
+    double seconds = 0;      // time searched so far, or in all
+    double budget = 0;       // the search gives up after this many seconds
+    int bestDistance = -1;   // best distance to the goal; -1 while not known
+    std::string keysPath;    // the key script written on success
+    std::string message;     // what to tell the author
+};
+
+struct SolveRequest {
+    std::string levelPath;   // the level file to search
+    std::string keysPath;    // where the solution's key script goes
+    std::string cellsPath;   // cell sheet with the game's timings; empty: none
+    std::string solverExe;   // the headless player that searches
+    double budgetSeconds = 60;
+};
+
+class SolverJob {
+public:
+    SolverJob() = default;
+    ~SolverJob() { cancel(); }
+    SolverJob(const SolverJob&) = delete;
+    SolverJob& operator=(const SolverJob&) = delete;
+
+    // Starts a search; a running one is cancelled first.
+    void start(const SolveRequest& req);
+    // Stops the search and returns once it has stopped (the stopped process
+    // is reaped in the background).
+    void cancel();
+    bool running() const { return running_.load(); }
+    SearchStatus status() const;
+
+private:
+    void run(SolveRequest req);
+    void finish(const SearchStatus& s);
+
+    mutable std::mutex lock_;
+    SearchStatus status_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> cancel_{false};
+    std::condition_variable wake_;
+    int pid_ = 0;  // the search process while it may be signalled (under lock_)
+};
+
+// The program beside the running executable, or `fallback`.
+std::string programBeside(const char* name, const char* fallback);
