@@ -13,7 +13,9 @@
 //    out, since those walks cover them.
 // States are merged by a hash of what decides the future (timers relative
 // to the clock; animation frames and facing left out), and a state with
-// fewer crystals left than the target still needs is dropped.
+// fewer crystals left than the target still needs is dropped. The search of
+// a single thread puts states that bring the player somewhere new (for the
+// crystals collected and to be had) before all others.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include <queue>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/gamestate.h"
@@ -280,6 +283,15 @@ int estimate(const Sim& w, int lyingBonus) {
     return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w);
 }
 
+// Where the player stands, with the crystals collected and still to be had.
+uint64_t noveltyKey(const Sim& w) {
+    const Player& pl = w.player();
+    return (uint64_t(uint32_t(pl.row * GRID_COLS + pl.col)) << 40) ^
+           (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(crystalsAvailable(w)));
+}
+// Above any priority a state reaches otherwise.
+constexpr double NOT_NOVEL = 1e9;
+
 // What a step from (c, r) in direction d runs into.
 enum class Meet { Nothing, Free, Dig, Act };
 
@@ -380,6 +392,12 @@ struct Books {
     bool soilWalk = false;               // walks dig through soil to crystals
     double weight = 3;
     int lyingBonus = 0;                  // see estimate()
+    // Novelty: a state that brings the player to a cell not yet stood on
+    // with as many crystals collected and to be had goes before every state
+    // that does not. It keeps a greedy search from digging deeper into one
+    // dead end while the rest of the cave stays unseen.
+    bool novelty = false;
+    std::unordered_set<uint64_t> novel;
     SolveStatus why = SolveStatus::NoSolution;
 
     // The rest of these run with the lock held.
@@ -401,7 +419,7 @@ struct Books {
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
-               open.size() * sizeof(OpenItem);
+               open.size() * sizeof(OpenItem) + novel.size() * 32;
     }
 };
 
@@ -511,11 +529,13 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         if (!opt_.shortest || ins.first->second <= g) return;
         ins.first->second = g;
     }
+    double tier = 0;
+    if (books_.novelty && !books_.novel.insert(noveltyKey(sim_)).second) tier = NOT_NOVEL;
     int idx = books_.addNode(parent_, g, moves);
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
-    books_.open.push({double(g) / CELL_STEPS + weight * est, books_.seq++, idx});
+    books_.open.push({tier + double(g) / CELL_STEPS + weight * est, books_.seq++, idx});
     books_.wake.notify_one();
 }
 
@@ -762,11 +782,14 @@ struct Strategy {
     bool soilWalk;
     double weight;
     int lyingBonus;
+    bool novelty;
 };
 // In the order threads are given to them: the first alone is the search of
 // a single thread.
-const Strategy STRATEGIES[] = {{false, 3, 0}, {true, 3, 0},  {false, 1, 0},  {true, 3, 25},
-                               {false, 10, 0}, {true, 1, 0}, {false, 3, 25}, {true, 10, 0}};
+const Strategy STRATEGIES[] = {
+    {false, 3, 0, true},   {false, 3, 0, false}, {true, 3, 0, false},  {false, 1, 0, false},
+    {true, 3, 25, false},  {false, 10, 0, false}, {true, 3, 25, true}, {true, 1, 0, false},
+    {false, 3, 25, false}, {true, 10, 0, false}};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
@@ -795,6 +818,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.halt = &halt;
         s.books.soilWalk = STRATEGIES[i].soilWalk;
         s.books.lyingBonus = opt.shortest ? 0 : STRATEGIES[i].lyingBonus;
+        s.books.novelty = !opt.shortest && STRATEGIES[i].novelty;
         s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
