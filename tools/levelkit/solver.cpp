@@ -291,6 +291,7 @@ uint64_t noveltyKey(const Sim& w) {
 }
 // Above any priority a state reaches otherwise.
 constexpr double NOT_NOVEL = 1e9;
+constexpr long PLAIN_EVERY = 4;
 
 // What a step from (c, r) in direction d runs into.
 enum class Meet { Nothing, Free, Dig, Act };
@@ -326,6 +327,7 @@ struct Node {
     int32_t steps;      // steps from the start
     uint32_t movesAt;   // this node's key spans in the arena
     uint16_t moveCount;
+    bool expanded = false;
 };
 
 struct OpenItem {
@@ -398,6 +400,11 @@ struct Books {
     // dead end while the rest of the cave stays unseen.
     bool novelty = false;
     std::unordered_set<uint64_t> novel;
+    // A novelty search takes every PLAIN_EVERY-th state from a list by the
+    // plain priority, so that a level whose answer stays on familiar ground is
+    // found too.
+    std::priority_queue<OpenItem> plain;
+    long turnCount = 0;
     SolveStatus why = SolveStatus::NoSolution;
 
     // The rest of these run with the lock held.
@@ -416,10 +423,30 @@ struct Books {
         wake.notify_all();
     }
 
+    // Whether a state is left to expand; drops from the tops what was
+    // expanded through the other list.
+    bool anyOpen() {
+        for (auto* q : {&open, &plain})
+            while (!q->empty() && nodes[q->top().node].expanded) q->pop();
+        return !open.empty() || !plain.empty();
+    }
+    // The next state to expand (anyOpen() first).
+    OpenItem takeNext() {
+        std::priority_queue<OpenItem>* q = &open;
+        if (novelty) {
+            const bool plainTurn = ++turnCount % PLAIN_EVERY == 0;
+            if ((plainTurn && !plain.empty()) || open.empty()) q = &plain;
+        }
+        OpenItem it = q->top();
+        q->pop();
+        nodes[it.node].expanded = true;
+        return it;
+    }
+
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
-               open.size() * sizeof(OpenItem) + novel.size() * 32;
+               (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * 32;
     }
 };
 
@@ -535,7 +562,9 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
-    books_.open.push({tier + double(g) / CELL_STEPS + weight * est, books_.seq++, idx});
+    const double f = double(g) / CELL_STEPS + weight * est;
+    if (books_.novelty) books_.plain.push({f, books_.seq, idx});
+    books_.open.push({tier + f, books_.seq++, idx});
     books_.wake.notify_one();
 }
 
@@ -721,17 +750,16 @@ void Worker::run() {
             // still add a cheaper one.
             books_.wake.wait(l, [&] {
                 if (halted() || books_.busy == 0) return true;
-                return !books_.open.empty() && books_.open.top().seq >= 0;
+                return books_.anyOpen() && (books_.open.empty() || books_.open.top().seq >= 0);
             });
             if (halted()) return;
-            if (books_.open.empty()) {
+            if (!books_.anyOpen()) {
                 // Nothing left and nobody can add more: the search is over.
                 books_.stop = true;
                 books_.wake.notify_all();
                 return;
             }
-            OpenItem it = books_.open.top();
-            books_.open.pop();
+            OpenItem it = books_.takeNext();
             node = it.node;
             const Node& nd = books_.nodes[node];
             g = nd.steps;
