@@ -65,6 +65,23 @@ TEST(Solver, SolvesQuickShippedLevelsFromScratch) {
     }
 }
 
+// One thread on a level whose nearest crystals lead the estimate into dead
+// ends: preferring states that bring the player somewhere new finds the
+// way out well inside a memory bound that the plain greedy search filled
+// without an answer.
+TEST(Solver, OneThreadLeavesDeadEnds) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string level = LEVELS + "hard03.dat";
+    SolveOptions opt;
+    opt.threads = 1;
+    opt.memoryMB = 16;
+    SolveResult r = solveLevel(level, opt);
+    ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+    PlayResult p = replay(level, r.keys);
+    EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+    EXPECT_EQ(p.step, r.steps);
+}
+
 // Every way a search ends without an answer says so.
 TEST(Solver, EndsWithoutAnAnswerClearly) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;

@@ -13,7 +13,9 @@
 //    out, since those walks cover them.
 // States are merged by a hash of what decides the future (timers relative
 // to the clock; animation frames and facing left out), and a state with
-// fewer crystals left than the target still needs is dropped.
+// fewer crystals left than the target still needs is dropped. The search of
+// a single thread puts states that bring the player somewhere new (for the
+// crystals collected and to be had) before all others.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include <queue>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/gamestate.h"
@@ -280,6 +283,16 @@ int estimate(const Sim& w, int lyingBonus) {
     return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w);
 }
 
+// Where the player stands, with the crystals collected and still to be had.
+uint64_t noveltyKey(const Sim& w) {
+    const Player& pl = w.player();
+    return (uint64_t(uint32_t(pl.row * GRID_COLS + pl.col)) << 40) ^
+           (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(crystalsAvailable(w)));
+}
+// Above any priority a state reaches otherwise.
+constexpr double NOT_NOVEL = 1e9;
+constexpr long PLAIN_EVERY = 4;
+
 // What a step from (c, r) in direction d runs into.
 enum class Meet { Nothing, Free, Dig, Act };
 
@@ -314,6 +327,7 @@ struct Node {
     int32_t steps;      // steps from the start
     uint32_t movesAt;   // this node's key spans in the arena
     uint16_t moveCount;
+    bool expanded = false;
 };
 
 struct OpenItem {
@@ -380,6 +394,17 @@ struct Books {
     bool soilWalk = false;               // walks dig through soil to crystals
     double weight = 3;
     int lyingBonus = 0;                  // see estimate()
+    // Novelty: a state that brings the player to a cell not yet stood on
+    // with as many crystals collected and to be had goes before every state
+    // that does not. It keeps a greedy search from digging deeper into one
+    // dead end while the rest of the cave stays unseen.
+    bool novelty = false;
+    std::unordered_set<uint64_t> novel;
+    // A novelty search takes every PLAIN_EVERY-th state from a list by the
+    // plain priority, so that a level whose answer stays on familiar ground is
+    // found too.
+    std::priority_queue<OpenItem> plain;
+    long turnCount = 0;
     SolveStatus why = SolveStatus::NoSolution;
 
     // The rest of these run with the lock held.
@@ -398,10 +423,30 @@ struct Books {
         wake.notify_all();
     }
 
+    // Whether a state is left to expand; drops from the tops what was
+    // expanded through the other list.
+    bool anyOpen() {
+        for (auto* q : {&open, &plain})
+            while (!q->empty() && nodes[q->top().node].expanded) q->pop();
+        return !open.empty() || !plain.empty();
+    }
+    // The next state to expand (anyOpen() first).
+    OpenItem takeNext() {
+        std::priority_queue<OpenItem>* q = &open;
+        if (novelty) {
+            const bool plainTurn = ++turnCount % PLAIN_EVERY == 0;
+            if ((plainTurn && !plain.empty()) || open.empty()) q = &plain;
+        }
+        OpenItem it = q->top();
+        q->pop();
+        nodes[it.node].expanded = true;
+        return it;
+    }
+
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
-               open.size() * sizeof(OpenItem);
+               (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * 32;
     }
 };
 
@@ -511,11 +556,15 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         if (!opt_.shortest || ins.first->second <= g) return;
         ins.first->second = g;
     }
+    double tier = 0;
+    if (books_.novelty && !books_.novel.insert(noveltyKey(sim_)).second) tier = NOT_NOVEL;
     int idx = books_.addNode(parent_, g, moves);
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
-    books_.open.push({double(g) / CELL_STEPS + weight * est, books_.seq++, idx});
+    const double f = double(g) / CELL_STEPS + weight * est;
+    if (books_.novelty) books_.plain.push({f, books_.seq, idx});
+    books_.open.push({tier + f, books_.seq++, idx});
     books_.wake.notify_one();
 }
 
@@ -701,17 +750,16 @@ void Worker::run() {
             // still add a cheaper one.
             books_.wake.wait(l, [&] {
                 if (halted() || books_.busy == 0) return true;
-                return !books_.open.empty() && books_.open.top().seq >= 0;
+                return books_.anyOpen() && (books_.open.empty() || books_.open.top().seq >= 0);
             });
             if (halted()) return;
-            if (books_.open.empty()) {
+            if (!books_.anyOpen()) {
                 // Nothing left and nobody can add more: the search is over.
                 books_.stop = true;
                 books_.wake.notify_all();
                 return;
             }
-            OpenItem it = books_.open.top();
-            books_.open.pop();
+            OpenItem it = books_.takeNext();
             node = it.node;
             const Node& nd = books_.nodes[node];
             g = nd.steps;
@@ -762,11 +810,14 @@ struct Strategy {
     bool soilWalk;
     double weight;
     int lyingBonus;
+    bool novelty;
 };
 // In the order threads are given to them: the first alone is the search of
 // a single thread.
-const Strategy STRATEGIES[] = {{false, 3, 0}, {true, 3, 0},  {false, 1, 0},  {true, 3, 25},
-                               {false, 10, 0}, {true, 1, 0}, {false, 3, 25}, {true, 10, 0}};
+const Strategy STRATEGIES[] = {
+    {false, 3, 0, true},   {false, 3, 0, false}, {true, 3, 0, false},  {false, 1, 0, false},
+    {true, 3, 25, false},  {false, 10, 0, false}, {true, 3, 25, true}, {true, 1, 0, false},
+    {false, 3, 25, false}, {true, 10, 0, false}};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
@@ -795,6 +846,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.halt = &halt;
         s.books.soilWalk = STRATEGIES[i].soilWalk;
         s.books.lyingBonus = opt.shortest ? 0 : STRATEGIES[i].lyingBonus;
+        s.books.novelty = !opt.shortest && STRATEGIES[i].novelty;
         s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
