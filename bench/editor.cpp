@@ -18,18 +18,9 @@
 #include <vector>
 
 #include "editor/app.h"
+#include "tests/editor/busy_cave.h"
 
 namespace {
-
-LevelDoc busyCave() {
-    LevelDoc d;
-    const int crates[4][2] = {{4, 4}, {14, 4}, {6, 9}, {13, 10}};
-    for (const auto& c : crates) d.grid[c[1]][c[0]] = 'J';
-    d.grid[7][9] = d.grid[7][11] = d.grid[6][10] = d.grid[8][10] = 'X';
-    d.grid[7][10] = '0';
-    d.target = 1;
-    return d;
-}
 
 void BM_EditorFrameWhileSolving(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

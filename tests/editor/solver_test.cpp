@@ -14,6 +14,7 @@
 #include "editor/model.h"
 #include "editor/solver.h"
 #include "world/replay.h"
+#include "tests/editor/busy_cave.h"
 
 namespace {
 
@@ -47,18 +48,6 @@ SolveRequest request(const std::string& dir, const std::string& level, double bu
     r.solverExe = GDPLAY_FALLBACK;
     r.budgetSeconds = budget;
     return r;
-}
-
-// A crystal sealed in hard walls and four crates in an open cave: the goal
-// is never reached and the crates give far too many states to finish soon.
-LevelDoc bigCave() {
-    LevelDoc d;
-    const int crates[4][2] = {{4, 4}, {14, 4}, {6, 9}, {13, 10}};
-    for (const auto& c : crates) d.grid[c[1]][c[0]] = 'J';
-    d.grid[7][9] = d.grid[7][11] = d.grid[6][10] = d.grid[8][10] = 'X';
-    d.grid[7][10] = '0';
-    d.target = 1;
-    return d;
 }
 
 TEST(EditorSolver, FindsASolutionAndSavesItsKeyScript) {
@@ -97,7 +86,7 @@ TEST(EditorSolver, GivingUpSaysAfterHowLongAndHowManyStates) {
     };
     for (const Case& c : cases) {
         TempDir t;
-        LevelDoc d = bigCave();
+        LevelDoc d = busyCave();
         if (!c.crates)
             for (auto& row : d.grid)
                 for (char& ch : row)
@@ -168,7 +157,7 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
 TEST(EditorThreads, ProgressShowsAndCancelStopsTheSearchWithin100ms) {
     TempDir t;
     SolverJob job;
-    job.start(request(t.path, writeLevel(t.path, bigCave()), 120));
+    job.start(request(t.path, writeLevel(t.path, busyCave()), 120));
     // The search reports its progress about once a second as it goes.
     SearchStatus live;
     for (int i = 0; i < 400 && live.states <= 0; i++) {
@@ -195,7 +184,7 @@ TEST(EditorThreads, FramesRunWhileTheSolverSearches) {
     {
         EditorApp app;
         ASSERT_EQ(app.start(""), 0);
-        app.editor().reset(bigCave());
+        app.editor().reset(busyCave());
         app.startSolve();
         ASSERT_TRUE(app.solver().running());
         // Editing goes on; each change restarts the search on the new level.
