@@ -24,7 +24,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: gdplay solve [--cells PATH] [--game DIR] LEVEL [--out KEYS] [--threads N]\n"
                  "                    [--memory MB] [--budget SECONDS] [--shortest] [--weight W]\n"
-                 "                    [--opening KEYS]\n");
+                 "                    [--opening KEYS] [--strategy K] [--strategies]\n");
     return 2;
 }
 
@@ -44,6 +44,11 @@ int cmdSolve(int argc, char** argv) {
         else if (a == "--memory" && hasValue && numberArg(argv[i + 1], 16, 1 << 20, &v)) opt.memoryMB = size_t(v), i++;
         else if (a == "--budget" && hasValue && numberArg(argv[i + 1], 0, 1e9, &v)) opt.seconds = v, i++;
         else if (a == "--weight" && hasValue && numberArg(argv[i + 1], 0, 1000, &v)) opt.weight = v, i++;
+        else if (a == "--strategy" && hasValue && numberArg(argv[i + 1], 0, strategyCount() - 1, &v)) opt.strategy = int(v), i++;
+        else if (a == "--strategies") {
+            for (int k = 0; k < strategyCount(); k++) std::printf("%d: %s\n", k, strategyName(k).c_str());
+            return 0;
+        }
         else if (a == "--shortest") opt.shortest = true;
         else if (a == "--opening" && hasValue) {
             std::string err;

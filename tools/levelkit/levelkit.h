@@ -30,6 +30,9 @@ struct SolveOptions {
     double seconds = 0;        // 0: no time limit
     bool shortest = false;     // fewest steps instead of the first solution found
     double weight = 3;         // weight of the estimate (best-first); ignored with shortest
+    // -1: the threads are spread over every search; otherwise only the
+    // search of this number (see strategyCount()) runs, on every thread.
+    int strategy = -1;
     // Called from the solving thread at most once a second, and never after
     // solveLevel returns.
     std::function<void(const SolveProgress&)> progress;
@@ -55,3 +58,8 @@ struct SolveResult {
 // fills the shared cell table, which searching only reads). Every thread
 // plays worlds of its own, so solves may run beside the game or each other.
 SolveResult solveLevel(const std::string& levelPath, const SolveOptions& options);
+
+// How many differently tuned searches the threads are spread over, and a
+// short description of search `i` (for --strategy).
+int strategyCount();
+std::string strategyName(int i);

@@ -826,7 +826,20 @@ struct Search {
     std::vector<std::unique_ptr<Worker>> workers;
 };
 
+const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
+
 }  // namespace
+
+int strategyCount() { return STRATEGY_COUNT; }
+
+std::string strategyName(int i) {
+    if (i < 0 || i >= STRATEGY_COUNT) return "";
+    const Strategy& s = STRATEGIES[i];
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "%s walks, weight %g, lying bonus %d%s", s.soilWalk ? "soil" : "free-cell",
+                  s.weight, s.lyingBonus, s.novelty ? ", novelty" : "");
+    return buf;
+}
 
 SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     SolveResult res;
@@ -836,11 +849,12 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     threads = std::max(1, std::min(threads, MAX_THREADS));
     // The fewest steps need one exhaustive search; otherwise the threads
     // are spread over searches that walk and weigh differently.
-    const int strategyCount = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
-    const int searchCount = opt.shortest ? 1 : std::min(threads, strategyCount);
+    const bool one = opt.shortest || (opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT);
+    const int searchCount = one ? 1 : std::min(threads, STRATEGY_COUNT);
     std::atomic<bool> halt{false};
     std::vector<std::unique_ptr<Search>> searches;
-    for (int i = 0; i < searchCount; i++) {
+    for (int n = 0; n < searchCount; n++) {
+        const int i = opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT ? opt.strategy : n;
         searches.emplace_back(new Search());
         Search& s = *searches.back();
         s.books.halt = &halt;
