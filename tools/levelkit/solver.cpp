@@ -33,6 +33,7 @@
 
 #include "core/gamestate.h"
 #include "tools/levelkit/levelkit.h"
+#include "tools/levelkit/statepack.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -337,39 +338,8 @@ struct OpenItem {
     bool operator<(const OpenItem& o) const { return prio != o.prio ? prio > o.prio : seq > o.seq; }
 };
 
-// States are kept as the XOR against the starting world, with runs of
-// equal bytes squeezed: most of a level never changes.
-std::string pack(const Bytes& w, const Bytes& base) {
-    std::string out;
-    size_t n = w.size(), i = 0;
-    while (i < n) {
-        size_t z = i;
-        while (z < n && z - i < 65535 && w[z] == base[z]) z++;
-        size_t l = z;
-        while (l < n && l - z < 65535 && w[l] != base[l]) l++;
-        uint16_t zr = uint16_t(z - i), lr = uint16_t(l - z);
-        out.append(reinterpret_cast<char*>(&zr), 2);
-        out.append(reinterpret_cast<char*>(&lr), 2);
-        for (size_t k = z; k < l; k++) out.push_back(char(w[k] ^ base[k]));
-        i = l;
-    }
-    return out;
-}
-
-void unpack(const std::string& s, const Bytes& base, Bytes& w) {
-    w = base;
-    size_t i = 0, p = 0;
-    while (p + 4 <= s.size()) {
-        uint16_t zr, lr;
-        std::memcpy(&zr, s.data() + p, 2);
-        std::memcpy(&lr, s.data() + p + 2, 2);
-        p += 4;
-        i += zr;
-        for (size_t k = 0; k < lr; k++) w[i + k] ^= static_cast<unsigned char>(s[p + k]);
-        i += lr;
-        p += lr;
-    }
-}
+std::string pack(const Bytes& w, const Bytes& base) { return packState(w, base); }
+void unpack(const std::string& s, const Bytes& base, Bytes& w) { unpackState(s, base, w); }
 
 // Everything the threads share, behind one lock. Expanding a state plays
 // hundreds of steps, so the lock is held for a tiny part of the time.
