@@ -71,6 +71,35 @@ struct Level {
     const GridSlot* slot(int col, int row) const { return &grid[row * GRID_COLS + col]; }
 };
 
+// Grid queries, called for every object in every step: inline.
+inline LevelObject* objectAt(const Level& lv, int col, int row) {
+    if (!insideGrid(col, row)) return nullptr;
+    return lv.slot(col, row)->object;
+}
+
+inline int isFree(const Level& lv, int col, int row) {
+    if (!insideGrid(col, row)) return 0;
+    const GridSlot* s = lv.slot(col, row);
+    return !s->object && !s->reserved;
+}
+
+inline int holdsNoFaller(const Level& lv, int col, int row) {
+    if (!insideGrid(col, row)) return 0;
+    const LevelObject* o = lv.slot(col, row)->object;
+    if (!o) return 1;
+    return o->objectClass == ObjectClass::Fixed || o->objectClass == ObjectClass::Soil;
+}
+
+inline int classAt(const Level& lv, int col, int row) {
+    const LevelObject* o = objectAt(lv, col, row);
+    return o ? o->objectClass : ObjectClass::None;
+}
+
+inline int kindAt(const Level& lv, int col, int row) {
+    const LevelObject* o = objectAt(lv, col, row);
+    return o ? o->kind : 0;
+}
+
 // 0 read, 1 not read (cannot open, or the file is incomplete). The music
 // start and the effect reset go to `events` when given.
 int loadLevel(Level* level, const char* path, WorldEvents* events = nullptr);

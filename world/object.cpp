@@ -150,34 +150,6 @@ void LevelObject::animateObject(int32_t clock) {
 
 // ---- queries ----
 
-LevelObject* objectAt(const Level& lv, int col, int row) {
-    if (!insideGrid(col, row)) return nullptr;
-    return lv.slot(col, row)->object;
-}
-
-int isFree(const Level& lv, int col, int row) {
-    if (!insideGrid(col, row)) return 0;
-    const GridSlot* s = lv.slot(col, row);
-    return !s->object && !s->reserved;
-}
-
-int holdsNoFaller(const Level& lv, int col, int row) {
-    if (!insideGrid(col, row)) return 0;
-    const LevelObject* o = lv.slot(col, row)->object;
-    if (!o) return 1;
-    return o->objectClass == ObjectClass::Fixed || o->objectClass == ObjectClass::Soil;
-}
-
-int classAt(const Level& lv, int col, int row) {
-    const LevelObject* o = objectAt(lv, col, row);
-    return o ? o->objectClass : ObjectClass::None;
-}
-
-int kindAt(const Level& lv, int col, int row) {
-    const LevelObject* o = objectAt(lv, col, row);
-    return o ? o->kind : 0;
-}
-
 // ---- removal ----
 
 // The cell a moving object is leaving stays reserved until its move ends;

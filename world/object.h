@@ -109,11 +109,11 @@ struct LevelObject {
 };
 
 // Grid queries and edits on one level.
-LevelObject* objectAt(const Level& lv, int col, int row);
-int isFree(const Level& lv, int col, int row);
-int holdsNoFaller(const Level& lv, int col, int row);
-int classAt(const Level& lv, int col, int row);
-int kindAt(const Level& lv, int col, int row);
+inline LevelObject* objectAt(const Level& lv, int col, int row);
+inline int isFree(const Level& lv, int col, int row);
+inline int holdsNoFaller(const Level& lv, int col, int row);
+inline int classAt(const Level& lv, int col, int row);
+inline int kindAt(const Level& lv, int col, int row);
 void detachAt(Level& lv, int col, int row);
 void replaceAt(Level& lv, int col, int row, int kind);
 LevelObject* createObjectAt(Level& lv, int col, int row, int kind);
