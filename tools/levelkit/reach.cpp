@@ -67,7 +67,9 @@ struct Layout {
     bool flips = false;
     bool sealed[GRID_SLOTS];
     bool hard[GRID_SLOTS];
-    std::vector<int> bombs, bursters, droppers;
+    bool brittle[GRID_SLOTS];
+    std::vector<int> bombs, bursters, droppers, breakers;
+    std::vector<int> fallers, rollers;  // what can break a brittle wall it lands on or rolls into
     std::vector<int> pads;  // pad cell, target cell, ...
     std::vector<int32_t> key;
 
@@ -76,12 +78,24 @@ struct Layout {
         bombs.clear();
         bursters.clear();
         droppers.clear();
+        breakers.clear();
+        fallers.clear();
+        rollers.clear();
         pads.clear();
+        bool anyBrittle = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
-            sealed[s] = fixedForGood(o);
+            // A brittle wall stays shut while nothing can still break it.
+            brittle[s] = o && o->kind == ObjectKind::Brittle && !o->triggerTime;
+            anyBrittle = anyBrittle || brittle[s];
+            sealed[s] = fixedForGood(o) || brittle[s];
             hard[s] = o && burstProof(o->kind);
             if (!o) continue;
+            int cls = o->objectClass;
+            if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem ||
+                o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing)
+                fallers.push_back(s);
+            if (o->kind == ObjectKind::Roller) rollers.push_back(s);
             if (isGravitySwitch(o->kind)) flips = true;
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
             if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
@@ -103,12 +117,19 @@ struct Layout {
                 if (m.active != 1 || !insideGrid(m.col, m.row)) continue;
                 if (m.kind == MonsterKind::Burster) bursters.push_back(m.row * GRID_COLS + m.col);
                 if (m.kind == MonsterKind::Dropper) droppers.push_back(m.row * GRID_COLS + m.col);
+                if (m.kind == MonsterKind::Breaker) breakers.push_back(m.row * GRID_COLS + m.col);
             }
+        // Without brittle walls the fallers decide nothing: leave them out
+        // of the key, so that states that differ by them share their parts.
+        if (!anyBrittle) {
+            fallers.clear();
+            rollers.clear();
+        }
         key.clear();
         key.push_back(flips);
         for (int s = 0; s < GRID_SLOTS; s++)
             if (sealed[s]) key.push_back(s * 2 + hard[s]);
-        for (const std::vector<int>* v : {&bombs, &bursters, &droppers, &pads}) {
+        for (const std::vector<int>* v : {&bombs, &bursters, &droppers, &breakers, &fallers, &rollers, &pads}) {
             key.push_back(-1);
             key.insert(key.end(), v->begin(), v->end());
         }
@@ -198,6 +219,39 @@ public:
         }
     }
 
+    // Opens the brittle walls that something in the cave can still land on
+    // (from below too, once the cave has turned) or roll into.
+    bool breakBrittle(const Layout& lay) {
+        if (lay.fallers.empty() && lay.rollers.empty()) return false;
+        bool falls[GRID_SLOTS] = {}, rolls[GRID_SLOTS] = {};
+        for (int f : lay.fallers)
+            if (part[f] >= 0 && !falls[part[f]]) carried(part[f], falls);
+        for (int f : lay.rollers)
+            if (part[f] >= 0 && !rolls[part[f]]) carried(part[f], rolls);
+        // Crystals still to come fall too.
+        bool in[GRID_SLOTS];
+        for (const std::vector<int>* v : {&lay.droppers, &lay.bursters})
+            for (int m : *v) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c] && part[c] >= 0 && !falls[part[c]]) carried(part[c], falls);
+            }
+        bool opened = false;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            if (!sealed[s] || !lay.brittle[s]) continue;
+            const int col = s % GRID_COLS, row = s / GRID_COLS;
+            auto holds = [&](int c, int r, const bool* set) {
+                return insideGrid(c, r) && part[r * GRID_COLS + c] >= 0 && set[part[r * GRID_COLS + c]];
+            };
+            if (holds(col, row - 1, falls) || (flips && holds(col, row + 1, falls)) || holds(col - 1, row, rolls) ||
+                holds(col + 1, row, rolls)) {
+                sealed[s] = false;
+                opened = true;
+            }
+        }
+        return opened;
+    }
+
     // Each blast and each Burster's burst opens walls beside the part its
     // bomb or Burster can get to, and each may open the way for the next:
     // one round per bomb and monster covers every order they can go off in.
@@ -206,9 +260,14 @@ public:
         flips = lay.flips;
         std::copy(lay.sealed, lay.sealed + GRID_SLOTS, sealed);
         split(lay);
-        const size_t rounds = lay.bombs.size() + lay.bursters.size() + lay.droppers.size();
+        const size_t rounds =
+            lay.bombs.size() + lay.bursters.size() + lay.droppers.size() + lay.breakers.size();
         bool in[GRID_SLOTS];
-        for (size_t round = 0; round < rounds; round++) {
+        for (size_t round = 0;; round++) {
+            // What a faller or a Roller breaks costs nothing: all of it
+            // between two blasts or deaths.
+            while (breakBrittle(lay)) split(lay);
+            if (round == rounds) break;
             bool open[GRID_SLOTS] = {};
             bool bombParts[GRID_SLOTS] = {};
             for (int b : lay.bombs)
@@ -224,6 +283,12 @@ public:
                 roams(m, in);
                 for (int c = 0; c < GRID_SLOTS; c++)
                     if (in[c]) forBurst(c, [&](int t) { open[t] = open[t] || (sealed[t] && !lay.hard[t]); });
+            }
+            // A Breaker breaks the brittle walls beside the cell it dies in.
+            for (int m : lay.breakers) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c]) forNeighbours(c, [&](int n) { open[n] = open[n] || (sealed[n] && lay.brittle[n]); });
             }
             bool opened = false;
             for (int s = 0; s < GRID_SLOTS; s++)
