@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "tools/levelkit/levelkit.h"
+#include "tools/levelkit/reach.h"
 #include "world/cellanim.h"
 #include "world/replay.h"
 
@@ -110,6 +112,74 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
         EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
         EXPECT_TRUE(r.keys.spans.empty());
     }
+}
+
+// Crystals the player can no longer get at never count, but the count
+// must never fall below the target on the way of a known answer: every
+// stored solution is played, and at every step the level must still look
+// winnable. The shipped levels hold every kind of object: bombs, pads,
+// pistons, turning caves and monsters worth crystals.
+TEST(Solver, SealedCrystalsCutNoStoredSolution) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string solutions = std::string(GD_SOURCE_DIR) + "/assets/solutions/";
+    int levels = 0;
+    for (const auto& e : std::filesystem::directory_iterator(solutions)) {
+        if (e.path().extension() != ".keys") continue;
+        const std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        KeyScript keys;
+        std::string err;
+        ASSERT_EQ(loadKeyScript(e.path().c_str(), &keys, &err), 0) << err;
+        PlaySession s;
+        ASSERT_EQ(beginPlay(&s, (LEVELS + name + ".dat").c_str()), 0);
+        Reach r;
+        for (long i = 0, n = keys.totalSteps(); i < n && playOutcome(&s) == PLAY_UNFINISHED; i++) {
+            analyseReach(*s.level, *s.player, s.state.crystalsCollected, r);
+            ASSERT_GE(r.available, s.level->crystalTarget) << "at step " << i << "\n" << renderGrid(&s);
+            playStep(&s, keys.keysAt(i));
+        }
+        EXPECT_EQ(playOutcome(&s), PLAY_COMPLETED);
+        endPlay(&s);
+        levels++;
+    }
+    EXPECT_GT(levels, 0);
+}
+
+// A crystal walled in where nothing can ever reach it, under a soil cave
+// that offers more ways to dig than a small memory bound holds: the search
+// must see at once that no state can be completed.
+TEST(Solver, SealedCrystalEndsTheSearchAtOnce) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    SolveOptions opt;
+    opt.threads = 1;
+    opt.memoryMB = 16;
+    SolveResult r = solveLevel(FIXTURES + "sealed_dig.dat", opt);
+    EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
+    EXPECT_LT(r.last.expanded, 10) << r.message;
+}
+
+// A crystal walled in under a bomb still counts while the bomb can blast
+// its way in, and is written off once the bomb has gone off elsewhere.
+TEST(Solver, BombCanStillOpenASealedCrystal) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string level = FIXTURES + "blast_open.dat";
+    SolveOptions opt;
+    opt.threads = 1;
+    SolveResult r = solveLevel(level, opt);
+    ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+    EXPECT_EQ(replay(level, r.keys).outcome, PLAY_COMPLETED);
+
+    // Push the bomb away under the other rock and drop the rock on it.
+    PlaySession s;
+    ASSERT_EQ(beginPlay(&s, level.c_str()), 0);
+    Reach reach;
+    analyseReach(*s.level, *s.player, 0, reach);
+    EXPECT_EQ(reach.available, 1);
+    PlayResult p = runKeyScript(&s, script("D 60\nR 200\nU 20\nR 20\nL 20\n- 50\n"));
+    EXPECT_EQ(p.outcome, PLAY_UNFINISHED);
+    analyseReach(*s.level, *s.player, 0, reach);
+    EXPECT_EQ(reach.available, 0) << renderGrid(&s);
+    endPlay(&s);
 }
 
 }  // namespace

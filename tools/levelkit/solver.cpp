@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -33,6 +34,7 @@
 
 #include "core/gamestate.h"
 #include "tools/levelkit/levelkit.h"
+#include "tools/levelkit/reach.h"
 #include "tools/levelkit/statepack.h"
 #include "world/level.h"
 #include "world/monsters.h"
@@ -217,71 +219,118 @@ bool objectsAtRest(const Sim& w) {
     return true;
 }
 
-// Crystals still to be had: lying on the grid, in seeds, in live Droppers
-// and Bursters. Below the target the state is hopeless.
+// Crystals collected and still to be had: lying on the grid, in seeds, in
+// live Droppers and Bursters, each only when the player can still get at it
+// (see reach.h). Below the target the state is hopeless.
 int crystalsAvailable(const Sim& w) {
-    int n = w.crystals();
-    for (const GridSlot& s : w.level().grid) {
-        if (!s.object) continue;
-        int k = s.object->kind;
-        if (isGemKind(k) || k == ObjectKind::CrystalSeed || k == ObjectKind::Crystallizing) n++;
-    }
-    if (const MonsterSet* ms = w.level().monsters)
-        for (int i = 0; i < ms->monsterCount; i++) {
-            if (ms->slots[i].active != 1) continue;
-            if (ms->slots[i].kind == MonsterKind::Dropper) n += 1;
-            if (ms->slots[i].kind == MonsterKind::Burster) n += 9;
-        }
-    return n;
+    Reach r;
+    analyseReach(w.level(), w.player(), w.crystals(), r);
+    return r.available;
 }
 
 constexpr int FAR = 40;
+// What a cell costs the estimate's walk: soil and crystals are walked
+// through; what a blast or a Burster can still clear, and what can be moved
+// out of the way, costs a detour's worth; a sealed cell is never crossed.
+constexpr int CLEARED_COST = 6;
 
-// Walking distance to the nearest crystal over free cells, soil and crystals;
-// when too few crystals lie about, crystal seeds count as goals too.
-int crystalDistance(const Sim& w) {
-    int gems = 0;
-    for (const GridSlot& s : w.level().grid)
-        if (s.object && isGemKind(s.object->kind)) gems++;
-    bool seedsToo = gems < w.target() - w.crystals();
-    const Player& pl = w.player();
-    if (!insideGrid(pl.col, pl.row)) return FAR;
-    int start = pl.row * GRID_COLS + pl.col;
+int walkCost(const Sim& w, const Reach& r, int cell, bool throughWalls) {
+    const LevelObject* o = w.level().grid[cell].object;
+    if (!o || o->objectClass == ObjectClass::Soil || o->objectClass == ObjectClass::Gem) return 1;
+    if (!throughWalls || r.sealed[cell]) return -1;
+    return CLEARED_COST;
+}
+
+bool isMonsterGoal(const Sim& w, int cell) {
+    const MonsterSet* ms = w.level().monsters;
+    if (!ms) return false;
+    for (int i = 0; i < ms->monsterCount; i++) {
+        const Monster& m = ms->slots[i];
+        if (m.active == 1 && m.row * GRID_COLS + m.col == cell &&
+            (m.kind == MonsterKind::Dropper || m.kind == MonsterKind::Burster))
+            return true;
+    }
+    return false;
+}
+
+// The cheapest walk from `start` to a goal cell (taken out of `goal` once
+// reached), or -1; sets `at` to the goal reached.
+int nearestGoal(const Sim& w, const Reach& r, int start, bool goal[], bool throughWalls, int& at) {
     int dist[GRID_SLOTS];
-    std::fill(dist, dist + GRID_SLOTS, -1);
-    int queue[GRID_SLOTS], qh = 0, qt = 0;
+    std::fill(dist, dist + GRID_SLOTS, 1 << 30);
+    std::vector<int> buckets[CLEARED_COST + 1];
     dist[start] = 0;
-    queue[qt++] = start;
-    while (qh < qt) {
-        int c = queue[qh++];
-        const LevelObject* o = w.level().grid[c].object;
-        if (o && isGemKind(o->kind) && c != start) return dist[c];
-        int col = c % GRID_COLS, row = c / GRID_COLS;
-        for (int k = 0; k < 4; k++) {
-            int nc = col + DIR_DC[k], nr = row + DIR_DR[k];
-            if (!insideGrid(nc, nr)) continue;
-            int n = nr * GRID_COLS + nc;
-            if (dist[n] >= 0) continue;
-            const LevelObject* no = w.level().grid[n].object;
-            if (seedsToo && no && no->kind == ObjectKind::CrystalSeed) return dist[c] + 1;
-            if (no && no->objectClass != ObjectClass::Soil && no->objectClass != ObjectClass::Gem)
-                continue;
-            dist[n] = dist[c] + 1;
-            queue[qt++] = n;
+    buckets[0].push_back(start);
+    for (int d = 0, pending = 1; pending > 0; d++) {
+        std::vector<int>& b = buckets[d % (CLEARED_COST + 1)];
+        while (!b.empty()) {
+            int c = b.back();
+            b.pop_back();
+            pending--;
+            if (dist[c] != d) continue;
+            if (goal[c] && c != start) {
+                goal[c] = false;
+                at = c;
+                return d;
+            }
+            int col = c % GRID_COLS, row = c / GRID_COLS;
+            for (int k = 0; k < 4; k++) {
+                int nc = col + DIR_DC[k], nr = row + DIR_DR[k];
+                if (!insideGrid(nc, nr)) continue;
+                int n = nr * GRID_COLS + nc;
+                // A goal is reached by stepping next to it, whatever it is.
+                int step = goal[n] ? 1 : walkCost(w, r, n, throughWalls);
+                if (step < 0 || d + step >= dist[n]) continue;
+                dist[n] = d + step;
+                buckets[dist[n] % (CLEARED_COST + 1)].push_back(n);
+                pending++;
+            }
         }
     }
-    return FAR;
+    return -1;
+}
+
+// The estimate's walk to crystals the player can still get at: to the
+// nearest one, or (`tour`) from one to the next over as many as are still
+// needed. When too few crystals lie about, seeds count, and in the
+// searches that cross walls, monsters worth crystals too.
+int crystalDistance(const Sim& w, const Reach& r, int need, bool throughWalls, bool tour) {
+    const Player& pl = w.player();
+    if (!insideGrid(pl.col, pl.row)) return FAR;
+    bool goal[GRID_SLOTS] = {};
+    int gems = 0;
+    for (int c = 0; c < GRID_SLOTS; c++) {
+        const LevelObject* o = w.level().grid[c].object;
+        if (r.usable[c] && o && isGemKind(o->kind)) {
+            goal[c] = true;
+            gems++;
+        }
+    }
+    if (gems < need)
+        for (int c = 0; c < GRID_SLOTS; c++) {
+            const LevelObject* o = w.level().grid[c].object;
+            if ((r.usable[c] && o && o->kind == ObjectKind::CrystalSeed) || (throughWalls && isMonsterGoal(w, c)))
+                goal[c] = true;
+        }
+    int at = pl.row * GRID_COLS + pl.col, total = 0;
+    for (int leg = 0; leg < (tour ? need : 1); leg++) {
+        int d = nearestGoal(w, r, at, goal, throughWalls, at);
+        if (d < 0) return total + FAR * (tour ? need - leg : 1);
+        total += d;
+    }
+    return total;
 }
 
 // 50 for each crystal still needed, less `lyingBonus` for each of them
 // already lying about (so that making crystals counts), plus the walk to
-// the nearest one.
-int estimate(const Sim& w, int lyingBonus) {
-    int need = w.target() - w.crystals(), lying = 0;
-    if (lyingBonus)
-        for (const GridSlot& s : w.level().grid)
-            if (s.object && isGemKind(s.object->kind)) lying++;
-    return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w);
+// the nearest one. Kind 1 walks through what can be cleared at a cost;
+// kind 2 also walks a tour over every crystal still needed.
+int estimate(const Sim& w, int lyingBonus, int kind) {
+    Reach r;
+    analyseReach(w.level(), w.player(), w.crystals(), r);
+    int need = w.target() - w.crystals();
+    int lying = lyingBonus ? r.lying : 0;
+    return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w, r, need, kind >= 1, kind >= 2);
 }
 
 // Where the player stands, with the crystals collected and still to be had.
@@ -364,6 +413,7 @@ struct Books {
     bool soilWalk = false;               // walks dig through soil to crystals
     double weight = 3;
     int lyingBonus = 0;                  // see estimate()
+    int estimateKind = 0;                // see estimate()
     // Novelty: a state that brings the player to a cell not yet stood on
     // with as many crystals collected and to be had goes before every state
     // that does not. It keeps a greedy search from digging deeper into one
@@ -442,7 +492,7 @@ public:
     }
     uint64_t hashNow() const { return stateHash(sim_); }
     bool completedNow() const { return sim_.completed(); }
-    int estimateNow(int lyingBonus) const { return estimate(sim_, lyingBonus); }
+    int estimateNow(int lyingBonus, int kind) const { return estimate(sim_, lyingBonus, kind); }
     // Replays `keys` on a freshly loaded level: the steps until completion,
     // or -1 when the script does not complete it (or the player dies).
     long replay(const std::string& path, const KeyScript& keys) {
@@ -516,7 +566,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         auto it = books_.seen.find(h);
         if (it != books_.seen.end() && (!opt_.shortest || it->second <= g)) return;
     }
-    int est = estimate(sim_, books_.lyingBonus);
+    int est = estimate(sim_, books_.lyingBonus, books_.estimateKind);
     sim_.save(tmp_);
     std::string p = pack(tmp_, base_);
     double weight = opt_.shortest ? 0 : books_.weight;
@@ -860,7 +910,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.packed.push_back(pack(s.base, s.base));
         s.books.open.push({0, s.books.seq++, 0});
         s.books.seen.emplace(s.workers[0]->hashNow(), 0);
-        s.books.bestEstimate = s.workers[0]->estimateNow(s.books.lyingBonus);
+        s.books.bestEstimate = s.workers[0]->estimateNow(s.books.lyingBonus, s.books.estimateKind);
     }
 
     std::vector<std::thread> pool;

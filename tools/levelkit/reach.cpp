@@ -1,0 +1,383 @@
+// Sealed parts of the cave: see reach.h.
+#include "tools/levelkit/reach.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "world/monsters.h"
+#include "world/player.h"
+
+namespace {
+
+const int NB_DC[4] = {-1, 1, 0, 0};
+const int NB_DR[4] = {0, 0, -1, 1};
+
+bool isGravitySwitch(int k) { return k == ObjectKind::GravitySwitch || k == ObjectKind::GravitySwitchFlipped; }
+
+bool isPistonPart(int k) {
+    return k == ObjectKind::Piston || k == ObjectKind::PistonExtending || k == ObjectKind::PistonRetracting ||
+           k == ObjectKind::PistonExtended || k == ObjectKind::PistonRod;
+}
+
+// A fixed object that only a blast (or, for the softer walls, a Burster)
+// can ever take away. Everything that falls, rolls, is dug, pushed, breaks,
+// dissolves, crystallizes, lifts or runs a timer can change.
+bool fixedForGood(const LevelObject* o) {
+    if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
+    switch (o->kind) {
+    case ObjectKind::Crumbling:
+    case ObjectKind::CrystalSeed:
+    case ObjectKind::Crystallizing:
+    case ObjectKind::Shattering:
+    case ObjectKind::Vanishing:
+    case ObjectKind::Brittle:
+    case ObjectKind::PushBlock:
+    case ObjectKind::Dissolvable: return false;
+    default: return !isPistonPart(o->kind);
+    }
+}
+
+bool burstProof(int k) { return k == ObjectKind::HardWall || k == ObjectKind::HardWallAlt; }
+
+int mirrorCell(int c) { return (GRID_ROWS - 1 - c / GRID_COLS) * GRID_COLS + c % GRID_COLS; }
+
+// The 3x3 block a Burster dying at `cell` turns into crystals.
+template <class F>
+void forBurst(int cell, F f) {
+    int col = std::min(std::max(cell % GRID_COLS - 1, 1), GRID_COLS - 4);
+    int row = std::min(std::max(cell / GRID_COLS - 1, 1), GRID_ROWS - 4);
+    for (int r = row; r < row + 3; r++)
+        for (int c = col; c < col + 3; c++) f(r * GRID_COLS + c);
+}
+
+template <class F>
+void forNeighbours(int c, F f) {
+    for (int d = 0; d < 4; d++) {
+        int nc = c % GRID_COLS + NB_DC[d], nr = c / GRID_COLS + NB_DR[d];
+        if (insideGrid(nc, nr)) f(nr * GRID_COLS + nc);
+    }
+}
+
+// What decides the sealed parts: the cells fixed for good (and which of
+// them survive a burst), the bombs, the monsters worth crystals, the pads
+// and whether the cave can turn.
+struct Layout {
+    bool flips = false;
+    bool sealed[GRID_SLOTS];
+    bool hard[GRID_SLOTS];
+    bool brittle[GRID_SLOTS];
+    std::vector<int> bombs, bursters, droppers, breakers;
+    std::vector<int> fallers, rollers;  // what can break a brittle wall it lands on or rolls into
+    std::vector<int> pads;  // pad cell, target cell, ...
+    std::vector<int32_t> key;
+
+    void read(const Level& lv) {
+        flips = false;
+        bombs.clear();
+        bursters.clear();
+        droppers.clear();
+        breakers.clear();
+        fallers.clear();
+        rollers.clear();
+        pads.clear();
+        bool anyBrittle = false;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            // A brittle wall stays shut while nothing can still break it.
+            brittle[s] = o && o->kind == ObjectKind::Brittle && !o->triggerTime;
+            anyBrittle = anyBrittle || brittle[s];
+            sealed[s] = fixedForGood(o) || brittle[s];
+            hard[s] = o && burstProof(o->kind);
+            if (!o) continue;
+            int cls = o->objectClass;
+            if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem ||
+                o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing)
+                fallers.push_back(s);
+            if (o->kind == ObjectKind::Roller) rollers.push_back(s);
+            if (isGravitySwitch(o->kind)) flips = true;
+            if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
+            if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
+                pads.push_back(s);
+                pads.push_back(o->targetRow * GRID_COLS + o->targetCol);
+            }
+        }
+        // A piston lifts what rests on it, a wall too.
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!o || !isPistonPart(o->kind)) continue;
+            int r = s / GRID_COLS;
+            if (r > 0) sealed[s - GRID_COLS] = false;
+            if (flips && r < GRID_ROWS - 1) sealed[s + GRID_COLS] = false;
+        }
+        if (const MonsterSet* ms = lv.monsters)
+            for (int i = 0; i < ms->monsterCount; i++) {
+                const Monster& m = ms->slots[i];
+                if (m.active != 1 || !insideGrid(m.col, m.row)) continue;
+                if (m.kind == MonsterKind::Burster) bursters.push_back(m.row * GRID_COLS + m.col);
+                if (m.kind == MonsterKind::Dropper) droppers.push_back(m.row * GRID_COLS + m.col);
+                if (m.kind == MonsterKind::Breaker) breakers.push_back(m.row * GRID_COLS + m.col);
+            }
+        // Without brittle walls the fallers decide nothing: leave them out
+        // of the key, so that states that differ by them share their parts.
+        if (!anyBrittle) {
+            fallers.clear();
+            rollers.clear();
+        }
+        key.clear();
+        key.push_back(flips);
+        for (int s = 0; s < GRID_SLOTS; s++)
+            if (sealed[s]) key.push_back(s * 2 + hard[s]);
+        for (const std::vector<int>* v : {&bombs, &bursters, &droppers, &breakers, &fallers, &rollers, &pads}) {
+            key.push_back(-1);
+            key.insert(key.end(), v->begin(), v->end());
+        }
+    }
+};
+
+// The cave split into parts by the cells nothing can ever clear.
+class Parts {
+public:
+    bool flips = false;
+    bool sealed[GRID_SLOTS];
+    int part[GRID_SLOTS];  // -1 for a sealed cell
+    int partCount = 0;
+    int first[GRID_SLOTS + 1];  // cells of part p: cells[first[p] .. first[p + 1])
+    int cells[GRID_SLOTS];
+    std::vector<std::pair<int, int>> jumps;  // part to part a pad carries objects
+
+    void split(const Layout& lay) {
+        std::fill(part, part + GRID_SLOTS, -1);
+        partCount = 0;
+        int n = 0;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            if (sealed[s] || part[s] >= 0) continue;
+            first[partCount] = n;
+            int qh = n;
+            cells[n++] = s;
+            part[s] = partCount;
+            while (qh < n) {
+                forNeighbours(cells[qh++], [&](int c) {
+                    if (sealed[c] || part[c] >= 0) return;
+                    part[c] = partCount;
+                    cells[n++] = c;
+                });
+            }
+            partCount++;
+        }
+        first[partCount] = n;
+        jumps.clear();
+        for (size_t i = 0; i + 1 < lay.pads.size(); i += 2) {
+            int pad = lay.pads[i], to = part[lay.pads[i + 1]];
+            if (to < 0) continue;
+            // The object resting on the pad jumps; with the cave turned, the
+            // one under it rests on it.
+            int r = pad / GRID_COLS;
+            if (r > 0 && part[pad - GRID_COLS] >= 0) jumps.push_back({part[pad - GRID_COLS], to});
+            if (flips && r < GRID_ROWS - 1 && part[pad + GRID_COLS] >= 0) jumps.push_back({part[pad + GRID_COLS], to});
+        }
+    }
+
+    // Marks the parts an object starting in part p can be carried to.
+    void carried(int p, bool in[]) const {
+        in[p] = true;
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& j : jumps)
+                if (in[j.first] && !in[j.second]) in[j.second] = more = true;
+        }
+    }
+
+    // The cells the player or a monster standing at `start` can ever stand
+    // on: its part, and when the cave can turn, the mirrored cells and
+    // their parts too. One standing in a sealed cell (put there by a turn)
+    // can step out into the parts beside it.
+    void roams(int start, bool in[]) const {
+        std::fill(in, in + GRID_SLOTS, false);
+        int todo[GRID_SLOTS], n = 0;
+        auto add = [&](int c) {
+            if (in[c]) return;
+            if (sealed[c]) {
+                in[c] = true;
+                todo[n++] = c;
+                return;
+            }
+            int p = part[c];
+            for (int i = first[p]; i < first[p + 1]; i++) {
+                in[cells[i]] = true;
+                todo[n++] = cells[i];
+            }
+        };
+        add(start);
+        while (n > 0) {
+            int c = todo[--n];
+            if (sealed[c]) forNeighbours(c, [&](int nb) {
+                    if (!sealed[nb]) add(nb);
+                });
+            if (flips) add(mirrorCell(c));
+        }
+    }
+
+    // Opens the brittle walls that something in the cave can still land on
+    // (from below too, once the cave has turned) or roll into.
+    bool breakBrittle(const Layout& lay) {
+        if (lay.fallers.empty() && lay.rollers.empty()) return false;
+        bool falls[GRID_SLOTS] = {}, rolls[GRID_SLOTS] = {};
+        for (int f : lay.fallers)
+            if (part[f] >= 0 && !falls[part[f]]) carried(part[f], falls);
+        for (int f : lay.rollers)
+            if (part[f] >= 0 && !rolls[part[f]]) carried(part[f], rolls);
+        // Crystals still to come fall too.
+        bool in[GRID_SLOTS];
+        for (const std::vector<int>* v : {&lay.droppers, &lay.bursters})
+            for (int m : *v) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c] && part[c] >= 0 && !falls[part[c]]) carried(part[c], falls);
+            }
+        bool opened = false;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            if (!sealed[s] || !lay.brittle[s]) continue;
+            const int col = s % GRID_COLS, row = s / GRID_COLS;
+            auto holds = [&](int c, int r, const bool* set) {
+                return insideGrid(c, r) && part[r * GRID_COLS + c] >= 0 && set[part[r * GRID_COLS + c]];
+            };
+            if (holds(col, row - 1, falls) || (flips && holds(col, row + 1, falls)) || holds(col - 1, row, rolls) ||
+                holds(col + 1, row, rolls)) {
+                sealed[s] = false;
+                opened = true;
+            }
+        }
+        return opened;
+    }
+
+    // Each blast and each Burster's burst opens walls beside the part its
+    // bomb or Burster can get to, and each may open the way for the next:
+    // one round per bomb and monster covers every order they can go off in.
+    // A Dropper turned into a wall leaves its crystal in the wall's place.
+    void settle(const Layout& lay) {
+        flips = lay.flips;
+        std::copy(lay.sealed, lay.sealed + GRID_SLOTS, sealed);
+        split(lay);
+        const size_t rounds =
+            lay.bombs.size() + lay.bursters.size() + lay.droppers.size() + lay.breakers.size();
+        bool in[GRID_SLOTS];
+        for (size_t round = 0;; round++) {
+            // What a faller or a Roller breaks costs nothing: all of it
+            // between two blasts or deaths.
+            while (breakBrittle(lay)) split(lay);
+            if (round == rounds) break;
+            bool open[GRID_SLOTS] = {};
+            bool bombParts[GRID_SLOTS] = {};
+            for (int b : lay.bombs)
+                if (part[b] >= 0 && !bombParts[part[b]]) carried(part[b], bombParts);
+            for (int s = 0; s < GRID_SLOTS; s++)
+                if (!sealed[s] && bombParts[part[s]]) forNeighbours(s, [&](int n) { open[n] = sealed[n]; });
+            for (int m : lay.droppers) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c] && sealed[c]) open[c] = true;
+            }
+            for (int m : lay.bursters) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c]) forBurst(c, [&](int t) { open[t] = open[t] || (sealed[t] && !lay.hard[t]); });
+            }
+            // A Breaker breaks the brittle walls beside the cell it dies in.
+            for (int m : lay.breakers) {
+                roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c]) forNeighbours(c, [&](int n) { open[n] = open[n] || (sealed[n] && lay.brittle[n]); });
+            }
+            bool opened = false;
+            for (int s = 0; s < GRID_SLOTS; s++)
+                if (open[s]) {
+                    sealed[s] = false;
+                    opened = true;
+                }
+            if (!opened) break;
+            split(lay);
+        }
+    }
+};
+
+// Settled parts are the same for most states of a level: each thread keeps
+// the last few it worked out.
+struct PartsCache {
+    static constexpr int SIZE = 64;
+    std::vector<int32_t> keys[SIZE];
+    std::unique_ptr<Parts> parts[SIZE];
+
+    const Parts& get(const Layout& lay) {
+        uint64_t h = 1469598103934665603ULL;
+        for (int32_t v : lay.key) h = (h ^ uint32_t(v)) * 1099511628211ULL;
+        int slot = int((h ^ (h >> 29)) % SIZE);
+        if (!parts[slot] || keys[slot] != lay.key) {
+            if (!parts[slot]) parts[slot].reset(new Parts());
+            parts[slot]->settle(lay);
+            keys[slot] = lay.key;
+        }
+        return *parts[slot];
+    }
+};
+
+}  // namespace
+
+void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) {
+    thread_local Layout lay;
+    thread_local PartsCache cache;
+    lay.read(lv);
+    const Parts& parts = cache.get(lay);
+
+    std::copy(parts.sealed, parts.sealed + GRID_SLOTS, out.sealed);
+    std::fill(out.usable, out.usable + GRID_SLOTS, false);
+    out.available = collected;
+    out.lying = 0;
+    // Parts from which an object can be carried to where the player roams
+    // (all of them when the player stands nowhere to reason from).
+    const bool inside = insideGrid(pl.col, pl.row);
+    bool good[GRID_SLOTS];
+    std::fill(good, good + GRID_SLOTS, !inside);
+    bool in[GRID_SLOTS];
+    if (inside) {
+        parts.roams(pl.row * GRID_COLS + pl.col, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c] && parts.part[c] >= 0) good[parts.part[c]] = true;
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& j : parts.jumps)
+                if (good[j.second] && !good[j.first]) good[j.first] = more = true;
+        }
+    }
+    auto goodCell = [&](int c) { return parts.part[c] >= 0 && good[parts.part[c]]; };
+    for (int s = 0; s < GRID_SLOTS; s++) {
+        const LevelObject* o = lv.grid[s].object;
+        if (!o || !goodCell(s)) continue;
+        if (o->objectClass == ObjectClass::Gem) {
+            out.usable[s] = true;
+            out.lying++;
+            out.available++;
+        } else if (o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing) {
+            out.usable[s] = true;
+            out.available++;
+        }
+    }
+    // A monster's crystals appear where it dies (a Burster's in the block
+    // around it): they count when some of them can reach the player.
+    for (int m : lay.droppers) {
+        parts.roams(m, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c] && goodCell(c)) {
+                out.available += 1;
+                break;
+            }
+    }
+    for (int m : lay.bursters) {
+        parts.roams(m, in);
+        bool counted = false;
+        for (int c = 0; c < GRID_SLOTS && !counted; c++)
+            if (in[c]) forBurst(c, [&](int t) { counted = counted || goodCell(t); });
+        if (counted) out.available += 9;
+    }
+}
