@@ -928,7 +928,8 @@ const Strategy STRATEGIES[] = {
     {true, 3, 25, NO},  {false, 10, 0, NO}, {true, 3, 25, NP}, {true, 1, 0, NO},
     {false, 3, 25, NO}, {true, 10, 0, NO},
     {false, 3, 0, NW}, {false, 3, 0, NW, false, true}, {false, 3, 0, NW, true, false},
-    {true, 3, 25, NW}, {false, 3, 25, NW, false, true}, {true, 1, 0, NW, true, true}};
+    {true, 3, 25, NW}, {false, 3, 25, NW, false, true}, {true, 1, 0, NW, true, true},
+    {true, 3, 25, NW, true, false}, {true, 3, 25, NW, false, true}, {true, 3, 0, NW}, {true, 10, 25, NW}};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
