@@ -183,3 +183,41 @@ TEST(Solver, BombCanStillOpenASealedCrystal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The crystal lies behind a wall that only a bomb can open, and a rock must
+// be dug loose onto the bomb first. Nothing about the player's cell is new
+// when the rock falls, so a search that only counts new cells spends the
+// memory bound on ways of digging the room; counting what changed in the
+// cave takes the rock's fall first.
+TEST(Solver, WorldNoveltySeesTheBlast) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string level = FIXTURES + "blast_first.dat";
+    int searched = 0;
+    bool cellOnly = false;  // one search by the player's cell alone is enough to compare
+    for (int i = 0; i < strategyCount(); i++) {
+        const std::string name = strategyName(i);
+        SCOPED_TRACE(name);
+        const bool world = name.find("world novelty") != std::string::npos;
+        if (!world && (cellOnly || name.find("novelty") == std::string::npos)) continue;
+        cellOnly = cellOnly || !world;
+        SolveOptions opt;
+        opt.threads = 1;
+        opt.memoryMB = 4;
+        opt.strategy = i;
+        SolveResult r = solveLevel(level, opt);
+        if (!world) {
+            EXPECT_EQ(r.status, SolveStatus::OutOfMemory) << r.message;
+            continue;
+        }
+        searched++;
+        ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+        PlayResult p = replay(level, r.keys);
+        EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+        EXPECT_EQ(p.step, r.steps);
+    }
+    EXPECT_GT(searched, 0);
+}
+
+}  // namespace

@@ -343,6 +343,83 @@ uint64_t noveltyKey(const Sim& w) {
 constexpr double NOT_NOVEL = 1e9;
 constexpr long PLAIN_EVERY = 4;
 
+// What a novelty search counts as new.
+enum class Novelty : uint8_t {
+    Off,
+    Player,  // the player's cell (noveltyKey)
+    World,   // any atom: a cell's kind, the player's cell, a monster's cell
+};
+
+// A state as atoms: what lies on each cell (a kind folded into a byte, or
+// empty), where the player and each live monster stand. Taken outside the
+// lock; only the test against the atoms seen needs it.
+constexpr int EMPTY_ATOM = 255;
+constexpr int SLOT_WORDS = (GRID_SLOTS + 63) / 64;
+struct Atoms {
+    uint8_t kind[GRID_SLOTS];
+    int16_t player;
+    int16_t monster[MONSTER_SLOTS];
+    uint64_t partition;
+};
+
+int atomKind(const GridSlot& s) { return s.object ? s.object->kind % EMPTY_ATOM : EMPTY_ATOM; }
+
+// `bucket` adds the estimate to the partition, so that coming nearer to a
+// crystal opens the atoms again.
+void atomsOf(const Sim& w, int est, bool bucket, Atoms& a) {
+    for (int i = 0; i < GRID_SLOTS; i++) a.kind[i] = uint8_t(atomKind(w.level().grid[i]));
+    const Player& pl = w.player();
+    a.player = insideGrid(pl.col, pl.row) ? int16_t(pl.row * GRID_COLS + pl.col) : -1;
+    const MonsterSet* ms = w.level().monsters;
+    for (int i = 0; i < MONSTER_SLOTS; i++) {
+        const bool live = ms && i < ms->monsterCount && ms->slots[i].active == 1 &&
+                          insideGrid(ms->slots[i].col, ms->slots[i].row);
+        a.monster[i] = live ? int16_t(ms->slots[i].row * GRID_COLS + ms->slots[i].col) : -1;
+    }
+    a.partition = (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(crystalsAvailable(w)));
+    if (bucket) a.partition ^= uint64_t(uint32_t(est / 8)) << 40;
+}
+
+// The atoms seen in one partition, as flat bitsets.
+struct AtomsSeen {
+    uint64_t kind[GRID_SLOTS][4] = {};
+    uint64_t player[SLOT_WORDS] = {};
+    uint64_t monster[MONSTER_SLOTS][SLOT_WORDS] = {};
+};
+
+inline bool markBit(uint64_t* words, int bit) {
+    const uint64_t m = uint64_t(1) << (bit & 63);
+    const bool fresh = !(words[bit >> 6] & m);
+    words[bit >> 6] |= m;
+    return fresh;
+}
+
+// Marks every atom of `a` seen; true when one of them was new.
+bool markAtoms(AtomsSeen& seen, const Atoms& a) {
+    bool fresh = false;
+    for (int i = 0; i < GRID_SLOTS; i++) fresh |= markBit(seen.kind[i], a.kind[i]);
+    if (a.player >= 0) fresh |= markBit(seen.player, a.player);
+    for (int i = 0; i < MONSTER_SLOTS; i++)
+        if (a.monster[i] >= 0) fresh |= markBit(seen.monster[i], a.monster[i]);
+    return fresh;
+}
+
+// Pairs of the player's cell with each cell that differs from the start,
+// in one hashed bitset for all partitions: a second tier for states that
+// are not new atom by atom but put the player somewhere new next to a
+// change. A collision only makes a state look less new.
+constexpr int PAIR_BITS_LOG = 24;
+bool markPairs(std::vector<uint64_t>& bits, const Atoms& a, const uint8_t* baseKind) {
+    bool fresh = false;
+    for (int i = 0; i < GRID_SLOTS; i++) {
+        if (a.kind[i] == baseKind[i]) continue;
+        uint64_t h = a.partition * 0x9e3779b97f4a7c15ULL;
+        mix(h, (int64_t(a.player) << 20) ^ (int64_t(i) << 8) ^ a.kind[i]);
+        fresh |= markBit(bits.data(), int(h >> (64 - PAIR_BITS_LOG)));
+    }
+    return fresh;
+}
+
 // What a step from (c, r) in direction d runs into.
 enum class Meet { Nothing, Free, Dig, Act };
 
@@ -418,8 +495,15 @@ struct Books {
     // with as many crystals collected and to be had goes before every state
     // that does not. It keeps a greedy search from digging deeper into one
     // dead end while the rest of the cave stays unseen.
-    bool novelty = false;
+    Novelty novelty = Novelty::Off;
     std::unordered_set<uint64_t> novel;
+    // World novelty: the atoms seen per partition; with `pairs` a second
+    // tier by player-cell x changed-cell pairs.
+    bool bucket = false;
+    bool pairs = false;
+    std::unordered_map<uint64_t, std::unique_ptr<AtomsSeen>> atomsSeen;
+    std::vector<uint64_t> pairBits;
+    uint8_t baseKind[GRID_SLOTS] = {};
     // A novelty search takes every PLAIN_EVERY-th state from a list by the
     // plain priority, so that a level whose answer stays on familiar ground is
     // found too.
@@ -453,7 +537,7 @@ struct Books {
     // The next state to expand (anyOpen() first).
     OpenItem takeNext() {
         std::priority_queue<OpenItem>* q = &open;
-        if (novelty) {
+        if (novelty != Novelty::Off) {
             const bool plainTurn = ++turnCount % PLAIN_EVERY == 0;
             if ((plainTurn && !plain.empty()) || open.empty()) q = &plain;
         }
@@ -466,7 +550,8 @@ struct Books {
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
-               (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * 32;
+               (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * 32 +
+               atomsSeen.size() * (sizeof(AtomsSeen) + 48) + pairBits.size() * 8;
     }
 };
 
@@ -491,6 +576,9 @@ public:
         return true;
     }
     uint64_t hashNow() const { return stateHash(sim_); }
+    void baseKinds(uint8_t* out) const {
+        for (int i = 0; i < GRID_SLOTS; i++) out[i] = uint8_t(atomKind(sim_.level().grid[i]));
+    }
     bool completedNow() const { return sim_.completed(); }
     int estimateNow(int lyingBonus, int kind) const { return estimate(sim_, lyingBonus, kind); }
     // Replays `keys` on a freshly loaded level: the steps until completion,
@@ -516,6 +604,7 @@ private:
     // when the level is completed (a death in the same step still fails).
     bool play(uint8_t keys, int n, int* ran);
     void offer(const std::vector<ScriptSpan>& moves, int steps, bool done);
+    double worldTier();
     void walks();
 
     bool halted() const { return books_.stop || books_.halt->load(); }
@@ -528,7 +617,22 @@ private:
     bool done_ = false;
     int parent_ = -1, parentSteps_ = 0;
     std::vector<Child> children_;
+    Atoms atoms_;
 };
+
+// With the lock held: 0 for a state with a new atom in its partition, then
+// NOT_NOVEL for a new pair (when the search counts pairs), twice that for
+// the rest.
+double Worker::worldTier() {
+    std::unique_ptr<AtomsSeen>& seen = books_.atomsSeen[atoms_.partition];
+    if (!seen) seen.reset(new AtomsSeen());
+    if (markAtoms(*seen, atoms_)) {
+        if (books_.pairs) markPairs(books_.pairBits, atoms_, books_.baseKind);
+        return 0;
+    }
+    if (books_.pairs) return markPairs(books_.pairBits, atoms_, books_.baseKind) ? NOT_NOVEL : 2 * NOT_NOVEL;
+    return NOT_NOVEL;
+}
 
 bool Worker::play(uint8_t keys, int n, int* ran) {
     for (int s = 0; s < n; s++) {
@@ -570,6 +674,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     sim_.save(tmp_);
     std::string p = pack(tmp_, base_);
     double weight = opt_.shortest ? 0 : books_.weight;
+    if (books_.novelty == Novelty::World) atomsOf(sim_, est, books_.bucket, atoms_);
     std::lock_guard<std::mutex> l(books_.lock);
     auto ins = books_.seen.emplace(h, g);
     if (!ins.second) {
@@ -577,13 +682,14 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         ins.first->second = g;
     }
     double tier = 0;
-    if (books_.novelty && !books_.novel.insert(noveltyKey(sim_)).second) tier = NOT_NOVEL;
+    if (books_.novelty == Novelty::Player && !books_.novel.insert(noveltyKey(sim_)).second) tier = NOT_NOVEL;
+    if (books_.novelty == Novelty::World) tier = worldTier();
     int idx = books_.addNode(parent_, g, moves);
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
     const double f = double(g) / CELL_STEPS + weight * est;
-    if (books_.novelty) books_.plain.push({f, books_.seq, idx});
+    if (books_.novelty != Novelty::Off) books_.plain.push({f, books_.seq, idx});
     books_.open.push({tier + f, books_.seq++, idx});
     books_.wake.notify_one();
 }
@@ -830,14 +936,20 @@ struct Strategy {
     bool soilWalk;
     double weight;
     int lyingBonus;
-    bool novelty;
+    Novelty novelty;
+    bool bucket = false;  // world novelty: the estimate splits partitions
+    bool pairs = false;   // world novelty: a second tier of pairs
 };
+constexpr Novelty NP = Novelty::Player, NO = Novelty::Off, NW = Novelty::World;
 // In the order threads are given to them: the first alone is the search of
 // a single thread.
 const Strategy STRATEGIES[] = {
-    {false, 3, 0, true},   {false, 3, 0, false}, {true, 3, 0, false},  {false, 1, 0, false},
-    {true, 3, 25, false},  {false, 10, 0, false}, {true, 3, 25, true}, {true, 1, 0, false},
-    {false, 3, 25, false}, {true, 10, 0, false}};
+    {false, 3, 0, NP},   {false, 3, 0, NO}, {true, 3, 0, NO},  {false, 1, 0, NO},
+    {true, 3, 25, NO},  {false, 10, 0, NO}, {true, 3, 25, NP}, {true, 1, 0, NO},
+    {false, 3, 25, NO}, {true, 10, 0, NO},
+    {false, 3, 0, NW}, {false, 3, 0, NW, false, true}, {false, 3, 0, NW, true, false},
+    {true, 3, 25, NW}, {false, 3, 25, NW, false, true}, {true, 1, 0, NW, true, true},
+    {true, 3, 25, NW, true, false}, {true, 3, 25, NW, false, true}, {true, 3, 0, NW}, {true, 10, 25, NW}};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
@@ -856,8 +968,10 @@ std::string strategyName(int i) {
     if (i < 0 || i >= STRATEGY_COUNT) return "";
     const Strategy& s = STRATEGIES[i];
     char buf[120];
-    std::snprintf(buf, sizeof buf, "%s walks, weight %g, lying bonus %d%s", s.soilWalk ? "soil" : "free-cell",
-                  s.weight, s.lyingBonus, s.novelty ? ", novelty" : "");
+    std::snprintf(buf, sizeof buf, "%s walks, weight %g, lying bonus %d%s%s%s", s.soilWalk ? "soil" : "free-cell",
+                  s.weight, s.lyingBonus,
+                  s.novelty == Novelty::Player ? ", novelty" : s.novelty == Novelty::World ? ", world novelty" : "",
+                  s.bucket ? " by estimate" : "", s.pairs ? " and pairs" : "");
     return buf;
 }
 
@@ -880,7 +994,10 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.halt = &halt;
         s.books.soilWalk = STRATEGIES[i].soilWalk;
         s.books.lyingBonus = opt.shortest ? 0 : STRATEGIES[i].lyingBonus;
-        s.books.novelty = !opt.shortest && STRATEGIES[i].novelty;
+        s.books.novelty = opt.shortest ? Novelty::Off : STRATEGIES[i].novelty;
+        s.books.bucket = STRATEGIES[i].bucket;
+        s.books.pairs = STRATEGIES[i].pairs && s.books.novelty == Novelty::World;
+        if (s.books.pairs) s.books.pairBits.assign(size_t(1) << (PAIR_BITS_LOG - 6), 0);
         s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
@@ -911,6 +1028,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.open.push({0, s.books.seq++, 0});
         s.books.seen.emplace(s.workers[0]->hashNow(), 0);
         s.books.bestEstimate = s.workers[0]->estimateNow(s.books.lyingBonus, s.books.estimateKind);
+        s.workers[0]->baseKinds(s.books.baseKind);
     }
 
     std::vector<std::thread> pool;
