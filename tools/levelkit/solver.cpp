@@ -547,6 +547,23 @@ struct Books {
         return it;
     }
 
+    // Gives up this search and frees its states (with the lock held). The
+    // nodes and key spans stay, as a state being expanded may still
+    // complete the level.
+    void release() {
+        stop = true;
+        for (std::string& p : packed) std::string().swap(p);
+        packedBytes = 0;
+        open = {};
+        plain = {};
+        std::unordered_map<uint64_t, int32_t>().swap(seen);
+        std::unordered_set<uint64_t>().swap(novel);
+        atomsSeen.clear();
+        std::vector<uint64_t>().swap(pairBits);
+        pairs = false;
+        wake.notify_all();
+    }
+
     size_t memory() const {
         return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
@@ -960,6 +977,25 @@ struct Search {
 
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
 
+// Over the memory bound, the search holding the most gives up so that the
+// others go on; false when no other one is left.
+bool dropBiggest(std::vector<std::unique_ptr<Search>>& searches) {
+    Search* big = nullptr;
+    size_t most = 0;
+    int live = 0;
+    for (auto& sp : searches) {
+        if (sp->books.stop) continue;
+        live++;
+        std::lock_guard<std::mutex> l(sp->books.lock);
+        const size_t m = sp->books.memory();
+        if (!big || m > most) big = sp.get(), most = m;
+    }
+    if (live < 2) return false;
+    std::lock_guard<std::mutex> l(big->books.lock);
+    big->books.release();
+    return true;
+}
+
 }  // namespace
 
 int strategyCount() { return STRATEGY_COUNT; }
@@ -1052,6 +1088,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     };
     auto lastReport = Clock::now();
     SolveStatus why = SolveStatus::NoSolution;
+    bool dropped = false;  // a search gave up for memory: not every state was tried
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         bool allOver = true;
@@ -1060,13 +1097,17 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         SolveProgress p = snapshot();
         if (opt.cancel && opt.cancel->load()) why = SolveStatus::Cancelled;
         else if (opt.seconds > 0 && p.seconds >= opt.seconds) why = SolveStatus::TimeUp;
-        else if (p.memoryBytes > limit) why = SolveStatus::OutOfMemory;
+        else if (p.memoryBytes > limit) {
+            if (dropBiggest(searches)) dropped = true;
+            else why = SolveStatus::OutOfMemory;
+        }
         if (why != SolveStatus::NoSolution) break;
         if (opt.progress && Clock::now() - lastReport >= std::chrono::seconds(1)) {
             opt.progress(p);
             lastReport = Clock::now();
         }
     }
+    if (why == SolveStatus::NoSolution && dropped) why = SolveStatus::OutOfMemory;
     halt = true;
     for (auto& sp : searches) {
         std::lock_guard<std::mutex> l(sp->books.lock);
