@@ -221,3 +221,42 @@ TEST(Solver, WorldNoveltySeesTheBlast) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search's moves follow a stored solution they can express to the end,
+// and name the span they cannot: a wait of 7 steps while a monster walks
+// its loop puts every later state out of step with anything the search's
+// waits and walks make.
+TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    KeyScript stored;
+    std::string err;
+    ASSERT_EQ(loadKeyScript((std::string(GD_SOURCE_DIR) + "/assets/solutions/easy01.keys").c_str(), &stored, &err), 0)
+        << err;
+    FollowReport r = followSolution(LEVELS + "easy01.dat", stored);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.toEnd);
+    EXPECT_TRUE(r.gaps.empty()) << describeFollow(r);
+    EXPECT_EQ(r.reached, r.total);
+
+    const std::string level = FIXTURES + "odd_wait.dat";
+    EXPECT_TRUE(followSolution(level, script("R 80 L 100")).gaps.empty());
+    for (long bridge : {3000L, 0L}) {
+        SCOPED_TRACE(bridge);
+        FollowOptions opt;
+        opt.bridgeStates = bridge;
+        r = followSolution(level, script("- 7 R 80 L 100"), opt);
+        ASSERT_EQ(r.gaps.size(), 1u) << describeFollow(r);
+        EXPECT_EQ(r.gaps[0].from, 0);
+        EXPECT_NE(r.gaps[0].note.find("wait of 7 steps"), std::string::npos) << r.gaps[0].note;
+        EXPECT_EQ(r.gaps[0].keys, "- 7, R 80, L 81");
+        // Off the path the search still completes the level; without
+        // looking there it is stuck at the start.
+        EXPECT_EQ(r.toEnd, bridge > 0);
+        EXPECT_EQ(r.gaps[0].to, bridge > 0 ? r.total : -1);
+    }
+    EXPECT_EQ(followSolution(level, script("R 20")).error, "the stored solution does not complete the level");
+}
+
+}  // namespace

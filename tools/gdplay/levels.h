@@ -16,6 +16,7 @@ int readListFile(const std::string& listPath, std::vector<ListEntry>& out,
 // The folder the list's level paths are relative to (the one holding data/).
 std::string listRoot(const std::string& listPath);
 
+int cmdFollow(int argc, char** argv);
 int cmdSolve(int argc, char** argv);
 int cmdVerify(int argc, char** argv);
 int cmdSheet(int argc, char** argv);

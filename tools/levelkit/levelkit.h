@@ -63,3 +63,35 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& options
 // short description of search `i` (for --strategy).
 int strategyCount();
 std::string strategyName(int i);
+
+// How far the search's own moves can follow a stored solution: the stored
+// script is replayed for the search's state hash after every step, then the
+// search's moves are tried from the start, keeping to states on that path
+// (breadth-first). Where no move stays on it, a bounded search off the
+// path looks for a later state of it; each such span is a gap.
+struct FollowOptions {
+    bool soilWalk = false;     // walks dig through soil (as some searches do)
+    long bridgeStates = 3000;  // states tried off the path per gap
+};
+
+struct FollowGap {
+    long from = 0;             // the last step of the path the moves reached
+    long to = -1;              // the step where they rejoin it; -1: never
+    int moves = 0;             // moves off the path to get there
+    std::string keys;          // what the stored script does from `from`
+    std::string note;          // what kind of move that is
+};
+
+struct FollowReport {
+    std::string error;         // not empty: nothing was followed
+    long total = 0;            // steps of the stored solution
+    long reached = 0;          // furthest step of it the moves reached
+    bool toEnd = false;        // the moves complete the level on the way
+    long states = 0;           // states expanded
+    std::vector<FollowGap> gaps;
+};
+
+FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
+                            const FollowOptions& options = FollowOptions());
+// The report as lines of text, one per gap and a last line saying how far.
+std::string describeFollow(const FollowReport& r);

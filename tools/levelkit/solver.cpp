@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
@@ -36,6 +37,7 @@
 #include "tools/levelkit/levelkit.h"
 #include "tools/levelkit/reach.h"
 #include "tools/levelkit/statepack.h"
+#include "tools/levelkit/probe.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -614,6 +616,24 @@ public:
     }
     long simSteps() const { return sim_.stepsRun(); }
     void run();
+    // The children of a state as the search makes them, handed to `sink`
+    // (with the world at the child) instead of the books.
+    using Sink = std::function<void(const std::vector<ScriptSpan>&, int, bool)>;
+    void expandInto(const Bytes& here, bool afterWait, Sink sink) {
+        sink_ = std::move(sink);
+        expand(-1, here, 0, afterWait);
+        sink_ = nullptr;
+    }
+    bool hopelessNow() const { return crystalsAvailable(sim_) < sim_.target(); }
+    MoveProbe::Facts factsNow() const {
+        MoveProbe::Facts f;
+        f.atRest = objectsAtRest(sim_);
+        f.monsters = sim_.liveMonsters();
+        f.col = sim_.player().col;
+        f.row = sim_.player().row;
+        return f;
+    }
+    void restoreState(const Bytes& b) { sim_.restore(b); }
 
 private:
     void expand(int node, const Bytes& here, int g, bool afterWait);
@@ -635,6 +655,7 @@ private:
     int parent_ = -1, parentSteps_ = 0;
     std::vector<Child> children_;
     Atoms atoms_;
+    Sink sink_;
 };
 
 // With the lock held: 0 for a state with a new atom in its partition, then
@@ -665,6 +686,7 @@ bool Worker::play(uint8_t keys, int n, int* ran) {
 }
 
 void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
+    if (sink_) return sink_(moves, steps, done);
     const int g = parentSteps_ + steps;
     if (done) {
         std::lock_guard<std::mutex> l(books_.lock);
@@ -1149,4 +1171,83 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     }
     res.message = statusLine(res, opt.memoryMB);
     return res;
+}
+
+// ---- the moves one state at a time ----
+
+struct MoveProbe::Impl {
+    Books books;
+    Bytes base, scratch;
+    SolveOptions opt;
+    std::atomic<bool> halt{false};
+    std::unique_ptr<Worker> worker;
+    std::string start;
+    uint64_t startHash = 0;
+    std::string path;
+};
+
+MoveProbe::MoveProbe() : impl_(new Impl) {}
+MoveProbe::~MoveProbe() = default;
+
+int MoveProbe::load(const std::string& path, bool soilWalk) {
+    Impl& m = *impl_;
+    m.books.halt = &m.halt;
+    m.books.soilWalk = soilWalk;
+    m.path = path;
+    m.worker.reset(new Worker(m.books, m.base, m.opt));
+    if (int r = m.worker->load(path)) return r;
+    m.worker->saveState(m.base);
+    m.start = pack(m.base, m.base);
+    m.startHash = m.worker->hashNow();
+    return 0;
+}
+
+const std::string& MoveProbe::start() const { return impl_->start; }
+uint64_t MoveProbe::startHash() const { return impl_->startHash; }
+
+std::vector<uint64_t> MoveProbe::trajectory(const KeyScript& keys, bool* completed) {
+    *completed = false;
+    Sim sim;
+    std::vector<uint64_t> out;
+    if (sim.load(impl_->path) != 0) return out;
+    out.push_back(stateHash(sim));
+    for (const ScriptSpan& s : keys.spans)
+        for (int i = 0; i < s.steps; i++) {
+            sim.step(s.keys);
+            out.push_back(stateHash(sim));
+            if (sim.dead()) return out;
+            if (sim.completed()) {
+                *completed = true;
+                return out;
+            }
+        }
+    return out;
+}
+
+std::vector<MoveProbe::Next> MoveProbe::next(const std::string& state, bool afterWait) {
+    Impl& m = *impl_;
+    std::vector<Next> out;
+    Bytes here;
+    unpack(state, m.base, here);
+    m.worker->expandInto(here, afterWait, [&](const std::vector<ScriptSpan>& moves, int steps, bool done) {
+        Next n;
+        n.moves = moves;
+        n.steps = steps;
+        n.done = done;
+        if (!done) {
+            n.hopeless = m.worker->hopelessNow();
+            n.hash = m.worker->hashNow();
+            m.worker->saveState(m.scratch);
+            n.state = pack(m.scratch, m.base);
+        }
+        out.push_back(std::move(n));
+    });
+    return out;
+}
+
+MoveProbe::Facts MoveProbe::facts(const std::string& state) {
+    Bytes here;
+    unpack(state, impl_->base, here);
+    impl_->worker->restoreState(here);
+    return impl_->worker->factsNow();
 }
