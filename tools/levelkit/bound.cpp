@@ -1,10 +1,9 @@
 // Only the player collects a crystal, by starting a move into its cell, and
 // a move starts only once the last one has ended: one cell per CELL_SIZE /
-// moveSpeed steps. So each crystal still needed costs a move. Where crystals
-// lie also bounds the time to the first one, but only while nothing can make
-// a crystal or carry one far in an instant; then a crystal that can never
-// move is a plain walk away, and one that may fall or roll can at most meet
-// the player halfway.
+// moveSpeed steps. So each crystal still needed costs a move. Crystals that
+// can never move (resting on soil or a lasting wall) also bound the walk:
+// it passes through enough of them to make up the rest. Whatever may move,
+// or be made, or appear where a monster dies, is taken as a move away.
 #include "tools/levelkit/bound.h"
 
 #include <algorithm>
@@ -19,45 +18,16 @@ namespace {
 
 constexpr int CELL_STEPS = CELL_SIZE / moveSpeed;
 
-// Kinds that make crystals, move objects other than by falling, rolling
-// and sliding, or take away what holds them up.
-bool wild(int kind) {
-    switch (kind) {
-    case ObjectKind::Teleporter:
-    case ObjectKind::GravitySwitch:
-    case ObjectKind::GravitySwitchFlipped:
-    case ObjectKind::Bomb:
-    case ObjectKind::CrystalSeed:
-    case ObjectKind::Crystallizing:
-    case ObjectKind::Piston:
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonRetracting:
-    case ObjectKind::PistonExtended:
-    case ObjectKind::PistonRod:
-    case ObjectKind::Roller:
-    case ObjectKind::Dissolver:
-    case ObjectKind::Dissolvable:
-        return true;
-    default:
-        return false;
-    }
+// Kinds that move or change everything: after them no crystal stays put and
+// no wall stays a wall.
+bool upsetsAll(int kind) {
+    return kind == ObjectKind::GravitySwitch || kind == ObjectKind::GravitySwitchFlipped ||
+           kind == ObjectKind::Bomb;
 }
 
-// What lies under a resting crystal holds it for good: the bottom edge, soil
-// (only the player digs it, and then stands there first) or a wall without a
-// timer.
-bool holdsForGood(const Level& lv, int col, int row) {
-    if (row + 1 >= GRID_ROWS) return true;
-    const GridSlot& s = lv.grid[(row + 1) * GRID_COLS + col];
-    const LevelObject* o = s.object;
-    if (!o || o->isMoving() || o->triggerTime || o->frozenUntil) return false;
-    if (o->objectClass == ObjectClass::Soil) return true;
-    return o->objectClass == ObjectClass::Fixed && o->kind != ObjectKind::PushBlock &&
-           o->kind != ObjectKind::Slider && o->kind != ObjectKind::Brittle;
-}
-
-// A wall that stays a wall while the world is tame: the player never
-// passes it, whatever is pushed, dug or dropped.
+// A wall the player never passes, whatever is pushed, dug or dropped (while
+// nothing upsets all). Soil, crates and what breaks, vanishes, turns into a
+// crystal or moves are not.
 bool wallForGood(const LevelObject* o) {
     if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
     switch (o->kind) {
@@ -66,13 +36,32 @@ bool wallForGood(const LevelObject* o) {
     case ObjectKind::Crumbling:
     case ObjectKind::Shattering:
     case ObjectKind::Vanishing:
+    case ObjectKind::Dissolvable:
+    case ObjectKind::CrystalSeed:
+    case ObjectKind::Crystallizing:
+    case ObjectKind::Piston:
+    case ObjectKind::PistonExtending:
+    case ObjectKind::PistonRetracting:
+    case ObjectKind::PistonExtended:
+    case ObjectKind::PistonRod:
         return false;
     default:
         return true;
     }
 }
 
-// Cells to walk from `from` to every cell, around walls that stay; -1 where
+// What lies under a resting crystal holds it for good: the bottom edge, soil
+// (only the player digs it, and then stands there first) or a lasting wall
+// that neither slides it on nor sends it away.
+bool holdsForGood(const Level& lv, int col, int row) {
+    if (row + 1 >= GRID_ROWS) return true;
+    const LevelObject* o = lv.grid[(row + 1) * GRID_COLS + col].object;
+    if (!o || o->isMoving() || o->frozenUntil) return false;
+    if (o->objectClass == ObjectClass::Soil) return !o->triggerTime;
+    return wallForGood(o) && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
+}
+
+// Cells to walk from `from` to every cell, around lasting walls; -1 where
 // none reaches.
 void walkFrom(const Level& lv, int from, int* dist) {
     std::fill(dist, dist + GRID_SLOTS, -1);
@@ -116,9 +105,9 @@ long treeWeight(const std::vector<int>& apart, int n, const std::vector<int>& us
 // Fewest cells of a walk from point 0 through `need` of the other points,
 // from below. When the choices are few, the lightest tree over each choice;
 // else the `need` lightest edges of the tree over all points (no `need`
-// edges that make no cycle weigh less) or each chosen point's nearest other
-// point, whichever is more.
-long shortestJoin(const std::vector<int>& apart, int n, int need) {
+// edges that make no cycle weigh less) or, when asked, each chosen point's
+// nearest other point, whichever is more.
+long shortestJoin(const std::vector<int>& apart, int n, int need, bool nearestToo) {
     const int m = n - 1;
     double choices = 1;
     for (int k = 0; k < need; k++) choices = choices * (m - k) / (k + 1);
@@ -158,6 +147,7 @@ long shortestJoin(const std::vector<int>& apart, int n, int need) {
     std::sort(edges.begin(), edges.end());
     long treePart = 0;
     for (int k = 0; k < need; k++) treePart += edges[size_t(k)];
+    if (!nearestToo) return treePart;
     std::vector<long> nearest;
     for (int i = 1; i < n; i++) {
         long b = 1L << 40;
@@ -180,31 +170,30 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
     const int rest = std::abs(pl.x - pl.col * CELL_SIZE) + std::abs(pl.y - pl.row * CELL_SIZE);
     const int first = std::max(1, (rest + moveSpeed - 1) / moveSpeed);
     const int plain = first + CELL_STEPS * (need - 1);
-    if (const MonsterSet* ms = lv.monsters)
-        for (int i = 0; i < ms->monsterCount; i++)
-            if (ms->slots[i].active == 1) return plain;
     if (!insideGrid(pl.col, pl.row)) return plain;
+    int loose = 0;  // crystals that may move or are still to be made
+    if (const MonsterSet* ms = lv.monsters)
+        for (int i = 0; i < ms->monsterCount; i++) {
+            if (ms->slots[i].active != 1) continue;
+            if (ms->slots[i].kind == MonsterKind::Burster) return plain;
+            if (ms->slots[i].kind == MonsterKind::Dropper) loose++;
+        }
     int fixed[GRID_SLOTS], fixedCount = 0;  // crystals that never move
-    int nearestMoving = 1 << 30;            // earliest step to take one that may
     for (int i = 0; i < GRID_SLOTS; i++) {
         const LevelObject* o = lv.grid[i].object;
         if (!o) continue;
-        if (wild(o->kind)) return plain;
+        if (upsetsAll(o->kind)) return plain;
+        if (o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing) loose++;
         if (o->objectClass != ObjectClass::Gem) continue;
-        const int col = i % GRID_COLS, row = i / GRID_COLS;
-        if (!o->isMoving() && !o->frozenUntil && holdsForGood(lv, col, row)) {
+        if (!o->isMoving() && !o->frozenUntil && holdsForGood(lv, i % GRID_COLS, i / GRID_COLS))
             fixed[fixedCount++] = i;
-            continue;
-        }
-        // q cells of its own take it q * CELL_STEPS steps; the player walks
-        // the other d - q.
-        const int d = std::max(1, std::abs(col - pl.col) + std::abs(row - pl.row));
-        nearestMoving = std::min(nearestMoving, std::max(first, (first + CELL_STEPS * d) / 2 - CELL_STEPS));
+        else
+            loose++;
     }
-    if (nearestMoving < (1 << 30)) return std::max(plain, nearestMoving + CELL_STEPS * (need - 1));
-    if (fixedCount < need) return plain;
-    // The walk takes the crystals one after another: a path from the player
-    // through `need` of them, no shorter than the tree that joins them.
+    const int fromFixed = need - std::min(need, loose);
+    if (fromFixed == 0 || fixedCount < fromFixed) return plain;
+    // The walk from the player through the fixed crystals it takes is no
+    // shorter than the tree that joins them.
     const int start = pl.row * GRID_COLS + pl.col;
     const int n = fixedCount + 1;  // point 0 is the player
     std::vector<int> apart(size_t(n) * n);
@@ -215,6 +204,8 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
         for (int j = 0; j < fixedCount; j++)
             apart[size_t(k + 1) * n + j + 1] = dist[fixed[j]] >= 0 ? dist[fixed[j]] : UNREACHED;
     }
-    const long cells = std::min(long(UNREACHED), shortestJoin(apart, n, need));
+    // With nothing loose, each fixed crystal is also entered from the player
+    // or another fixed crystal.
+    const long cells = std::min(long(UNREACHED), shortestJoin(apart, n, fromFixed, loose == 0));
     return std::max(plain, first + CELL_STEPS * int(cells - 1));
 }
