@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/gamestate.h"
+#include "tools/levelkit/bound.h"
 #include "tools/levelkit/levelkit.h"
 #include "tools/levelkit/reach.h"
 #include "tools/levelkit/statepack.h"
@@ -485,6 +486,7 @@ struct Books {
     int bestEstimate = 1 << 30;
     size_t packedBytes = 0;
     int found = -1;
+    int bestGoal = 1 << 30;              // fewest steps of a completion found
     std::atomic<bool> stop{false};       // this search is over
     std::atomic<bool>* halt = nullptr;   // every search is over
     // How this search walks and weighs: searches that differ in these find
@@ -598,6 +600,7 @@ public:
     void baseKinds(uint8_t* out) const {
         for (int i = 0; i < GRID_SLOTS; i++) out[i] = uint8_t(atomKind(sim_.level().grid[i]));
     }
+    int boundNow() const { return fewestStepsLeft(sim_.level(), sim_.player(), sim_.crystals()); }
     bool completedNow() const { return sim_.completed(); }
     int estimateNow(int lyingBonus, int kind) const { return estimate(sim_, lyingBonus, kind); }
     // Replays `keys` on a freshly loaded level: the steps until completion,
@@ -643,6 +646,7 @@ private:
     void offer(const std::vector<ScriptSpan>& moves, int steps, bool done);
     double worldTier();
     void walks();
+    bool reachedCheaper(int g);
 
     bool halted() const { return books_.stop || books_.halt->load(); }
 
@@ -652,6 +656,7 @@ private:
     Sim sim_;
     Bytes here_, tmp_;
     bool done_ = false;
+    int doneLeft_ = 0;  // steps of the last play left unplayed after completion
     int parent_ = -1, parentSteps_ = 0;
     std::vector<Child> children_;
     Atoms atoms_;
@@ -679,23 +684,31 @@ bool Worker::play(uint8_t keys, int n, int* ran) {
         if (sim_.dead()) return false;
         if (sim_.completed()) {
             done_ = true;
+            doneLeft_ = n - s - 1;
             return true;
         }
     }
     return true;
 }
 
+// Fewest steps: best first on steps so far plus a bound that never exceeds
+// the steps still needed; on equal sums the deeper state first.
+double shortestPriority(int g, int bound) { return double(g) + bound - g * 1e-7; }
+
 void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     if (sink_) return sink_(moves, steps, done);
-    const int g = parentSteps_ + steps;
+    int g = parentSteps_ + steps;
     if (done) {
+        if (opt_.shortest) g -= doneLeft_;  // the level ends inside the last move
         std::lock_guard<std::mutex> l(books_.lock);
+        if (opt_.shortest && g >= books_.bestGoal) return;
         int idx = books_.addNode(parent_, g, moves);
         books_.packed.emplace_back();
         if (opt_.shortest) {
-            // Fewest steps: the goal is a state like any other, taken when
-            // it is the cheapest thing left.
-            books_.open.push({double(g) / CELL_STEPS, -1, idx});
+            // The goal is a state like any other, taken when it is the
+            // cheapest thing left.
+            books_.bestGoal = g;
+            books_.open.push({shortestPriority(g, 0), -1, idx});
             books_.wake.notify_all();
         } else if (books_.found < 0) {
             books_.solvedAt(idx);
@@ -703,9 +716,11 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         return;
     }
     if (crystalsAvailable(sim_) < sim_.target()) return;
+    const int bound = opt_.shortest ? boundNow() : 0;
     uint64_t h = stateHash(sim_);
     {
         std::lock_guard<std::mutex> l(books_.lock);
+        if (opt_.shortest && g + bound >= books_.bestGoal) return;
         auto it = books_.seen.find(h);
         if (it != books_.seen.end() && (!opt_.shortest || it->second <= g)) return;
     }
@@ -727,7 +742,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     books_.packedBytes += p.capacity();
     books_.packed.push_back(std::move(p));
     books_.bestEstimate = std::min(books_.bestEstimate, est);
-    const double f = double(g) / CELL_STEPS + weight * est;
+    const double f = opt_.shortest ? shortestPriority(g, bound) : double(g) / CELL_STEPS + weight * est;
     if (books_.novelty != Novelty::Off) books_.plain.push({f, books_.seq, idx});
     books_.open.push({tier + f, books_.seq++, idx});
     books_.wake.notify_one();
@@ -903,6 +918,16 @@ void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
     }
 }
 
+// Whether the state in here_ was reached in fewer than g steps since this
+// node was stored: a cheaper copy of it is then on the open list.
+bool Worker::reachedCheaper(int g) {
+    sim_.restore(here_);
+    const uint64_t h = stateHash(sim_);
+    std::lock_guard<std::mutex> l(books_.lock);
+    auto it = books_.seen.find(h);
+    return it != books_.seen.end() && it->second < g;
+}
+
 void Worker::run() {
     for (;;) {
         int node;
@@ -940,7 +965,7 @@ void Worker::run() {
             books_.expanded++;
         }
         unpack(p, base_, here_);
-        expand(node, here_, g, afterWait);
+        if (!opt_.shortest || !reachedCheaper(g)) expand(node, here_, g, afterWait);
         std::lock_guard<std::mutex> l(books_.lock);
         books_.busy--;
         books_.wake.notify_all();
