@@ -5,7 +5,9 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tools/levelkit/bound.h"
 #include "tools/levelkit/levelkit.h"
 #include "tools/levelkit/reach.h"
 #include "world/cellanim.h"
@@ -133,12 +135,18 @@ TEST(Solver, SealedCrystalsCutNoStoredSolution) {
         PlaySession s;
         ASSERT_EQ(beginPlay(&s, (LEVELS + name + ".dat").c_str()), 0);
         Reach r;
-        for (long i = 0, n = keys.totalSteps(); i < n && playOutcome(&s) == PLAY_UNFINISHED; i++) {
+        std::vector<int> bounds;  // the fewest-steps bound at every step
+        long i = 0;
+        for (long n = keys.totalSteps(); i < n && playOutcome(&s) == PLAY_UNFINISHED; i++) {
             analyseReach(*s.level, *s.player, s.state.crystalsCollected, r);
             ASSERT_GE(r.available, s.level->crystalTarget) << "at step " << i << "\n" << renderGrid(&s);
+            bounds.push_back(fewestStepsLeft(*s.level, *s.player, s.state.crystalsCollected));
             playStep(&s, keys.keysAt(i));
         }
         EXPECT_EQ(playOutcome(&s), PLAY_COMPLETED);
+        // The bound of the fewest-steps search never claims more steps
+        // than this answer still took.
+        for (long k = 0; k < long(bounds.size()); k++) ASSERT_LE(bounds[k], i - k) << "at step " << k;
         endPlay(&s);
         levels++;
     }

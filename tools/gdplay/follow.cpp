@@ -10,10 +10,13 @@
 
 int cmdFollow(int argc, char** argv) {
     FollowOptions opt;
+    bool showMoves = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--soil") opt.soilWalk = true;
+        else if (a == "--moves")
+            showMoves = true;
         else if (a == "--bridge" && i + 1 < argc) {
             char* end = nullptr;
             long v = std::strtol(argv[i + 1], &end, 10);
@@ -27,7 +30,9 @@ int cmdFollow(int argc, char** argv) {
     }
     PlayArgs args;
     if (parsePlayArgs(int(rest.size()), rest.data(), &args) != 0 || args.rest.size() != 2) {
-        std::fprintf(stderr, "usage: gdplay follow [--cells PATH] [--game DIR] LEVEL KEYS [--soil] [--bridge STATES]\n");
+        std::fprintf(stderr,
+                     "usage: gdplay follow [--cells PATH] [--game DIR] LEVEL KEYS [--soil] [--bridge "
+                     "STATES]\n                     [--moves]\n");
         return 2;
     }
     KeyScript keys;
@@ -39,6 +44,7 @@ int cmdFollow(int argc, char** argv) {
     prepareWorld(args, args.rest[0]);
     FollowReport r = followSolution(args.rest[0], keys, opt);
     std::printf("%s", describeFollow(r).c_str());
+    if (showMoves && r.toEnd) std::printf("moves: %s\n", r.trail.c_str());
     if (!r.error.empty()) return 2;
     return r.toEnd ? 0 : 1;
 }

@@ -22,7 +22,22 @@ struct Held {
     std::string state;
     long index;      // step of the stored solution it equals
     bool afterWait;  // reached by waiting
+    int depth;       // the search's moves from the start
+    std::string trail;  // those moves
 };
+
+// A move as "R40U20", equal keys merged.
+std::string moveText(const std::vector<ScriptSpan>& moves) {
+    std::string out;
+    for (size_t i = 0; i < moves.size();) {
+        long n = 0;
+        size_t j = i;
+        for (; j < moves.size() && moves[j].keys == moves[i].keys; j++) n += moves[j].steps;
+        out += keyName(moves[i].keys) + std::to_string(n);
+        i = j;
+    }
+    return out;
+}
 
 bool waited(const std::vector<ScriptSpan>& moves) { return !moves.empty() && moves.back().keys == 0; }
 
@@ -101,7 +116,7 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
     for (long i = 0; i < long(path.size()); i++) onPath[path[i]] = i;
 
     std::unordered_set<uint64_t> seen{probe.startHash()};
-    std::deque<Held> queue{{probe.start(), 0, false}};
+    std::deque<Held> queue{{probe.start(), 0, false, 0, ""}};
     Held furthest = queue.front();
     for (;;) {
         // Breadth-first over the states on the path.
@@ -109,14 +124,19 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
             Held h = std::move(queue.front());
             queue.pop_front();
             r.states++;
-            for (MoveProbe::Next& n : probe.next(h.state, h.afterWait)) {
+            std::vector<MoveProbe::Next> kids = probe.next(h.state, h.afterWait);
+            r.children += long(kids.size());
+            for (MoveProbe::Next& n : kids) {
                 if (n.done) {
                     r.toEnd = true;
+                    r.moves = h.depth + 1;
+                    r.trail = h.trail + moveText(n.moves);
                     break;
                 }
                 auto it = onPath.find(n.hash);
                 if (it == onPath.end() || n.hopeless || !seen.insert(n.hash).second) continue;
-                queue.push_back({std::move(n.state), it->second, waited(n.moves)});
+                queue.push_back({std::move(n.state), it->second, waited(n.moves), h.depth + 1,
+                                 h.trail + moveText(n.moves) + " "});
                 if (queue.back().index > furthest.index) furthest = queue.back();
             }
         }
@@ -129,8 +149,9 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
             std::string state;
             int depth;
             bool afterWait;
+            std::string trail;
         };
-        std::deque<Off> off{{furthest.state, 0, furthest.afterWait}};
+        std::deque<Off> off{{furthest.state, furthest.depth, furthest.afterWait, furthest.trail + "| "}};
         std::unordered_set<uint64_t> offSeen;
         long tried = 0;
         bool rejoined = false;
@@ -139,10 +160,14 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
             off.pop_front();
             tried++;
             r.states++;
-            for (MoveProbe::Next& n : probe.next(o.state, o.afterWait)) {
+            std::vector<MoveProbe::Next> kids = probe.next(o.state, o.afterWait);
+            r.children += long(kids.size());
+            for (MoveProbe::Next& n : kids) {
                 if (n.done) {
                     gap.to = r.total;
-                    gap.moves = o.depth + 1;
+                    gap.moves = o.depth + 1 - furthest.depth;
+                    r.moves = o.depth + 1;
+                    r.trail = o.trail + moveText(n.moves);
                     r.toEnd = rejoined = true;
                     break;
                 }
@@ -150,14 +175,16 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
                 auto it = onPath.find(n.hash);
                 if (it != onPath.end() && it->second > furthest.index) {
                     gap.to = it->second;
-                    gap.moves = o.depth + 1;
+                    gap.moves = o.depth + 1 - furthest.depth;
                     rejoined = true;
                     seen.insert(n.hash);
-                    queue.push_back({std::move(n.state), it->second, waited(n.moves)});
+                    queue.push_back({std::move(n.state), it->second, waited(n.moves), o.depth + 1,
+                                     o.trail + moveText(n.moves) + " | "});
                     furthest = queue.back();
                     break;
                 }
-                off.push_back({std::move(n.state), o.depth + 1, waited(n.moves)});
+                off.push_back(
+                    {std::move(n.state), o.depth + 1, waited(n.moves), o.trail + moveText(n.moves) + " "});
             }
         }
         gap.keys = keysBetween(keys, gap.from, gap.to >= 0 ? gap.to : std::min(r.total, gap.from + SHOWN_STEPS));
@@ -182,8 +209,10 @@ std::string describeFollow(const FollowReport& r) {
         out += "  stored keys: " + g.keys + "\n";
     }
     if (r.toEnd)
-        std::snprintf(buf, sizeof buf, "followed to the end: %ld steps, %zu gaps, %ld states\n", r.total,
-                      r.gaps.size(), r.states);
+        std::snprintf(buf, sizeof buf,
+                      "followed to the end: %ld steps in %d moves, %zu gaps, %ld states, %.1f moves each\n",
+                      r.total, r.moves, r.gaps.size(), r.states,
+                      r.states ? double(r.children) / r.states : 0.0);
     else
         std::snprintf(buf, sizeof buf, "followed %ld of %ld steps: %zu gaps, %ld states\n", r.reached, r.total,
                       r.gaps.size(), r.states);

@@ -29,7 +29,7 @@ struct SolveOptions {
     size_t memoryMB = 4096;    // the search stops when it would hold more
     double seconds = 0;        // 0: no time limit
     bool shortest = false;     // fewest steps instead of the first solution found
-    double weight = 3;         // weight of the estimate (best-first); ignored with shortest
+    double weight = 0;         // > 0: the first search's estimate weight; ignored with shortest
     // -1: the threads are spread over every search; otherwise only the
     // search of this number (see strategyCount()) runs, on every thread.
     int strategy = -1;
@@ -87,7 +87,10 @@ struct FollowReport {
     long total = 0;            // steps of the stored solution
     long reached = 0;          // furthest step of it the moves reached
     bool toEnd = false;        // the moves complete the level on the way
+    int moves = 0;             // when toEnd: the search's moves to get there
+    std::string trail;         // those moves ("R40U20 -10 ..."; "|" marks a gap)
     long states = 0;           // states expanded
+    long children = 0;         // moves they offered, on the path or off it
     std::vector<FollowGap> gaps;
 };
 

@@ -52,6 +52,8 @@ constexpr int CELL_STEPS = CELL_SIZE / moveSpeed;  // steps to walk one cell
 constexpr int WAIT_STEPS = 10;
 constexpr int MAX_THREADS = 256;
 constexpr int REST_LIMIT = 1500;  // longest wait for the world to come to rest
+constexpr int EVENT_LIMIT = 1000;  // longest wait for a monster to set something off
+constexpr int RUN_LIMIT = 18;      // cells of one run (a row is 20 wide)
 const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
 const int DIR_DC[4] = {-1, 1, 0, 0};
 const int DIR_DR[4] = {0, 0, -1, 1};
@@ -450,6 +452,14 @@ Meet meets(const Sim& w, int c, int r, int d) {
     }
 }
 
+// Objects on the grid: a monster that breaks walls or leaves crystals
+// changes it.
+int objectCount(const Sim& w) {
+    int n = 0;
+    for (const GridSlot& s : w.level().grid) n += s.object != nullptr;
+    return n;
+}
+
 // ---- the search's books ----
 
 struct Node {
@@ -647,6 +657,9 @@ private:
     double worldTier();
     void walks();
     bool reachedCheaper(int g);
+    void waitForMonsters(const Bytes& here);
+    void runs(const Bytes& here, const Meet* m);
+    void dropOnMonster(const Bytes& here, const Meet* m);
 
     bool halted() const { return books_.stop || books_.halt->load(); }
 
@@ -912,6 +925,9 @@ void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
             if (alive && (done_ || objectsAtRest(sim_))) offer({{0, ran}}, ran, done_);
         }
     }
+    if (still && monsters && !afterWait && !halted()) waitForMonsters(here);
+    if (still && !halted()) runs(here, m);
+    if (still && monsters && !halted()) dropOnMonster(here, m);
     if (still && !halted()) {
         sim_.restore(here);
         walks();
@@ -926,6 +942,114 @@ bool Worker::reachedCheaper(int g) {
     std::lock_guard<std::mutex> l(books_.lock);
     auto it = books_.seen.find(h);
     return it != books_.seen.end() && it->second < g;
+}
+
+// With everything at rest but monsters about, a monster may set things off
+// (a rock it held up falls, one crushed breaks the walls around it). Waiting
+// for that 10 steps at a time is a long chain of states, each with all its
+// moves: wait for it in one move, and on until the world is at rest again.
+void Worker::waitForMonsters(const Bytes& here) {
+    sim_.restore(here);
+    done_ = false;
+    const int objects = objectCount(sim_);
+    int ran = 0;
+    bool alive = true;
+    while (alive && !done_ && ran < EVENT_LIMIT && objectsAtRest(sim_) && objectCount(sim_) == objects)
+        alive = play(0, 1, &ran);
+    if (!alive || ran <= WAIT_STEPS || (!done_ && objectsAtRest(sim_) && objectCount(sim_) == objects))
+        return;
+    offer({{0, ran}}, ran, done_);
+    if (done_) return;
+    while (alive && !done_ && ran < EVENT_LIMIT + REST_LIMIT && !objectsAtRest(sim_))
+        alive = play(0, 1, &ran);
+    if (alive && (done_ || objectsAtRest(sim_))) offer({{0, ran}}, ran, done_);
+}
+
+// A rock pushed over a drop falls on a monster that walks below only if it
+// is pushed as the monster comes: wait until a monster is one, two or three
+// cells from the column it drops down, then push.
+void Worker::dropOnMonster(const Bytes& here, const Meet* m) {
+    const int col = sim_.player().col, row = sim_.player().row;
+    for (int d = 0; d < 2 && !halted(); d++) {
+        if (m[d] != Meet::Act) continue;
+        const LevelObject* o = sim_.slot(col + DIR_DC[d], row).object;
+        if (!o || (o->objectClass != ObjectClass::RoundHeavy && o->objectClass != ObjectClass::FlatHeavy))
+            continue;
+        const int dropCol = col + 2 * DIR_DC[d];
+        int bottom = row;
+        while (insideGrid(dropCol, bottom + 1) && !sim_.slot(dropCol, bottom + 1).object &&
+               !sim_.slot(dropCol, bottom + 1).reserved)
+            bottom++;
+        if (bottom == row) continue;
+        sim_.restore(here);
+        done_ = false;
+        const int dropX = dropCol * CELL_SIZE;
+        std::vector<std::pair<int, Bytes>> at;  // the moments to push at
+        int ran = 0;
+        bool alive = true;
+        for (int k = 3; k >= 1 && alive && ran < EVENT_LIMIT;) {
+            bool near = false;
+            const MonsterSet* ms = sim_.level().monsters;
+            for (int i = 0; ms && i < ms->monsterCount && !near; i++) {
+                const Monster& mo = ms->slots[i];
+                if (mo.active != 1 || mo.y < (row + 1) * CELL_SIZE || mo.y > bottom * CELL_SIZE) continue;
+                const int gap = dropX - mo.x;
+                // Across the column, or up it towards the falling rock.
+                if (gap)
+                    near = mo.dx && (gap > 0) == (mo.dx > 0) && std::abs(gap) <= k * CELL_SIZE;
+                else
+                    near = mo.dy < 0 && mo.y - (row + 1) * CELL_SIZE <= 2 * k * CELL_SIZE;
+            }
+            if (near) {
+                if (ran > 0) {
+                    at.emplace_back(ran, Bytes());
+                    sim_.save(at.back().second);
+                }
+                k--;
+                continue;
+            }
+            alive = play(0, 1, &ran);
+            if (done_ || !objectsAtRest(sim_)) break;
+        }
+        for (auto& [wait, world] : at) {
+            sim_.restore(world);
+            done_ = false;
+            if (play(DIR_KEYS[d], CELL_STEPS, nullptr))
+                offer({{0, wait}, {DIR_KEYS[d], CELL_STEPS}}, wait + CELL_STEPS, done_);
+        }
+    }
+}
+
+// Digging on along a row of soil, or pushing a rock or crate on until it
+// stops: one move for what is otherwise a state per cell.
+void Worker::runs(const Bytes& here, const Meet* m) {
+    for (int d = 0; d < 4 && !halted(); d++) {
+        if (m[d] != Meet::Dig && m[d] != Meet::Act) continue;
+        sim_.restore(here);
+        done_ = false;
+        int cells = 0;
+        bool alive = true;
+        for (;;) {
+            const int c = sim_.player().col, r = sim_.player().row;
+            if (cells > 0 && meets(sim_, c, r, d) != m[d]) break;
+            if (m[d] == Meet::Act) {
+                // Only pushes run on: what is pushed is still there ahead.
+                const LevelObject* o = insideGrid(c + DIR_DC[d], r + DIR_DR[d])
+                                           ? sim_.slot(c + DIR_DC[d], r + DIR_DR[d]).object
+                                           : nullptr;
+                if (!o || o->objectClass == ObjectClass::Gem || o->kind == ObjectKind::Fragile ||
+                    o->kind == ObjectKind::GravitySwitch || o->kind == ObjectKind::GravitySwitchFlipped)
+                    break;
+            }
+            if (cells == RUN_LIMIT) break;
+            alive = play(DIR_KEYS[d], CELL_STEPS, nullptr);
+            cells++;
+            if (!alive || done_ || !objectsAtRest(sim_) || sim_.player().col != c + DIR_DC[d] ||
+                sim_.player().row != r + DIR_DR[d])
+                break;
+        }
+        if (alive && cells >= 2) offer({{DIR_KEYS[d], cells * CELL_STEPS}}, cells * CELL_STEPS, done_);
+    }
 }
 
 void Worker::run() {
@@ -1003,17 +1127,42 @@ struct Strategy {
     Novelty novelty;
     bool bucket = false;  // world novelty: the estimate splits partitions
     bool pairs = false;   // world novelty: a second tier of pairs
+    int estimateKind = 0;  // how the estimate walks (see estimate())
 };
 constexpr Novelty NP = Novelty::Player, NO = Novelty::Off, NW = Novelty::World;
 // In the order threads are given to them: the first alone is the search of
-// a single thread.
+// a single thread, and the first PORTFOLIO run side by side on all cores
+// (threads beyond that go to the first ones again). Chosen so that between
+// them they solve every shipped level quickly; the rest are there for
+// --strategy.
 const Strategy STRATEGIES[] = {
-    {false, 3, 0, NP},   {false, 3, 0, NO}, {true, 3, 0, NO},  {false, 1, 0, NO},
-    {true, 3, 25, NO},  {false, 10, 0, NO}, {true, 3, 25, NP}, {true, 1, 0, NO},
-    {false, 3, 25, NO}, {true, 10, 0, NO},
-    {false, 3, 0, NW}, {false, 3, 0, NW, false, true}, {false, 3, 0, NW, true, false},
-    {true, 3, 25, NW}, {false, 3, 25, NW, false, true}, {true, 1, 0, NW, true, true},
-    {true, 3, 25, NW, true, false}, {true, 3, 25, NW, false, true}, {true, 3, 0, NW}, {true, 10, 25, NW}};
+    {true, 3, 25, NW, true, false, 2},
+    {true, 10, 25, NW, false, false, 2},
+    {false, 3, 0, NW, false, true},
+    {true, 1, 0, NW, true, true},
+    {true, 10, 25, NW, false, false, 1},
+    {true, 3, 25, NW, true, false, 1},
+    {true, 3, 25, NW, true, false},
+    {false, 10, 0, NO},
+    {true, 3, 25, NW},
+    {false, 3, 0, NW, true, false},
+    {false, 3, 25, NW, false, true},
+    {true, 3, 25, NW, false, true},
+    {false, 3, 0, NO},
+    {false, 3, 0, NP},
+    {true, 3, 0, NO},
+    {false, 1, 0, NO},
+    {true, 3, 25, NO},
+    {true, 3, 25, NP},
+    {true, 1, 0, NO},
+    {false, 3, 25, NO},
+    {true, 10, 0, NO},
+    {false, 3, 0, NW},
+    {true, 3, 0, NW},
+    {true, 10, 25, NW},
+    {true, 3, 25, NW, false, false, 1},
+    {false, 3, 0, NW, false, false, 1},
+};
 
 // One search: its books, its starting world and the threads on it.
 struct Search {
@@ -1023,6 +1172,7 @@ struct Search {
 };
 
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
+constexpr int PORTFOLIO = 12;
 
 // Over the memory bound, the search holding the most gives up so that the
 // others go on; false when no other one is left.
@@ -1050,11 +1200,15 @@ int strategyCount() { return STRATEGY_COUNT; }
 std::string strategyName(int i) {
     if (i < 0 || i >= STRATEGY_COUNT) return "";
     const Strategy& s = STRATEGIES[i];
-    char buf[120];
-    std::snprintf(buf, sizeof buf, "%s walks, weight %g, lying bonus %d%s%s%s", s.soilWalk ? "soil" : "free-cell",
-                  s.weight, s.lyingBonus,
-                  s.novelty == Novelty::Player ? ", novelty" : s.novelty == Novelty::World ? ", world novelty" : "",
-                  s.bucket ? " by estimate" : "", s.pairs ? " and pairs" : "");
+    static const char* const WALKS[] = {"", ", estimate crosses what can be cleared",
+                                        ", estimate crosses what can be cleared and tours the crystals"};
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s walks, weight %g, lying bonus %d%s%s%s%s",
+                  s.soilWalk ? "soil" : "free-cell", s.weight, s.lyingBonus,
+                  s.novelty == Novelty::Player  ? ", novelty"
+                  : s.novelty == Novelty::World ? ", world novelty"
+                                                : "",
+                  s.bucket ? " by estimate" : "", s.pairs ? " and pairs" : "", WALKS[s.estimateKind]);
     return buf;
 }
 
@@ -1067,7 +1221,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     // The fewest steps need one exhaustive search; otherwise the threads
     // are spread over searches that walk and weigh differently.
     const bool one = opt.shortest || (opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT);
-    const int searchCount = one ? 1 : std::min(threads, STRATEGY_COUNT);
+    const int searchCount = one ? 1 : std::min(threads, PORTFOLIO);
     std::atomic<bool> halt{false};
     std::vector<std::unique_ptr<Search>> searches;
     for (int n = 0; n < searchCount; n++) {
@@ -1079,9 +1233,10 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.lyingBonus = opt.shortest ? 0 : STRATEGIES[i].lyingBonus;
         s.books.novelty = opt.shortest ? Novelty::Off : STRATEGIES[i].novelty;
         s.books.bucket = STRATEGIES[i].bucket;
+        s.books.estimateKind = STRATEGIES[i].estimateKind;
         s.books.pairs = STRATEGIES[i].pairs && s.books.novelty == Novelty::World;
         if (s.books.pairs) s.books.pairBits.assign(size_t(1) << (PAIR_BITS_LOG - 6), 0);
-        s.books.weight = opt.shortest ? 0 : i == 0 ? opt.weight : STRATEGIES[i].weight;
+        s.books.weight = opt.shortest ? 0 : n == 0 && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
         Search& s = *searches[t % searchCount];
