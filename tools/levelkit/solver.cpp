@@ -1130,11 +1130,8 @@ struct Strategy {
     int estimateKind = 0;  // how the estimate walks (see estimate())
 };
 constexpr Novelty NP = Novelty::Player, NO = Novelty::Off, NW = Novelty::World;
-// In the order threads are given to them: the first alone is the search of
-// a single thread, and the first PORTFOLIO run side by side on all cores
-// (threads beyond that go to the first ones again). Chosen so that between
-// them they solve every shipped level quickly; the rest are there for
-// --strategy.
+// The first alone is the search of a single thread; PORTFOLIO lists those
+// that run side by side on all cores. The rest are there for --strategy.
 const Strategy STRATEGIES[] = {
     {true, 3, 25, NW, true, false, 2},
     {true, 10, 25, NW, false, false, 2},
@@ -1172,7 +1169,13 @@ struct Search {
 };
 
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
-constexpr int PORTFOLIO = 12;
+// In the order threads are given to them, round and round. Between them
+// they solve every shipped level quickly. The pairs search runs twice, on
+// books of its own: with several threads on one search the states they
+// reach first differ from run to run, and on the big levels that decides
+// between a quick answer and none.
+const int PORTFOLIO[] = {0, 1, 2, 3, 4, 2};
+const int PORTFOLIO_SIZE = int(sizeof PORTFOLIO / sizeof PORTFOLIO[0]);
 
 // Over the memory bound, the search holding the most gives up so that the
 // others go on; false when no other one is left.
@@ -1221,11 +1224,11 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     // The fewest steps need one exhaustive search; otherwise the threads
     // are spread over searches that walk and weigh differently.
     const bool one = opt.shortest || (opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT);
-    const int searchCount = one ? 1 : std::min(threads, PORTFOLIO);
+    const int searchCount = one ? 1 : std::min(threads, PORTFOLIO_SIZE);
     std::atomic<bool> halt{false};
     std::vector<std::unique_ptr<Search>> searches;
     for (int n = 0; n < searchCount; n++) {
-        const int i = opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT ? opt.strategy : n;
+        const int i = opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT ? opt.strategy : PORTFOLIO[n];
         searches.emplace_back(new Search());
         Search& s = *searches.back();
         s.books.halt = &halt;
