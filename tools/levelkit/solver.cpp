@@ -1169,11 +1169,12 @@ struct Search {
 };
 
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
-// In the order threads are given to them, round and round. Between them
-// they solve every shipped level quickly. The pairs search runs twice, on
-// books of its own: with several threads on one search the states they
-// reach first differ from run to run, and on the big levels that decides
-// between a quick answer and none.
+// In the order threads are given to them, round and round, except that the
+// last keeps a single thread. Between them they solve every shipped level
+// quickly. The pairs search runs twice, on books of its own: with several
+// threads on one search the states they reach first differ from run to
+// run, and on the big levels that decides between a quick answer and a
+// slow one; alone on one thread it takes the same path every time.
 const int PORTFOLIO[] = {0, 1, 2, 3, 4, 2};
 const int PORTFOLIO_SIZE = int(sizeof PORTFOLIO / sizeof PORTFOLIO[0]);
 
@@ -1242,7 +1243,8 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.weight = opt.shortest ? 0 : n == 0 && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
     }
     for (int t = 0; t < threads; t++) {
-        Search& s = *searches[t % searchCount];
+        const int extra = searchCount > 1 ? searchCount - 1 : 1;
+        Search& s = *searches[t < searchCount ? t : (t - searchCount) % extra];
         s.workers.emplace_back(new Worker(s.books, s.base, opt));
         if (s.workers.back()->load(levelPath) != 0) {
             res.status = SolveStatus::NotRead;
