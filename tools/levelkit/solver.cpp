@@ -1171,7 +1171,7 @@ struct Search {
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
 // In the order threads are given to them, round and round, except that the
 // last keeps a single thread. Between them they solve every shipped level
-// quickly. The pairs search runs twice, on books of its own: with several
+// quickly. The third search runs twice, on books of its own: with several
 // threads on one search the states they reach first differ from run to
 // run, and on the big levels that decides between a quick answer and a
 // slow one; alone on one thread it takes the same path every time.
