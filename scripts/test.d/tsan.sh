@@ -10,7 +10,7 @@ cmake --build build-tsan --target tests_audio tests_world_threads
 export ALSOFT_DRIVERS=null
 # FluidSynth loads soundfonts on OpenMP threads the sanitizer cannot see into.
 export OMP_NUM_THREADS=1
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
 # Some kernels randomise mappings more than ThreadSanitizer allows; run
 # without address randomisation where setarch can turn it off.
 run=()
