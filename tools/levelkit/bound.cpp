@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tools/levelkit/reach.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -25,31 +26,6 @@ bool upsetsAll(int kind) {
            kind == ObjectKind::Bomb;
 }
 
-// A wall the player never passes, whatever is pushed, dug or dropped (while
-// nothing upsets all). Soil, crates and what breaks, vanishes, turns into a
-// crystal or moves are not.
-bool wallForGood(const LevelObject* o) {
-    if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
-    switch (o->kind) {
-    case ObjectKind::PushBlock:
-    case ObjectKind::Brittle:
-    case ObjectKind::Crumbling:
-    case ObjectKind::Shattering:
-    case ObjectKind::Vanishing:
-    case ObjectKind::Dissolvable:
-    case ObjectKind::CrystalSeed:
-    case ObjectKind::Crystallizing:
-    case ObjectKind::Piston:
-    case ObjectKind::PistonExtending:
-    case ObjectKind::PistonRetracting:
-    case ObjectKind::PistonExtended:
-    case ObjectKind::PistonRod:
-        return false;
-    default:
-        return true;
-    }
-}
-
 // What lies under a resting crystal holds it for good: the bottom edge, soil
 // (only the player digs it, and then stands there first) or a lasting wall
 // that neither slides it on nor sends it away.
@@ -58,7 +34,7 @@ bool holdsForGood(const Level& lv, int col, int row) {
     const LevelObject* o = lv.grid[(row + 1) * GRID_COLS + col].object;
     if (!o || o->isMoving() || o->frozenUntil) return false;
     if (o->objectClass == ObjectClass::Soil) return !o->triggerTime;
-    return wallForGood(o) && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
+    return fixedForGood(o) && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
 }
 
 // Cells to walk from `from` to every cell, around lasting walls; -1 where
@@ -74,7 +50,7 @@ void walkFrom(const Level& lv, int from, int* dist) {
         const int next[4] = {col > 0 ? c - 1 : -1, col < GRID_COLS - 1 ? c + 1 : -1,
                              row > 0 ? c - GRID_COLS : -1, row < GRID_ROWS - 1 ? c + GRID_COLS : -1};
         for (int n : next) {
-            if (n < 0 || dist[n] >= 0 || wallForGood(lv.grid[n].object)) continue;
+            if (n < 0 || dist[n] >= 0 || fixedForGood(lv.grid[n].object)) continue;
             dist[n] = dist[c] + 1;
             queue[qt++] = n;
         }

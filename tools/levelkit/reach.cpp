@@ -21,24 +21,6 @@ bool isPistonPart(int k) {
            k == ObjectKind::PistonExtended || k == ObjectKind::PistonRod;
 }
 
-// A fixed object that only a blast (or, for the softer walls, a Burster)
-// can ever take away. Everything that falls, rolls, is dug, pushed, breaks,
-// dissolves, crystallizes, lifts or runs a timer can change.
-bool fixedForGood(const LevelObject* o) {
-    if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
-    switch (o->kind) {
-    case ObjectKind::Crumbling:
-    case ObjectKind::CrystalSeed:
-    case ObjectKind::Crystallizing:
-    case ObjectKind::Shattering:
-    case ObjectKind::Vanishing:
-    case ObjectKind::Brittle:
-    case ObjectKind::PushBlock:
-    case ObjectKind::Dissolvable: return false;
-    default: return !isPistonPart(o->kind);
-    }
-}
-
 bool burstProof(int k) { return k == ObjectKind::HardWall || k == ObjectKind::HardWallAlt; }
 
 int mirrorCell(int c) { return (GRID_ROWS - 1 - c / GRID_COLS) * GRID_COLS + c % GRID_COLS; }
@@ -323,6 +305,26 @@ struct PartsCache {
 };
 
 }  // namespace
+
+// A fixed object that only a blast (or, for the softer walls, a Burster)
+// can ever take away. Everything that falls, rolls, is dug, pushed, breaks,
+// dissolves, crystallizes, lifts or runs a timer can change.
+bool fixedForGood(const LevelObject* o) {
+    if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
+    switch (o->kind) {
+        case ObjectKind::Crumbling:
+        case ObjectKind::CrystalSeed:
+        case ObjectKind::Crystallizing:
+        case ObjectKind::Shattering:
+        case ObjectKind::Vanishing:
+        case ObjectKind::Brittle:
+        case ObjectKind::PushBlock:
+        case ObjectKind::Dissolvable:
+            return false;
+        default:
+            return !isPistonPart(o->kind);
+    }
+}
 
 void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) {
     thread_local Layout lay;

@@ -28,3 +28,7 @@ struct Reach {
 };
 
 void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out);
+
+// A fixed object that only a blast (or, for the softer walls, a Burster)
+// can ever take away.
+bool fixedForGood(const LevelObject* o);

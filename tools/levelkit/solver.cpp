@@ -330,19 +330,18 @@ int crystalDistance(const Sim& w, const Reach& r, int need, bool throughWalls, b
 // already lying about (so that making crystals counts), plus the walk to
 // the nearest one. Kind 1 walks through what can be cleared at a cost;
 // kind 2 also walks a tour over every crystal still needed.
-int estimate(const Sim& w, int lyingBonus, int kind) {
-    Reach r;
-    analyseReach(w.level(), w.player(), w.crystals(), r);
+int estimate(const Sim& w, const Reach& r, int lyingBonus, int kind) {
     int need = w.target() - w.crystals();
     int lying = lyingBonus ? r.lying : 0;
     return need * 50 - std::min(need, lying) * lyingBonus + crystalDistance(w, r, need, kind >= 1, kind >= 2);
 }
 
-// Where the player stands, with the crystals collected and still to be had.
-uint64_t noveltyKey(const Sim& w) {
+// Where the player stands, with the crystals collected and still to be had
+// (`available`, from the state's reach).
+uint64_t noveltyKey(const Sim& w, int available) {
     const Player& pl = w.player();
     return (uint64_t(uint32_t(pl.row * GRID_COLS + pl.col)) << 40) ^
-           (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(crystalsAvailable(w)));
+           (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(available));
 }
 // Above any priority a state reaches otherwise.
 constexpr double NOT_NOVEL = 1e9;
@@ -371,7 +370,7 @@ int atomKind(const GridSlot& s) { return s.object ? s.object->kind % EMPTY_ATOM 
 
 // `bucket` adds the estimate to the partition, so that coming nearer to a
 // crystal opens the atoms again.
-void atomsOf(const Sim& w, int est, bool bucket, Atoms& a) {
+void atomsOf(const Sim& w, int available, int est, bool bucket, Atoms& a) {
     for (int i = 0; i < GRID_SLOTS; i++) a.kind[i] = uint8_t(atomKind(w.level().grid[i]));
     const Player& pl = w.player();
     a.player = insideGrid(pl.col, pl.row) ? int16_t(pl.row * GRID_COLS + pl.col) : -1;
@@ -381,7 +380,7 @@ void atomsOf(const Sim& w, int est, bool bucket, Atoms& a) {
                           insideGrid(ms->slots[i].col, ms->slots[i].row);
         a.monster[i] = live ? int16_t(ms->slots[i].row * GRID_COLS + ms->slots[i].col) : -1;
     }
-    a.partition = (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(crystalsAvailable(w)));
+    a.partition = (uint64_t(uint32_t(w.crystals())) << 20) ^ uint64_t(uint32_t(available));
     if (bucket) a.partition ^= uint64_t(uint32_t(est / 8)) << 40;
 }
 
@@ -612,7 +611,11 @@ public:
     }
     int boundNow() const { return fewestStepsLeft(sim_.level(), sim_.player(), sim_.crystals()); }
     bool completedNow() const { return sim_.completed(); }
-    int estimateNow(int lyingBonus, int kind) const { return estimate(sim_, lyingBonus, kind); }
+    int estimateNow(int lyingBonus, int kind) const {
+        Reach r;
+        analyseReach(sim_.level(), sim_.player(), sim_.crystals(), r);
+        return estimate(sim_, r, lyingBonus, kind);
+    }
     // Replays `keys` on a freshly loaded level: the steps until completion,
     // or -1 when the script does not complete it (or the player dies).
     long replay(const std::string& path, const KeyScript& keys) {
@@ -673,6 +676,7 @@ private:
     int parent_ = -1, parentSteps_ = 0;
     std::vector<Child> children_;
     Atoms atoms_;
+    Reach reach_;
     Sink sink_;
 };
 
@@ -728,7 +732,9 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         }
         return;
     }
-    if (crystalsAvailable(sim_) < sim_.target()) return;
+    // One reach analysis serves the hopeless test, the estimate and novelty.
+    analyseReach(sim_.level(), sim_.player(), sim_.crystals(), reach_);
+    if (reach_.available < sim_.target()) return;
     const int bound = opt_.shortest ? boundNow() : 0;
     uint64_t h = stateHash(sim_);
     {
@@ -737,11 +743,11 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         auto it = books_.seen.find(h);
         if (it != books_.seen.end() && (!opt_.shortest || it->second <= g)) return;
     }
-    int est = estimate(sim_, books_.lyingBonus, books_.estimateKind);
+    int est = estimate(sim_, reach_, books_.lyingBonus, books_.estimateKind);
     sim_.save(tmp_);
     std::string p = pack(tmp_, base_);
     double weight = opt_.shortest ? 0 : books_.weight;
-    if (books_.novelty == Novelty::World) atomsOf(sim_, est, books_.bucket, atoms_);
+    if (books_.novelty == Novelty::World) atomsOf(sim_, reach_.available, est, books_.bucket, atoms_);
     std::lock_guard<std::mutex> l(books_.lock);
     auto ins = books_.seen.emplace(h, g);
     if (!ins.second) {
@@ -749,7 +755,8 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
         ins.first->second = g;
     }
     double tier = 0;
-    if (books_.novelty == Novelty::Player && !books_.novel.insert(noveltyKey(sim_)).second) tier = NOT_NOVEL;
+    if (books_.novelty == Novelty::Player && !books_.novel.insert(noveltyKey(sim_, reach_.available)).second)
+        tier = NOT_NOVEL;
     if (books_.novelty == Novelty::World) tier = worldTier();
     int idx = books_.addNode(parent_, g, moves);
     books_.packedBytes += p.capacity();
