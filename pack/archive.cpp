@@ -134,18 +134,9 @@ uint32_t archiveChecksum(const unsigned char* bytes, size_t length) {
     return b << 16 | a;
 }
 
-int mountArchive(const char* path, long startOffset) {
-    if (startOffset == -1) startOffset = 0;
-    if (!path) return 1;
-    FILE* fp = openRegularFile(path, "rb");
-    if (!fp) return 1;
-    if (archiveFileCount >= MAX_ARCHIVES) {
-        std::fclose(fp);
-        return 1;
-    }
-    // Registered from here on: unmountArchives closes it even if the mount fails.
-    archiveFiles[archiveFileCount++] = fp;
-
+int readArchiveDirectory(FILE* fp, long startOffset, ArchiveEntry** out, uint32_t* count) {
+    *out = nullptr;
+    *count = 0;
     long total = fileLength(fp);
     if (startOffset < 0 || startOffset > long(UINT32_MAX) || total < 0) return 2;
     const uint32_t start = uint32_t(startOffset);
@@ -172,6 +163,28 @@ int mountArchive(const char* path, long startOffset) {
         freeEntries(entries, done);
         return rc;
     }
+    *out = entries;
+    *count = n;
+    return 0;
+}
+
+void freeArchiveEntries(ArchiveEntry* entries, uint32_t count) { freeEntries(entries, count); }
+
+int mountArchive(const char* path, long startOffset) {
+    if (startOffset == -1) startOffset = 0;
+    if (!path) return 1;
+    FILE* fp = openRegularFile(path, "rb");
+    if (!fp) return 1;
+    if (archiveFileCount >= MAX_ARCHIVES) {
+        std::fclose(fp);
+        return 1;
+    }
+    // Registered from here on: unmountArchives closes it even if the mount fails.
+    archiveFiles[archiveFileCount++] = fp;
+
+    ArchiveEntry* entries = nullptr;
+    uint32_t n = 0;
+    if (int rc = readArchiveDirectory(fp, startOffset, &entries, &n)) return rc;
     reportPlayerFiles(path, entries, n);
 
     int result = 0;

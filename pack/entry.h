@@ -20,6 +20,13 @@ constexpr int ARCHIVE_SLOTS = 32;
 // claiming and freeing of slots. Decoding runs outside it.
 std::mutex& archiveLock();
 
+// Reads the header and directory of the archive at `startOffset` in `fp`
+// (not mounted: the entries name `fp`, and openEntry reads them from it).
+// 0 with *count records in *out (free them with freeArchiveEntries), or
+// mountArchive's 2 and 3.
+int readArchiveDirectory(FILE* fp, long startOffset, ArchiveEntry** out, uint32_t* count);
+void freeArchiveEntries(ArchiveEntry* entries, uint32_t count);
+
 // The merged directory (null and 0 while nothing is mounted).
 const ArchiveEntry* archiveDirectory();
 uint32_t archiveDirectorySize();

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "pack/archive.h"
@@ -25,6 +28,7 @@ struct PackedFileRec {
     bool failed = false;    // a write failed (safe writers)
     std::string finalPath;  // safe writers: the file the temporary replaces
     std::string tempPath;
+    std::shared_ptr<const std::string> memory;  // the bytes behind a memory file
 };
 
 namespace {
@@ -59,7 +63,59 @@ void syncFolder(const std::string& path) {
     close(fd);
 }
 
+// Files held in memory (a level pack's entries), under their own prefix.
+struct MemoryFiles {
+    std::mutex lock;
+    std::map<std::string, std::shared_ptr<const std::string>> files;
+};
+MemoryFiles& memoryFiles() {
+    static MemoryFiles m;
+    return m;
+}
+
+bool isMemoryPath(const char* path) { return std::strncmp(path, MEMORY_FILE_PREFIX, std::strlen(MEMORY_FILE_PREFIX)) == 0; }
+
+// A memory file opens as a read-only stream over its bytes; the bytes stay
+// alive with the stream even when the file is dropped meanwhile.
+PackedFile openMemoryFile(const char* path, const char* mode) {
+    if (!readOnly(mode)) return nullptr;
+    std::shared_ptr<const std::string> bytes;
+    {
+        MemoryFiles& m = memoryFiles();
+        std::lock_guard<std::mutex> hold(m.lock);
+        auto it = m.files.find(path);
+        if (it == m.files.end()) return nullptr;
+        bytes = it->second;
+    }
+    if (textMode(mode) && tooLarge(path, bytes->size())) return nullptr;
+    // fmemopen refuses an empty buffer on some systems: an empty file reads
+    // from one zero byte with a size of 0.
+    static const char empty[1] = {0};
+    void* data = bytes->empty() ? const_cast<char*>(empty) : const_cast<char*>(bytes->data());
+    FILE* fp = fmemopen(data, bytes->size(), "r");
+    if (!fp) return nullptr;
+    auto* f = new PackedFileRec;
+    f->fp = fp;
+    f->text = textMode(mode);
+    f->memory = std::move(bytes);
+    return f;
+}
+
 }  // namespace
+
+void pfAddMemoryFile(const std::string& path, std::string bytes) {
+    if (path.compare(0, std::strlen(MEMORY_FILE_PREFIX), MEMORY_FILE_PREFIX) != 0) return;
+    MemoryFiles& m = memoryFiles();
+    std::lock_guard<std::mutex> hold(m.lock);
+    m.files[path] = std::make_shared<const std::string>(std::move(bytes));
+}
+
+void pfDropMemoryFiles(const std::string& prefix) {
+    MemoryFiles& m = memoryFiles();
+    std::lock_guard<std::mutex> hold(m.lock);
+    for (auto it = m.files.lower_bound(prefix); it != m.files.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+        it = m.files.erase(it);
+}
 
 FILE* openRegularFile(const char* path, const char* mode, uint64_t* size) {
     if (!path || !mode) return nullptr;
@@ -90,6 +146,8 @@ FILE* openRegularFile(const char* path, const char* mode, uint64_t* size) {
 
 PackedFile pfOpenPlain(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
+    // Memory names are never files of the folder, and nothing writes them.
+    if (isMemoryPath(path)) return openMemoryFile(path, mode);
     const bool text = textMode(mode);
     FILE* fp = nullptr;
     if (readOnly(mode)) {
@@ -111,6 +169,7 @@ PackedFile pfOpenPlain(const char* path, const char* mode) {
 
 PackedFile pfOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
+    if (isMemoryPath(path)) return openMemoryFile(path, mode);
     // The player's own files come from the plain folder, whatever a patch holds.
     if (archivesMounted() && forReading(mode) && !isPlayerFile(path)) {
         // Once a name matches an entry, the entry is the file: no plain fall-back.
@@ -185,7 +244,7 @@ int pfPrintf(PackedFile f, const char* fmt, ...) {
 std::string pfTempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
 
 PackedFile pfCreate(const char* path) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path || isMemoryPath(path)) return nullptr;
     const std::string temp = pfTempPath(path);
     // A rewrite keeps the mode the player gave the file; a link in its place
     // is replaced by a plain file and never written through.

@@ -17,6 +17,14 @@ struct PackedFileRec;
 typedef PackedFileRec* PackedFile;
 
 PackedFile pfOpen(const char* path, const char* mode);
+
+// Memory files: names starting with MEMORY_FILE_PREFIX ("pack:<id>/...", a
+// level pack's entries) are served from memory only, read-only, never from a
+// plain file or an archive; no other name ever reaches them. Adding a name
+// again replaces it; dropping takes every name under `prefix`.
+constexpr const char* MEMORY_FILE_PREFIX = "pack:";
+void pfAddMemoryFile(const std::string& path, std::string bytes);
+void pfDropMemoryFiles(const std::string& prefix);
 // pfOpen without the archives: the plain file or null.
 PackedFile pfOpenPlain(const char* path, const char* mode);
 int pfClose(PackedFile f);  // -1 for null

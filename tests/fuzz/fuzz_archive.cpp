@@ -2,11 +2,14 @@
 // to its end with pfRead, line by line with pfGets, and at sought places.
 // The header checksum is set right before mounting, or nearly every input
 // would stop there and the directory and blocks would never be reached.
+// The same bytes are then read as a level pack: its entry names, manifest
+// and level list.
 #include <string>
 #include <vector>
 
 #include "pack/archive.h"
 #include "pack/entry.h"
+#include "pack/levelpack.h"
 #include "pack/vfile.h"
 #include "tests/fuzz/fuzz_util.h"
 
@@ -65,5 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     unmountArchives();
+    LevelPack pack;
+    std::string why;
+    if (readLevelPack("patch.dat", &pack, &why) == 0) {
+        publishLevelPack(pack);
+        for (const PackLevel& l : pack.levels) readAll(packEntryPath(pack.manifest.id, l.entry).c_str(), data, size);
+        withdrawLevelPack(pack.manifest.id);
+    }
     return 0;
 }

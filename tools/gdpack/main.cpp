@@ -2,6 +2,8 @@
 //   gdpack [--offset N] OUT.dat ROOT PATH...   pack files or folders under ROOT
 //   gdpack [--offset N] --list ARCHIVE          print the directory
 //   gdpack [--offset N] --extract ARCHIVE OUT   write every entry under OUT
+//   gdpack pack OUT.gdpack LIST... [--title T] ...  a level pack from level lists
+//   gdpack check [--cells PATH] [--game DIR] PACK  lint and replay a pack's levels
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,19 +15,29 @@
 
 #include "pack/archive.h"
 #include "pack/entry.h"
+#include "tools/gdpack/levelpacks.h"
 #include "tools/gdpack/writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int usage() {
+}  // namespace
+
+int packUsage() {
     std::fprintf(stderr,
                  "usage: gdpack [--offset N] OUT.dat ROOT PATH...\n"
                  "       gdpack [--offset N] --list ARCHIVE\n"
-                 "       gdpack [--offset N] --extract ARCHIVE OUT\n");
+                 "       gdpack [--offset N] --extract ARCHIVE OUT\n"
+                 "       gdpack pack OUT.gdpack LIST... [--title T] [--author A] [--version V]\n"
+                 "                   [--description D] [--id ID] [--solutions DIR]\n"
+                 "       gdpack check [--cells PATH] [--game DIR] PACK\n");
     return 2;
 }
+
+namespace {
+
+int usage() { return packUsage(); }
 
 int mountOrSay(const char* path, long offset) {
     int rc = mountArchive(path, offset);
@@ -108,6 +120,10 @@ int extract(const char* path, const char* outDir, long offset) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "pack" && args.size() >= 3)
+        return cmdPackLevels(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "check")
+        return cmdCheckPack(std::vector<std::string>(args.begin() + 1, args.end()));
     long offset = 0;
     if (args.size() >= 2 && args[0] == "--offset") {
         errno = 0;

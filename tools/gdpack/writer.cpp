@@ -12,6 +12,7 @@
 
 #include "pack/archive.h"
 #include "pack/format.h"
+#include "pack/levelpack.h"
 
 namespace fs = std::filesystem;
 
@@ -98,9 +99,16 @@ struct Writer {
 
     // Stores one entry's blocks and block table.
     bool putEntry(const PackSource& src, uint32_t* size, uint32_t* tableOffset) {
-        FILE* in = std::fopen(src.file.c_str(), "rb");
+        // An empty buffer is an entry without blocks.
+        if (src.fromData && src.data.empty()) {
+            *size = 0;
+            *tableOffset = uint32_t(pos);
+            return true;
+        }
+        FILE* in = src.fromData ? fmemopen(const_cast<char*>(src.data.data()), src.data.size(), "rb")
+                                : std::fopen(src.file.c_str(), "rb");
         if (!in) {
-            *error = "cannot read " + src.file;
+            *error = "cannot read " + (src.fromData ? src.name : src.file);
             return false;
         }
         std::vector<unsigned char> records;
@@ -273,4 +281,35 @@ int writeArchive(const std::string& outPath, uint32_t offset, const std::vector<
     }
     if (!ok) std::remove(temp.c_str());
     return ok ? 0 : 1;
+}
+
+int writeLevelPack(const std::string& outPath, const LevelPack& pack, std::string* error) {
+    auto stored = [](const std::string& entry) {
+        std::string n = entry;
+        for (char& c : n)
+            if (c == '/') c = '\\';
+        return n;
+    };
+    std::vector<PackSource> sources;
+    auto add = [&](const std::string& entry, const std::string& bytes) {
+        PackSource s;
+        s.name = stored(entry);
+        s.data = bytes;
+        s.fromData = true;
+        sources.push_back(std::move(s));
+    };
+    add(PACK_MANIFEST, formatManifest(pack.manifest));
+    std::string list;
+    for (const PackLevel& l : pack.levels) list += "0 " + l.entry + "\n";
+    list += "END\n";
+    add(PACK_LIST, list);
+    for (const PackLevel& l : pack.levels) {
+        if (!validPackEntryName(l.entry)) {
+            *error = "not a name a pack may hold: " + l.entry;
+            return 1;
+        }
+        add(l.entry, l.text);
+        if (!l.solution.empty()) add(packSolutionEntry(l.entry), l.solution);
+    }
+    return writeArchive(outPath, 0, sources, error);
 }

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+struct LevelPack;
+
 struct PackSource {
     std::string name;  // stored name: relative path with backslash separators
     std::string file;  // where the bytes come from
+    std::string data = std::string();  // the bytes themselves, when fromData
+    bool fromData = false;
 };
 
 // Adds every regular file named by `paths` (files or folders, relative to
@@ -23,3 +27,8 @@ int collectSources(const std::string& root, const std::vector<std::string>& path
 // Returns 0, or 1 with a message in `error`.
 int writeArchive(const std::string& outPath, uint32_t offset, const std::vector<PackSource>& sources,
                  std::string* error);
+
+// Writes a level pack (pack/levelpack.h): its manifest, its list and every
+// level with its solution, as an archive at `outPath` (written beside it and
+// renamed over it when complete). 0, or 1 with a message in `error`.
+int writeLevelPack(const std::string& outPath, const LevelPack& pack, std::string* error);
