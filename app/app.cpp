@@ -29,6 +29,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/packs.h"
 #include "menu/records.h"
 #include "menu/solution.h"
 #include "pack/archive.h"
@@ -87,6 +88,7 @@ int startUp() {
     openGamepad();
     initGameState();
     readRecords(RECORDS_PATH, &records);
+    scanLevelPacks();
     lastRunText.clear();
     playHistory().clear();
     stopWatching();

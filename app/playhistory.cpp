@@ -10,6 +10,7 @@
 #include "gfx/fonts.h"
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
+#include "menu/packs.h"
 #include "menu/records.h"
 #include "menu/solution.h"
 #include "world/level.h"
@@ -104,7 +105,8 @@ void noteLevelDone(const Level* level) {
     run.steps = history.moves();
     long ms = history.step() * STEP_MS;
     run.ms = ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
-    int better = addRecord(RECORDS_PATH, run);
+    // A pack's records live in its own progress file.
+    int better = currentPack() ? writePackProgress(&run) : addRecord(RECORDS_PATH, run);
     char line[96];
     long seconds = (static_cast<long>(run.ms) + 999) / 1000;
     std::snprintf(line, sizeof line, "%d STEPS IN %ld:%02ld%s", run.steps, seconds / 60, seconds % 60,

@@ -51,6 +51,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/install_tree/ DESTINATION ${GD_INSTALL_DAT
 install(DIRECTORY ${GD_ICON_DIR}/hicolor DESTINATION share/icons)
 # A second program adds its own desktop entry and manual page here.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep.desktop DESTINATION share/applications)
+# .gdpack files open with the game, which installs them as level packs.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep-pack.xml DESTINATION share/mime/packages RENAME gleamdeep.xml)
 # The level editor, and beside it (not on the path) the headless player it
 # searches solutions with.
 gd_install_program(gleamdeep-editor)

@@ -18,6 +18,9 @@ struct GameState {
     int32_t crystalsCollected = 0;
     int32_t levelIndex = 0;
     int32_t scenario = 0;
+    // The level pack being played (scenario 8), "" otherwise; a quick save
+    // names it.
+    char packId[40] = {0};
     Level* currentLevel = nullptr;
     Player* player = nullptr;
     SoundSystem* sound = nullptr;

@@ -14,6 +14,7 @@
 #include "menu/levellist.h"
 #include "menu/menutype.h"
 #include "menu/menu.h"
+#include "menu/packs.h"
 #include "menu/solution.h"
 #include "world/level.h"
 #include "world/player.h"
@@ -103,7 +104,8 @@ static int levelDoneAction(bool last) {
     click();
     markCurrentCompleted();
     game.levelIndex = last ? 0 : game.levelIndex + 1;
-    writeLevelList();
+    if (currentPack()) writePackProgress(nullptr);
+    else writeLevelList();
     freeCurrentLevel();
     stopPlayer();
     // Dying in the frame the level was won must not carry over.
@@ -123,6 +125,11 @@ static int scenarioAction(Menu* m) {
         click();
         return MenuType::SelectLevel;
     }
+    if (b == ScenarioButton::Packs) {
+        refreshPackProgress();
+        click();
+        return MenuType::SelectPack;
+    }
     if (b == ScenarioButton::Back) {
         click();
         return MenuType::Main;
@@ -130,16 +137,17 @@ static int scenarioAction(Menu* m) {
     return 0;
 }
 
+// Up and Down of a list menu (levels, packs) move its highlight.
+static bool moveListHighlight(int button) {
+    if (button != LevelSelectButton::Up && button != LevelSelectButton::Down) return false;
+    levelSelectIndex += button == LevelSelectButton::Up ? 1 : -1;
+    waitMs(160);
+    return true;
+}
+
 static int levelSelectAction(Menu* m) {
+    if (moveListHighlight(m->selected)) return 0;
     switch (m->selected) {
-        case LevelSelectButton::Up:
-            levelSelectIndex += 1;
-            waitMs(160);
-            return 0;
-        case LevelSelectButton::Down:
-            levelSelectIndex -= 1;
-            waitMs(160);
-            return 0;
         case LevelSelectButton::Start:
             if (levelList.levelCount <= 0) return 0;  // nothing to start
             if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
@@ -150,6 +158,25 @@ static int levelSelectAction(Menu* m) {
             waitMs(160);
             playSound(SoundId::Click);
             return -1;
+        default:
+            return 0;
+    }
+}
+
+// PACKS: the packs found, chosen like a level; START opens its level list.
+static int packSelectAction(Menu* m) {
+    if (moveListHighlight(m->selected)) return 0;
+    switch (m->selected) {
+        case LevelSelectButton::Start: {
+            const int n = static_cast<int>(levelPacks().size());
+            if (n == 0) return 0;
+            if (levelSelectIndex < 0 || levelSelectIndex >= n) levelSelectIndex = 0;
+            chosenPack = levelSelectIndex;
+            openLevelPack(levelSelectIndex);
+            std::snprintf(scenarioHeading, sizeof scenarioHeading, "%s", levelPacks()[levelSelectIndex].title.c_str());
+            click();
+            return MenuType::SelectLevel;
+        }
         default:
             return 0;
     }
@@ -198,6 +225,7 @@ static const MenuTypeRow menuTypes[] = {
     {MenuType::About, "data/menu/about.mnu", MenuType::Main, backToMain},
     {MenuType::SelectLevel, "data/menu/selectlevel.mnu", MenuType::SelectScenario, levelSelectAction},
     {MenuType::Option, "data/menu/option.mnu", MenuType::Main, optionAction},
+    {MenuType::SelectPack, "data/menu/selectpack.mnu", MenuType::SelectScenario, packSelectAction},
 };
 
 const MenuTypeRow* menuTypeRow(int type) {

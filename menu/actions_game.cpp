@@ -12,6 +12,7 @@
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/packs.h"
 #include "world/level.h"
 #include "world/player.h"
 
@@ -72,6 +73,9 @@ void loadNewLevel(const char* path) {
 void loadListLevel(int index) {
     if (index >= 0 && index < levelList.levelCount) {
         loadNewLevel(levelList.entries[index].path);
+        // The list says which pack this is, whatever the level file holds.
+        const PackInfo* pack = currentPack();
+        std::snprintf(game.packId, sizeof game.packId, "%s", pack ? pack->id.c_str() : "");
         return;
     }
     freeCurrentLevel();
@@ -89,33 +93,39 @@ void dropGame() {
 
 // The quick save is only taken when the level reader reads it whole; it is
 // read into a scratch Level on a scratch run, so the game is not touched.
-static int scanSave(const char* path, int32_t* scenario, int32_t* index) {
+static int scanSave(const char* path, int32_t* scenario, int32_t* index, char* packId) {
     GameState run;
     run.scenario = *scenario;
     run.levelIndex = *index;
-    Player player;
-    run.player = &player;
-    Level* scratch = new Level;
-    scratch->state = &run;
-    scratch->quiet = 1;
-    int readable = loadLevel(scratch, path) == 0;
-    freeLevel(scratch);
-    delete scratch;
+    int readable = scratchLoadLevel(path, &run) == 0;
     if (readable) {
         *scenario = run.scenario;
         *index = run.levelIndex;
+        std::snprintf(packId, sizeof run.packId, "%s", run.packId);
     }
     return readable;
 }
 
 int restoreSavedGame() {
     int32_t scenario = game.scenario, index = game.levelIndex;
-    int readable = scanSave(SAVE_PATH, &scenario, &index);
-    // The save must also name a level of its own list.
+    char packId[sizeof game.packId] = {0};
+    int readable = scanSave(SAVE_PATH, &scenario, &index, packId);
+    // The save must also name a level of its own list; a save made in a
+    // pack needs that pack.
     static LevelList kept;
     if (readable) {
         kept = levelList;
-        readLevelList(scenarioListFile(scenario));
+        if (scenario == PACK_SCENARIO) {
+            int pack = findLevelPack(packId);
+            if (pack < 0) {
+                std::printf("The saved game was made in pack %s, which is gone\n", packId[0] ? packId : "?");
+                showMenuNotice("THE SAVED GAME'S LEVEL PACK IS GONE");
+                return 1;
+            }
+            openLevelPack(pack);
+        } else {
+            readLevelList(scenarioListFile(scenario));
+        }
         if (index < 0 || index >= levelList.levelCount) {
             levelList = kept;
             readable = 0;
@@ -130,6 +140,7 @@ int restoreSavedGame() {
     dropGame();
     game.player = new Player;
     loadNewLevel(SAVE_PATH);
+    std::snprintf(game.packId, sizeof game.packId, "%s", scenario == PACK_SCENARIO ? packId : "");
     click();
     showMenuNotice("QUICK SAVE LOADED");
     return 0;

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "audio/worldevents.h"
+#include "core/gamestate.h"
 #include "core/stepio.h"
 #include "world/level.h"
+#include "world/player.h"
 
 static const Level* loadedLevel = nullptr;
 static std::string loadedPath;
@@ -27,4 +29,20 @@ void freeLevelAndPlay(Level* level) {
     freeLevel(level, &events);
     if (level == loadedLevel) loadedLevel = nullptr;
     playWorldEvents(&events);
+}
+
+int scratchLoadLevel(const char* path, GameState* run, int32_t* crystalTarget) {
+    GameState own;
+    if (!run) run = &own;
+    Player player;
+    run->player = &player;
+    Level* scratch = new Level;
+    scratch->state = run;
+    scratch->quiet = 1;
+    int r = loadLevel(scratch, path) == 0 ? 0 : 1;
+    if (crystalTarget) *crystalTarget = scratch->crystalTarget;
+    freeLevel(scratch);
+    delete scratch;
+    run->player = nullptr;
+    return r;
 }

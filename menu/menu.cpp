@@ -17,11 +17,13 @@
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
+#include "menu/packs.h"
 #include "menu/records.h"
 #include "menu/volumes.h"
 
 int32_t savedGameClock = 0;
 int32_t levelSelectIndex = 0;
+int32_t chosenPack = 0;
 char scenarioHeading[MENU_NAME_SIZE] = "";
 const char* menuNotice = "";
 int32_t menuNoticeUntil = 0;
@@ -115,8 +117,10 @@ void runMenus() {
 
 static bool held(int key) { return keyState[key] != 0; }
 
-static void wrapLevelSelection() {
-    int last = levelList.levelCount - 1;
+static bool isListMenu(int type) { return type == MenuType::SelectLevel || type == MenuType::SelectPack; }
+
+static void wrapLevelSelection(int type) {
+    int last = (type == MenuType::SelectPack ? static_cast<int>(levelPacks().size()) : levelList.levelCount) - 1;
     if (last < 0) {
         levelSelectIndex = 0;  // nothing to choose
         return;
@@ -185,8 +189,8 @@ int menuInput(Menu* m) {
         }
     }
 
-    if (m->type == MenuType::SelectLevel) {
-        // Up and Down walk the level list; the start button keeps the selection.
+    if (isListMenu(m->type)) {
+        // Up and Down walk the list; the start button keeps the selection.
         if (held(KEY_UP)) {
             m->selected = LevelSelectButton::Start;
             levelSelectIndex += 1;
@@ -197,7 +201,7 @@ int menuInput(Menu* m) {
             levelSelectIndex -= 1;
             waitMs(KEY_REPEAT_MS);
         }
-        wrapLevelSelection();
+        wrapLevelSelection(m->type);
     }
 
     if (!game.mouseButton && !held(KEY_ESCAPE) && !held(KEY_RETURN)) return 0;
@@ -225,7 +229,7 @@ static void drawButtons(const Menu* m) {
             continue;
         }
         int w = sway();
-        if (m->type == MenuType::SelectLevel) w -= 37;
+        if (isListMenu(m->type)) w -= 37;
         if (m->selected > 0 && m->selected == i) {
             selectFont(2);
             drawText(bx + w - 17, by, "&");
@@ -294,7 +298,7 @@ static void drawLevelRows() {
         drawText(250, y, "%s", mark);
         // The best result stands at the right end of the row, in narrow
         // steps; the title is fitted into the room before it.
-        const LevelRecord* best = records.find(entry.path);
+        const LevelRecord* best = listLevelRecord(entry.path);
         std::string bestText = best ? shortRecordText(*best) : std::string();
         const int bestWidth = best ? textInkWidth(static_cast<int>(bestText.size()), GLYPH_ADVANCE_MIN) : 0;
         const int titleWidth = LEVEL_ROW_WIDTH - (best ? bestWidth + GLYPH_ADVANCE : 0);
@@ -312,6 +316,51 @@ static void drawLevelRows() {
             drawFittedText(LEVEL_ROW_X + LEVEL_ROW_WIDTH - bestWidth, y, bestWidth, 0, bestText.c_str());
         }
         selectFont(1);
+    }
+}
+
+// The packs found: "title BY author" and how many of its levels are done.
+static void drawPackRows() {
+    const std::vector<PackInfo>& packs = levelPacks();
+    if (packs.empty()) {
+        static const char* const lines[] = {"NO LEVEL PACKS FOUND", "PUT .GDPACK FILES IN packs/"};
+        for (int i = 0; i < 2; i++)
+            drawText((screenWidth - 16 * static_cast<int>(std::strlen(lines[i]))) / 2, 332 + 32 * i, "%s", lines[i]);
+        return;
+    }
+    for (int a = -2; a <= 3; ++a) {
+        int e = levelSelectIndex + a;
+        if (e < 0 || e >= static_cast<int>(packs.size())) continue;
+        int y = 428 - 32 * (a + 2);
+        const PackInfo& p = packs[e];
+        char done[24];
+        std::snprintf(done, sizeof done, "%d/%zu", p.done, p.entries.size());
+        const int doneWidth = textInkWidth(static_cast<int>(std::strlen(done)), GLYPH_ADVANCE_MIN);
+        const int titleWidth = LEVEL_ROW_WIDTH - doneWidth - GLYPH_ADVANCE;
+        const std::string& row = p.title;
+        drawText(250, y, "%s", p.done == static_cast<int>(p.entries.size()) ? "<" : "=");
+        if (e == levelSelectIndex) {
+            drawText(230 + sway(), y, "&");
+            selectFont(2);
+            drawFittedText(LEVEL_ROW_X, y, titleWidth, 4, row.c_str());
+        } else {
+            drawFittedText(LEVEL_ROW_X, y, titleWidth, 0, row.c_str());
+        }
+        selectFont(3);
+        drawFittedText(LEVEL_ROW_X + LEVEL_ROW_WIDTH - doneWidth, y, doneWidth, 0, done);
+        selectFont(1);
+    }
+    // Who made the highlighted pack, under the list.
+    if (levelSelectIndex >= 0 && levelSelectIndex < static_cast<int>(packs.size())) {
+        const PackInfo& p = packs[levelSelectIndex];
+        if (!p.author.empty()) {
+            std::string by = "BY " + p.author;
+            FittedText f = fitText(by.c_str(), 520);
+            selectFont(3);
+            drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 548, 520,
+                           0, by.c_str());
+            selectFont(1);
+        }
     }
 }
 
@@ -369,6 +418,9 @@ void drawMenus() {
                 break;
             case MenuType::SelectLevel:
                 drawLevelRows();
+                break;
+            case MenuType::SelectPack:
+                drawPackRows();
                 break;
             case MenuType::Main:
                 drawMenuNotice(536);

@@ -57,6 +57,8 @@ void freeMenus();
 
 extern int32_t savedGameClock;
 extern int32_t levelSelectIndex;
+// The pack PACKS highlights when it opens: the one last chosen.
+extern int32_t chosenPack;
 extern int32_t keyRepeatTime;
 // The name of the scenario button last chosen: the level selection shows it
 // as its heading. Empty: the heading of the menu file stays.

@@ -8,6 +8,7 @@
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/packs.h"
 #include "menu/solution.h"
 #include "menu/volumes.h"
 #include "pack/vfile.h"
@@ -161,6 +162,11 @@ void loadMenuFile(Menu* m, const char* path) {
             setName(h, scenarioHeading);
             h.x = centre - m->x - 8 - 8 * static_cast<int>(std::strlen(h.name));
         }
+    }
+    if (m->type == MenuType::SelectPack) {
+        const int n = static_cast<int>(levelPacks().size());
+        levelSelectIndex = chosenPack >= 0 && chosenPack < n ? chosenPack : 0;
+        m->selected = LevelSelectButton::Start;
     }
     if (m->type == MenuType::GameOver) keepPlayerInSight(m);
     if (m->type == MenuType::Option) showOptionNames(m);

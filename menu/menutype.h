@@ -22,6 +22,7 @@ struct MenuType {
         About = 14,
         SelectLevel = 15,
         Option = 16,
+        SelectPack = 17,  // the level packs found
     };
 };
 
@@ -39,10 +40,10 @@ struct GameOverButton {
 struct QuitButton {
     enum : int32_t { Stay = 1, Quit = 2 };
 };
-// Buttons 1..7 read a scenario's list (7: the player's own levels); 8 only
-// sets the scenario number.
+// Buttons 1..7 read a scenario's list (7: the player's own levels); 8 sets
+// the scenario number and lists the level packs.
 struct ScenarioButton {
-    enum : int32_t { First = 1, LastList = 7, LastNumber = 8, Back = 9 };
+    enum : int32_t { First = 1, LastList = 7, LastNumber = 8, Packs = 8, Back = 9 };
 };
 struct LevelSelectButton {
     enum : int32_t { Up = 1, Down = 2, Start = 3 };

@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "menu/levellist.h"
+#include "menu/packs.h"
 #include "pack/vfile.h"
 #include "world/replay.h"
 
@@ -26,6 +27,8 @@ std::string solutionPathForCurrentLevel() {
     // The list's own level: SHOW SOLUTION restarts it from that file, also
     // when the quick save was playing.
     const char* path = levelList.entries[game.levelIndex].path;
+    std::string packed = packSolutionPath(path);
+    if (!packed.empty()) return packed;
     static const char prefix[] = "data/level/";
     if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return "";
     std::string name = path + sizeof prefix - 1;

@@ -19,6 +19,8 @@ const char* const PLAYER_FILES[] = {
     "data/save.dat",
     "data/levels_*.txt",
     "data/records.txt",
+    "data/packs/*",
+    "data/tapes/*",
 };
 
 int fold(char c) { return c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)); }

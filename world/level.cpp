@@ -82,6 +82,9 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         if (std::sscanf(line, " LEVEL %d", &a) == 1) level->state->levelIndex = a;
     } else if (!std::strcmp(word, "SCENARIO")) {
         if (std::sscanf(line, " SCENARIO %d", &a) == 1) level->state->scenario = a;
+    } else if (!std::strcmp(word, "PACK")) {
+        char id[sizeof level->state->packId];
+        if (std::sscanf(line, " PACK %39s", id) == 1) std::snprintf(level->state->packId, sizeof id, "%s", id);
     } else if (!std::strcmp(word, "GOTCRYSTALS")) {
         if (std::sscanf(line, " GOTCRYSTALS %d", &a) == 1) level->state->crystalsCollected = a;
     } else if (!std::strcmp(word, "GRAPHIC")) {
@@ -225,6 +228,7 @@ int saveLevel(Level* level, const char* path) {
         pfPrintf(f, "DECOXY %d %d %d %d\n", d.x, d.y, d.cell, d.layer);
     }
     pfPrintf(f, "SCENARIO %d\n", level->state->scenario);
+    if (level->state->packId[0]) pfPrintf(f, "PACK %s\n", level->state->packId);
     pfPrintf(f, "LEVEL %d\n", level->state->levelIndex);
     pfPrintf(f, "GOTCRYSTALS %d\n", level->state->crystalsCollected);
     pfPrintf(f, "CRYSTALS %d\n", level->crystalTarget);

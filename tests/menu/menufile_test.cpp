@@ -216,7 +216,8 @@ TEST(MenuFilePath, TypesAndUnknownTypes) {
     EXPECT_STREQ(menuFilePath(15), "data/menu/selectlevel.mnu");
     EXPECT_STREQ(menuFilePath(16), "data/menu/option.mnu");
     EXPECT_STREQ(menuFilePath(0), "data/menu/gameover.mnu");
-    EXPECT_STREQ(menuFilePath(17), "data/menu/gameover.mnu");
+    EXPECT_STREQ(menuFilePath(17), "data/menu/selectpack.mnu");
+    EXPECT_STREQ(menuFilePath(18), "data/menu/gameover.mnu");
 }
 
 }  // namespace

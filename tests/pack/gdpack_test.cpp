@@ -1,33 +1,9 @@
 // The gdpack program: packing folders, listing, extracting, offsets and bad input.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "helpers.h"
-
-extern char** environ;
 
 namespace {
 
-// Runs gdpack with `args`; its standard output goes to `out`.
-int gdpack(const std::vector<std::string>& args, std::string* out = nullptr) {
-    std::vector<std::string> all = {GDPACK_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "gdpack.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (out) *out = readFile("gdpack.out");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int gdpack(const std::vector<std::string>& args, std::string* out = nullptr) { return runGdpack(args, out, false); }
 
 struct Gdpack : ::testing::Test {
     ScratchDir dir;

@@ -2,7 +2,10 @@
 // working directory, file writers, archives written with the gdpack writer,
 // and byte patches of written archives.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,6 +29,8 @@ namespace fs = std::filesystem;
 using testfs::readFile;
 using testfs::writeFile;
 
+extern char** environ;
+
 struct ScratchDir {
     std::string path;
     std::string oldCwd;
@@ -45,6 +50,30 @@ struct ScratchDir {
 };
 
 
+
+#ifdef GDPACK_EXE
+// Runs the gdpack program with `args` in the working folder; its standard
+// output (and with `withErrors` its standard error after it) goes to `out`.
+inline int runGdpack(const std::vector<std::string>& args, std::string* out, bool withErrors) {
+    std::vector<std::string> all = {GDPACK_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "gdpack.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (withErrors) posix_spawn_file_actions_addopen(&actions, 2, "gdpack.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) *out = readFile("gdpack.out") + (withErrors ? readFile("gdpack.err") : std::string());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
 
 inline std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);

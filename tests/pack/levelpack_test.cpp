@@ -1,13 +1,7 @@
 // Level packs: what the reader takes, what it refuses or skips and why, and
 // gdpack pack / check on the shipped first level.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "helpers.h"
 #include "pack/levelpack.h"
-
-extern char** environ;
 
 namespace {
 
@@ -146,25 +140,7 @@ TEST_F(LevelPacks, SkipsBadListLinesWithANoteEach) {
     EXPECT_NE(pack.notes[3].find("twice"), std::string::npos) << pack.notes[3];
 }
 
-int run(const std::vector<std::string>& args, std::string* out) {
-    std::vector<std::string> all = {GDPACK_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "gdpack.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "gdpack.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    *out = readFile("gdpack.out") + readFile("gdpack.err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run(const std::vector<std::string>& args, std::string* out) { return runGdpack(args, out, true); }
 
 TEST_F(LevelPacks, GdpackPacksAListAndChecksEveryLevel) {
     const std::string src = GD_SOURCE_DIR;

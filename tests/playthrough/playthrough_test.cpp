@@ -44,45 +44,6 @@ using namespace staged;
 
 const fs::path SOLUTIONS = fs::path(GD_SOURCE_DIR) / "assets" / "solutions";
 
-void select(int button) {
-    ASSERT_NE(game.menuHead, nullptr);
-    for (int i = 0; i < 12 && game.menuHead->selected != button; i++) tap(KEY_DOWN);
-    ASSERT_EQ(game.menuHead->selected, button);
-}
-
-void setArrows(uint8_t keys) {
-    harness::setKey(KEY_UP, keys & PLAY_UP);
-    harness::setKey(KEY_DOWN, keys & PLAY_DOWN);
-    harness::setKey(KEY_LEFT, keys & PLAY_LEFT);
-    harness::setKey(KEY_RIGHT, keys & PLAY_RIGHT);
-}
-
-// Plays a key script in the real main loop, one simulation step per frame:
-// the clock moves exactly 20 ms a frame (no time for clock reads), so every
-// step sees the keys of its own script line, as in the headless player.
-// Returns when a menu opens or the script (and a short grace) has run.
-long playScript(const KeyScript& script) {
-    const uint32_t step = fakeTickStep;
-    fakeTickStep = 0;
-    long k = 0;
-    const long total = script.totalSteps();
-    Level* level = game.currentLevel;
-    int32_t last = level->lastStepTime;
-    for (long frame = 0; frame < total + 200 && !game.menuHead && !game.quitRequested; frame++) {
-        setArrows(script.keysAt(k));
-        harness::runFrames(1, STEP_MS);
-        if (game.currentLevel != level) break;
-        if (last != -1) {
-            EXPECT_LE(level->lastStepTime - last, STEP_MS) << "two steps in one frame";
-            k += (level->lastStepTime - last) / STEP_MS;
-        }
-        last = level->lastStepTime;
-    }
-    setArrows(0);
-    fakeTickStep = step;
-    return k;
-}
-
 // What the headless player makes of a solution, on the copy's own data
 // (levels and cell timings from its archive), outside the running game.
 bool headlessSolves(const std::string& levelPath, const KeyScript& script) {

@@ -1,0 +1,212 @@
+// Level packs end to end: a pack made with gdpack pack and checked, opened
+// through the launcher into a player's folder that already holds My Levels
+// and another pack, listed by the game and played to its end in the real
+// main loop, its marks and records in the pack's own progress file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/harness.h"
+#include "menu/levellist.h"
+#include "menu/menutype.h"
+#include "menu/packs.h"
+#include "pack/levelpack.h"
+#include "tests/playthrough/staged_game.h"
+#include "tools/gdpack/writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace staged;
+
+const fs::path SRC = GD_SOURCE_DIR;
+const fs::path BIN = GD_BINARY_DIR;
+
+// Runs a shell command line made of quoted words; its output goes to `out`.
+int shell(const std::string& command, std::string* out) {
+    std::string full = command + " 2>&1";
+    FILE* p = popen(full.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    out->clear();
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// A temporary folder: the player's game folder inside it, a bare installed
+// tree whose game program is a stand-in, the pack's sources.
+struct PlayerFolder {
+    fs::path root;
+    fs::path player;  // <root>/xdg/gleamdeep
+    PlayerFolder() {
+        std::string tmpl = "/tmp/gd_packs_XXXXXX";
+        root = mkdtemp(&tmpl[0]);
+        player = root / "xdg" / "gleamdeep";
+        fs::create_directories(player.parent_path());
+        fs::copy(GAME, player, fs::copy_options::recursive);
+        for (const char* f : {"game.cfg", "data/save.dat", "data/records.txt"}) fs::remove(player / f);
+        fs::create_directories(root / "inst" / "games");
+        fs::create_directories(root / "inst" / "lib" / "games" / "gleamdeep");
+        fs::create_directories(root / "inst" / "share" / "games" / "gleamdeep" / "data");
+        fs::copy_file(BIN / "dist" / "gleamdeep", root / "inst" / "games" / "gleamdeep");
+        writeFile(root / "inst" / "lib" / "games" / "gleamdeep" / "gleamdeep", "#!/bin/sh\nexit 0\n");
+        fs::permissions(root / "inst" / "lib" / "games" / "gleamdeep" / "gleamdeep", fs::perms::owner_all);
+    }
+    ~PlayerFolder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // The launcher as a double-click runs it, with the pack as its argument.
+    int launch(const fs::path& pack, std::string* out) {
+        return shell("HOME=" + q(root) + " XDG_DATA_HOME=" + q(root / "xdg") + " sh " +
+                         q(root / "inst" / "games" / "gleamdeep") + " " + q(pack),
+                     out);
+    }
+};
+
+// A pack of the given levels (shipped level, shipped solution) in-process.
+void writePack(const fs::path& out, const std::string& id, const std::string& title,
+               const std::vector<std::string>& levels) {
+    LevelPack pack;
+    pack.manifest.id = id;
+    pack.manifest.title = title;
+    pack.manifest.author = "Tester";
+    for (const std::string& l : levels) {
+        PackLevel level;
+        level.entry = "levels/" + l + ".dat";
+        level.text = readFile(SRC / "assets" / "data" / "level" / (l + ".dat"));
+        level.solution = readFile(SRC / "assets" / "solutions" / (l + ".keys"));
+        pack.levels.push_back(level);
+    }
+    std::string error;
+    ASSERT_EQ(writeLevelPack(out.string(), pack, &error), 0) << error;
+}
+
+TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    PlayerFolder s;
+    // What the player has: My Levels and another pack.
+    const fs::path myList = s.player / "data" / "levels_custom.txt";
+    const fs::path myLevel = s.player / "data" / "custom" / "level01.dat";
+    writeFile(myLevel, readFile(SRC / "assets" / "data" / "level" / "easy05.dat"));
+    writeFile(myList, "424242 data/custom/level01.dat\nEND\n");
+    fs::create_directories(s.player / "packs");
+    writePack(s.player / "packs" / "caves.gdpack", "older", "Older Caves", {"easy04"});
+    const std::string mineBefore = readFile(myList) + readFile(myLevel);
+    const std::string otherBefore = readFile(s.player / "packs" / "caves.gdpack");
+
+    // The new pack from a level list, with gdpack.
+    const fs::path src = s.root / "src";
+    writeFile(src / "data" / "level" / "first.dat", readFile(SRC / "assets/data/level/easy01.dat"));
+    writeFile(src / "data" / "level" / "second.dat", readFile(SRC / "assets/data/level/easy02.dat"));
+    writeFile(src / "solutions" / "first.keys", readFile(SRC / "assets/solutions/easy01.keys"));
+    writeFile(src / "solutions" / "second.keys", readFile(SRC / "assets/solutions/easy02.keys"));
+    writeFile(src / "data" / "levels_caves.txt", "0 data/level/first.dat\n0 data/level/second.dat\nEND\n");
+    const fs::path made = s.root / "download" / "caves.gdpack";
+    fs::create_directories(made.parent_path());
+    std::string out;
+    ASSERT_EQ(shell(q(BIN / "tools/gdpack/gdpack") + " pack " + q(made) + " " + q(src / "data/levels_caves.txt") +
+                        " --title 'Two Caves' --author 'A Friend' --version 3",
+                    &out),
+              0)
+        << out;
+    ASSERT_EQ(shell(q(BIN / "tools/gdpack/gdpack") + " check --game " + q(GAME) + " " + q(made), &out), 0) << out;
+    EXPECT_NE(out.find("\n2 passed, 0 failed\n"), std::string::npos) << out;
+
+    // Opened through the launcher: a different pack already has its name, so
+    // it comes in numbered; opening it again adds nothing.
+    ASSERT_EQ(s.launch(made, &out), 0) << out;
+    const fs::path installed = s.player / "packs" / "caves-2.gdpack";
+    ASSERT_TRUE(fs::exists(installed)) << out;
+    EXPECT_EQ(readFile(installed), readFile(made));
+    ASSERT_EQ(s.launch(made, &out), 0) << out;
+    EXPECT_NE(out.find("installed already"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(s.player / "packs" / "caves-3.gdpack"));
+    EXPECT_EQ(readFile(s.player / "packs" / "caves.gdpack"), otherBefore);
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(harness::start(s.player.c_str()), 0);
+    ASSERT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 500));
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("pack packs/caves-2.gdpack: Two Caves, 2 levels\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pack packs/caves.gdpack: Older Caves, 1 levels\n"), std::string::npos) << out;
+    ASSERT_EQ(levelPacks().size(), 2u);
+
+    // NEW GAME, PACKS, the new pack, its first level.
+    select(1);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::SelectScenario);
+    select(ScenarioButton::Packs);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::SelectPack);
+    levelSelectIndex = findLevelPack("two-caves");
+    ASSERT_GE(levelSelectIndex, 0);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::SelectLevel);
+    ASSERT_EQ(levelList.levelCount, 2);
+    EXPECT_STREQ(levelList.entries[0].path, "pack:two-caves/levels/first.dat");
+    levelSelectIndex = 0;
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    ASSERT_EQ(head(), 0);
+    EXPECT_EQ(game.scenario, PACK_SCENARIO);
+    EXPECT_STREQ(game.packId, "two-caves");
+
+    const char* const keys[] = {"easy01", "easy02"};
+    for (int level = 0; level < 2; level++) {
+        KeyScript script;
+        std::string error;
+        ASSERT_EQ(loadKeyScript((SRC / "assets/solutions" / (std::string(keys[level]) + ".keys")).c_str(), &script,
+                                &error),
+                  0)
+            << error;
+        playScript(script);
+        ASSERT_EQ(head(), level == 0 ? MenuType::EndOfLevel : MenuType::EndOfGame) << "level " << level;
+        tap(KEY_RETURN);
+        ASSERT_EQ(head(), 0);
+    }
+
+    // Marks and records in the pack's own file, nowhere else.
+    std::istringstream progress(readFile(s.player / "data" / "packs" / "two-caves.txt"));
+    for (int level = 0; level < 2; level++) {
+        int32_t check = 0, steps = 0, ms = 0;
+        std::string entry;
+        progress >> check >> entry >> steps >> ms;
+        EXPECT_EQ(entry, level == 0 ? "levels/first.dat" : "levels/second.dat");
+        EXPECT_EQ(check, levelCheckValue(levelList.entries[level].title)) << entry;
+        EXPECT_GT(steps, 0) << entry;
+        EXPECT_GT(ms, 0) << entry;
+    }
+    EXPECT_EQ(readFile(s.player / "data" / "records.txt").find("pack:"), std::string::npos);
+
+    // A quick save in the pack names it; with the pack gone, loading it says
+    // so and changes nothing.
+    chord(KEY_LCTRL, KEY_S);
+    const std::string save = readFile(s.player / "data" / "save.dat");
+    EXPECT_NE(save.find("\nSCENARIO 8\nPACK two-caves\n"), std::string::npos) << save;
+    EXPECT_EQ(harness::stop(), 0);
+    fs::remove(installed);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(harness::start(s.player.c_str()), 0);
+    ASSERT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 500));
+    select(MainButton::Continue);
+    tap(KEY_RETURN);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("pack two-caves, which is gone"), std::string::npos) << out;
+    EXPECT_EQ(head(), MenuType::Main);
+    EXPECT_STREQ(menuNotice, "THE SAVED GAME'S LEVEL PACK IS GONE");
+    EXPECT_EQ(readFile(s.player / "data" / "save.dat"), save);
+    EXPECT_EQ(harness::stop(), 0);
+    EXPECT_EQ(readFile(myList) + readFile(myLevel), mineBefore) << "My Levels must stay as they were";
+    EXPECT_EQ(readFile(s.player / "packs" / "caves.gdpack"), otherBefore);
+}
+
+}  // namespace
