@@ -193,10 +193,15 @@ void runFrame() {
                 bool done = playWatchedTick(level, &worldEvents);
                 playWorldEvents(&worldEvents);
                 if (done) {
+                    const bool best = watchingBest();
                     stopWatching();
                     restartLevelFromFile();
-                    showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS THE SOLUTION: YOUR TURN"
-                                                             : "THE SOLUTION DID NOT FINISH THE LEVEL");
+                    if (best)
+                        showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS YOUR BEST: YOUR TURN"
+                                                                 : "YOUR BEST RUN DID NOT FINISH THE LEVEL");
+                    else
+                        showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS THE SOLUTION: YOUR TURN"
+                                                                 : "THE SOLUTION DID NOT FINISH THE LEVEL");
                 } else {
                     levelChecks(level);
                 }

@@ -13,6 +13,7 @@
 #include "menu/packs.h"
 #include "menu/records.h"
 #include "menu/solution.h"
+#include "menu/tapes.h"
 #include "world/level.h"
 #include "world/player.h"
 #include "world/tick.h"
@@ -107,6 +108,9 @@ void noteLevelDone(const Level* level) {
     run.ms = ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
     // A pack's records live in its own progress file.
     int better = currentPack() ? writePackProgress(&run) : addRecord(RECORDS_PATH, run);
+    // The run's keys become the level's tape when it is the player's best.
+    std::vector<uint8_t> keys;
+    if (history.keysFromStart(&keys)) offerTape(path, run, keys);
     char line[96];
     long seconds = (static_cast<long>(run.ms) + 999) / 1000;
     std::snprintf(line, sizeof line, "%d STEPS IN %ld:%02ld%s", run.steps, seconds / 60, seconds % 60,
@@ -125,4 +129,4 @@ void drawRewindNotice() {
     if (rewinding) drawCornerWord("REWIND");
 }
 
-void drawWatchNotice() { drawCornerWord("SOLUTION"); }
+void drawWatchNotice() { drawCornerWord(watchingBest() ? "MY BEST" : "SOLUTION"); }

@@ -17,6 +17,9 @@ struct RewindHistory::Snapshot {
     int32_t crystals = 0;
 };
 
+// Five and a half hours of play: a longer run keeps no tape.
+static const size_t MAX_TAPE_STEPS = 1000000;
+
 RewindHistory::RewindHistory() = default;
 RewindHistory::~RewindHistory() = default;
 
@@ -24,6 +27,8 @@ void RewindHistory::clear() {
     level_ = nullptr;
     snapshots_.clear();
     keys_held_.clear();
+    tape_.clear();
+    firstJump_ = -1;
     step_ = 0;
     moves_ = 0;
     lastCol_ = lastRow_ = -1;
@@ -79,6 +84,8 @@ void RewindHistory::recordStep(uint8_t keys) {
     // cannot replay across that, a snapshot after it can.
     bool jumped = level_->lastStepTime != lastStepTime_ + STEP_MS;
     lastStepTime_ = level_->lastStepTime;
+    if (tape_.size() < MAX_TAPE_STEPS) tape_.push_back(keys);
+    if (jumped && firstJump_ < 0) firstJump_ = step_;
     if (jumped || step_ - snapshots_.back()->step >= SNAPSHOT_EVERY) takeSnapshot();
     // Drop the oldest stretch once a whole one lies beyond what is kept.
     while (snapshots_.size() > 1 && step_ - snapshots_[1]->step >= KEEP_STEPS) {
@@ -130,10 +137,18 @@ long RewindHistory::rewindTo(long target) {
         noteMoves();
     }
     keys_held_.resize(static_cast<size_t>(step_ - base));
+    if (tape_.size() > static_cast<size_t>(step_)) tape_.resize(static_cast<size_t>(step_));
+    if (firstJump_ > step_) firstJump_ = -1;
     lastStepTime_ = level_->lastStepTime;
     return step_;
 }
 
+bool RewindHistory::keysFromStart(std::vector<uint8_t>* out) const {
+    if (!level_ || firstJump_ >= 0 || tape_.size() != static_cast<size_t>(step_)) return false;
+    *out = tape_;
+    return true;
+}
+
 size_t RewindHistory::memoryBytes() const {
-    return snapshots_.size() * sizeof(Snapshot) + keys_held_.size() * sizeof(uint8_t);
+    return snapshots_.size() * sizeof(Snapshot) + (keys_held_.size() + tape_.capacity()) * sizeof(uint8_t);
 }

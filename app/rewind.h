@@ -46,6 +46,11 @@ public:
     // kept); later history is dropped. Returns the step reached.
     long rewindTo(long target);
 
+    // The keys of every step from the level's start, as a key script would
+    // replay them: false when the run is too long or stalled somewhere (its
+    // step times jumped), so no script of 20 ms steps replays it.
+    bool keysFromStart(std::vector<uint8_t>* out) const;
+
     // Heap memory held by snapshots and keys.
     size_t memoryBytes() const;
 
@@ -57,6 +62,8 @@ private:
     Level* level_ = nullptr;
     std::deque<std::unique_ptr<Snapshot>> snapshots_;
     std::deque<uint8_t> keys_held_;  // step (front snapshot's step + i + 1)
+    std::vector<uint8_t> tape_;      // step i + 1, from the level's start
+    long firstJump_ = -1;            // the first step whose time jumped
     long step_ = 0;
     int32_t moves_ = 0;
     int32_t lastCol_ = -1, lastRow_ = -1;

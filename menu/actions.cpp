@@ -76,6 +76,14 @@ static int inGameAction(Menu* m) {
             if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
             waitMs(160);
             return -1;
+        case InGameButton::WatchMyBest: {
+            restartLevel();
+            int r = startWatchingBest();
+            if (r == 1) showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
+            if (r == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
+            waitMs(160);
+            return -1;
+        }
         default:
             return 0;
     }

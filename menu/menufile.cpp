@@ -176,4 +176,9 @@ void loadMenuFile(Menu* m, const char* path) {
         m->buttons[InGameButton::ShowSolution].cell = -1;
         m->buttons[InGameButton::ShowSolution].defined = -1;
     }
+    // WATCH MY BEST only once the player has a tape of the level.
+    if (m->type == MenuType::InGame && bestTapePathForCurrentLevel().empty()) {
+        m->buttons[InGameButton::WatchMyBest].cell = -1;
+        m->buttons[InGameButton::WatchMyBest].defined = -1;
+    }
 }

@@ -32,7 +32,7 @@ struct MainButton {
     enum : int32_t { NewGame = 1, Continue = 2, Help = 3, Options = 4, Website = 5, About = 6, Quit = 7 };
 };
 struct InGameButton {
-    enum : int32_t { Resume = 1, Load = 2, Save = 3, Restart = 4, MainMenu = 5, ShowSolution = 6 };
+    enum : int32_t { Resume = 1, Load = 2, Save = 3, Restart = 4, MainMenu = 5, ShowSolution = 6, WatchMyBest = 7 };
 };
 struct GameOverButton {
     enum : int32_t { Retry = 1, Load = 2, MainMenu = 3 };

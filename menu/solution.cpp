@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "menu/levellist.h"
 #include "menu/packs.h"
+#include "menu/tapes.h"
 #include "pack/vfile.h"
 #include "world/replay.h"
 
@@ -17,6 +18,7 @@ static long scriptSteps = 0;
 static const Level* watchedLevel = nullptr;
 // Set once every key is up: the press that chose SHOW SOLUTION must not stop it.
 static bool armed = false;
+static bool bestTape = false;
 
 // A solution is far smaller; a larger entry is not one of ours.
 static const size_t MAX_SOLUTION_BYTES = 1 << 20;
@@ -53,16 +55,47 @@ static bool readSolution(const std::string& path, KeyScript* out) {
     return text.size() <= MAX_SOLUTION_BYTES && parseKeyScript(text.c_str(), out, &error) == 0;
 }
 
+static void beginWatching(bool best) {
+    scriptSteps = script.totalSteps();
+    watchedLevel = game.currentLevel;
+    armed = false;
+    bestTape = best;
+    lastWatchCompletedAt = -1;
+}
+
 bool startWatching() {
     stopWatching();
     std::string path = solutionPathForCurrentLevel();
     if (path.empty() || !readSolution(path, &script)) return false;
-    scriptSteps = script.totalSteps();
-    watchedLevel = game.currentLevel;
-    armed = false;
-    lastWatchCompletedAt = -1;
+    beginWatching(false);
     return true;
 }
+
+std::string bestTapePathForCurrentLevel() {
+    if (!game.currentLevel || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return "";
+    std::string tape = tapePathFor(levelList.entries[game.levelIndex].path);
+    LevelRecord r;
+    return !tape.empty() && readTapeHeader(tape, &r) ? tape : "";
+}
+
+int startWatchingBest() {
+    stopWatching();
+    std::string path = bestTapePathForCurrentLevel();
+    std::string text, error;
+    if (path.empty() || !readTapeText(path, &text) || parseKeyScript(text.c_str(), &script, &error) != 0) {
+        script = KeyScript();
+        return 1;
+    }
+    // Played only when it still completes the level as it is now.
+    if (tapeCompletesAt(levelList.entries[game.levelIndex].path, text) < 0) {
+        script = KeyScript();
+        return 2;
+    }
+    beginWatching(true);
+    return 0;
+}
+
+bool watchingBest() { return watchedLevel && bestTape; }
 
 void stopWatching() {
     watchedLevel = nullptr;

@@ -1,5 +1,7 @@
 // SHOW SOLUTION: a shipped level's stored solution (data/solutions/<level
-// name>.keys, packed with the game) plays in the level; any key stops it.
+// name>.keys, packed with the game) or a pack level's own plays in the
+// level; any key stops it. WATCH MY BEST plays the player's best tape
+// (menu/tapes.h) the same way.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +15,14 @@ std::string solutionPathForCurrentLevel();
 // caller has just restarted). False when there is none or it cannot be read.
 bool startWatching();
 void stopWatching();
+// The player's tape of the current list level ("" when there is none).
+std::string bestTapePathForCurrentLevel();
+// Starts the tape on the current Level (just restarted): 0 playing; 1 no
+// tape; 2 the tape no longer completes the level (it changed), so it is
+// not played.
+int startWatchingBest();
+// True while what plays is the player's own tape, not a solution.
+bool watchingBest();
 // True while a solution plays on `level`.
 bool watching(const Level* level);
 // The keys of the given step of the solution (0 past its end).

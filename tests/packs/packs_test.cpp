@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "menu/levellist.h"
 #include "menu/menutype.h"
 #include "menu/packs.h"
+#include "menu/solution.h"
+#include "menu/tapes.h"
 #include "pack/levelpack.h"
 #include "tests/playthrough/staged_game.h"
 #include "tools/gdpack/writer.h"
@@ -207,6 +211,119 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     EXPECT_EQ(harness::stop(), 0);
     EXPECT_EQ(readFile(myList) + readFile(myLevel), mineBefore) << "My Levels must stay as they were";
     EXPECT_EQ(readFile(s.player / "packs" / "caves.gdpack"), otherBefore);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace staged;
+
+// From anywhere to the first easy level, started fresh from the level list.
+void startFirstEasyLevel() {
+    for (int i = 0; i < 8 && head() != MenuType::Main; i++) {
+        if (head() == MenuType::EndOfLevel || head() == MenuType::EndOfGame) tap(KEY_RETURN);
+        if (head() == 0) tap(KEY_ESCAPE);
+        if (head() == MenuType::InGame) {
+            select(InGameButton::MainMenu);
+            tap(KEY_RETURN);
+        } else if (head() != MenuType::Main && head() != 0) {
+            tap(KEY_ESCAPE);
+        }
+    }
+    ASSERT_EQ(head(), MenuType::Main);
+    select(MainButton::NewGame);
+    tap(KEY_RETURN);
+    select(1);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::SelectLevel);
+    levelSelectIndex = 0;
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    ASSERT_EQ(head(), 0);
+}
+
+KeyScript script(const std::string& text) {
+    KeyScript k;
+    std::string error;
+    EXPECT_EQ(parseKeyScript(text.c_str(), &k, &error), 0) << error;
+    return k;
+}
+
+TEST(Tapes, BestRunKeptReplayedAndWatched) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy("gd_tapes");
+    const std::string solution = readFile(SRC / "assets/solutions/easy01.keys");
+    // Two cells left and back first: the same end, more steps walked.
+    const std::string detour = "L 20 R 20\n" + solution;
+    const fs::path tape = copy.dir / "data" / "tapes" / "easy01.keys";
+
+    ASSERT_EQ(harness::start(copy.dir.c_str()), 0);
+    ASSERT_TRUE(harness::runUntil([] { return game.menuHead != nullptr; }, 500));
+    auto playRun = [&](const std::string& keys) {
+        startFirstEasyLevel();
+        playScript(script(keys));
+        ASSERT_EQ(head(), MenuType::EndOfLevel);
+    };
+    playRun(detour);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fs::exists(tape));
+    const std::string first = readFile(tape);
+    LevelRecord worse, best;
+    ASSERT_TRUE(readTapeHeader(tape.string(), &worse)) << first;
+
+    // The tape is a key script gdplay run completes the level with.
+    std::string out;
+    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") + " run data/level/easy01.dat " +
+                        q(tape),
+                    &out),
+              0)
+        << out;
+    EXPECT_EQ(out.rfind("completed at step ", 0), 0u) << out;
+
+    playRun(solution);  // fewer steps: replaces it
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(readTapeHeader(tape.string(), &best));
+    EXPECT_LT(best.steps, worse.steps);
+    const std::string second = readFile(tape);
+    EXPECT_NE(second, first);
+    playRun(detour);  // worse again: the best stays
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(readFile(tape), second);
+
+    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") + " run data/level/easy01.dat " +
+                        q(tape),
+                    &out),
+              0)
+        << out;
+    long endStep = std::strtol(out.c_str() + std::strlen("completed at step "), nullptr, 10);
+    ASSERT_GT(endStep, 0) << out;
+
+    // WATCH MY BEST in the in-game menu plays it to the same end step.
+    startFirstEasyLevel();
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), MenuType::InGame);
+    ASSERT_EQ(game.menuHead->buttons[InGameButton::WatchMyBest].defined, 1);
+    select(InGameButton::WatchMyBest);
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    ASSERT_EQ(head(), 0);
+    ASSERT_TRUE(watchingBest());
+    ASSERT_TRUE(harness::runUntil([] { return !watchingBest(); }, 20000, STEP_MS));
+    EXPECT_EQ(lastWatchCompletedAt, endStep);
+    EXPECT_STREQ(menuNotice, "THAT WAS YOUR BEST: YOUR TURN");
+
+    // A tape that no longer completes the level (here cut short) is said to
+    // be so, and not played.
+    writeFile(tape, "# best: 1 steps 20 ms\nR 5\n");
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), MenuType::InGame);
+    select(InGameButton::WatchMyBest);
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    EXPECT_FALSE(watchingBest());
+    EXPECT_STREQ(menuNotice, "YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
+    EXPECT_EQ(harness::stop(), 0);
 }
 
 }  // namespace
