@@ -6,6 +6,7 @@
 #include "world/monsters.h"
 #include "world/player.h"
 #include "world/tick.h"
+#include "world/worldstate.h"
 #include "world_util.h"
 
 using Rules = WorldFixture;
@@ -317,6 +318,34 @@ TEST_F(Rules, SnapshotRestoresAndReplaysIdentically) {
     EXPECT_EQ(hashWorld(&s), h1);
     EXPECT_EQ(renderGrid(&s), g1);
     delete snap;
+}
+
+// A WorldState holds no pointers: taken from one session it plays on the
+// same in another session of the same level, loaded at other addresses.
+TEST_F(Rules, WorldStateRestoresIntoAnotherWorld) {
+    const std::string text = levelText({{3, "X  *  m"}, {10, "X   T"}, {9, "X   *"}, {5, "X  0 E"}});
+    ASSERT_EQ(load(text), 0);
+    steps(30, PLAY_RIGHT);
+    WorldState* ws = new WorldState();
+    saveWorldState(*s.level, ws);
+    const uint64_t h = hashWorldState(*s.level);
+
+    PlaySession other;
+    ASSERT_EQ(beginPlay(&other, tempPath("level.dat").c_str()), 0);
+    EXPECT_NE(hashWorldState(*other.level), h);
+    restoreWorldState(*other.level, *ws);
+    EXPECT_EQ(hashWorldState(*other.level), h);
+    EXPECT_EQ(renderGrid(&other), renderGrid(&s));
+    for (int i = 0; i < 80; i++) {
+        const uint8_t keys = i < 40 ? PLAY_DOWN : PLAY_LEFT;
+        playStep(&s, keys);
+        playStep(&other, keys);
+        ASSERT_EQ(hashWorldState(*other.level), hashWorldState(*s.level)) << "step " << i;
+    }
+    EXPECT_EQ(renderGrid(&other), renderGrid(&s));
+    EXPECT_EQ(other.state.crystalsCollected, s.state.crystalsCollected);
+    endPlay(&other);
+    delete ws;
 }
 
 TEST(KeyScripts, ParseAndFormat) {
