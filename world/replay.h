@@ -49,9 +49,9 @@ struct PlaySession {
 };
 
 // Headless set-up: a new Player and Level on the session's own state, the
-// level loaded and its first tick run at time 0 (which runs no step). Cell
-// timings are whatever cellTable holds (read only): call readCellAnimations
-// first for the game's own. Returns loadLevel's result.
+// level loaded and its first tick run at time 0 (which runs no step). The
+// rules' timings are the kind table's; the cell sheet (readCellAnimations)
+// only animates the pictures. Returns loadLevel's result.
 int beginPlay(PlaySession* s, const char* levelPath);
 void endPlay(PlaySession* s);
 // Hold `keys` for one step: the world advances 20 ms (one step). Sounds are

@@ -39,6 +39,7 @@
 #include "tools/levelkit/reach.h"
 #include "tools/levelkit/statepack.h"
 #include "tools/levelkit/probe.h"
+#include "world/kinds.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -59,7 +60,6 @@ const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
 const int DIR_DC[4] = {-1, 1, 0, 0};
 const int DIR_DR[4] = {0, 0, -1, 1};
 
-bool isGemKind(int k) { return k == 70 || k == 71 || k == 72 || k == 88 || k == 89; }
 
 // ---- one playable world ----
 
@@ -217,7 +217,7 @@ int crystalDistance(const Sim& w, const Reach& r, int need, bool throughWalls, b
     int gems = 0;
     for (int c = 0; c < GRID_SLOTS; c++) {
         const LevelObject* o = w.level().grid[c].object;
-        if (r.usable[c] && o && isGemKind(o->kind)) {
+        if (r.usable[c] && o && kindIsGem(o->kind)) {
             goal[c] = true;
             gems++;
         }
