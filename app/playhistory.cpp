@@ -16,6 +16,7 @@
 #include "menu/tapes.h"
 #include "world/level.h"
 #include "world/player.h"
+#include "gfx/gametick.h"
 #include "world/tick.h"
 
 static RewindHistory history;

@@ -31,8 +31,8 @@ void freeLevelAndPlay(Level* level) {
     playWorldEvents(&events);
 }
 
-int scratchLoadLevel(const char* path, GameState* run, int32_t* crystalTarget) {
-    GameState own;
+int scratchLoadLevel(const char* path, RunRecord* run, int32_t* crystalTarget) {
+    RunRecord own;
     if (!run) run = &own;
     Player player;
     run->player = &player;

@@ -12,9 +12,9 @@ void freeLevelAndPlay(Level* level);
 // not on a quick save of it.
 const char* levelLoadedFrom(const Level* level);
 
-struct GameState;
+struct RunRecord;
 // Reads a level file into a scratch Level on a scratch run, touching nothing
 // of the game, and prints nothing. 0 when it reads whole. `run` (when given)
 // receives what the file sets (a quick save's scenario, level, pack), and
 // `crystalTarget` its target.
-int scratchLoadLevel(const char* path, GameState* run, int32_t* crystalTarget = nullptr);
+int scratchLoadLevel(const char* path, RunRecord* run, int32_t* crystalTarget = nullptr);

@@ -18,6 +18,7 @@
 #include "menu/solution.h"
 #include "menu/tapes.h"
 #include "pack/levelpack.h"
+#include "pack/places.h"
 #include "tests/playthrough/staged_game.h"
 #include "tools/gdpack/writer.h"
 
@@ -194,7 +195,9 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     // A quick save in the pack names it; with the pack gone, loading it says
     // so and changes nothing.
     chord(KEY_LCTRL, KEY_S);
-    const std::string save = readFile(s.player / "data" / "save.dat");
+    // Where the launcher's map of the player's files puts the quick save.
+    const fs::path savePath = fs::absolute(playerPlace("data/save.dat"));
+    const std::string save = readFile(savePath);
     EXPECT_NE(save.find("\nSCENARIO 8\nPACK two-caves\n"), std::string::npos) << save;
     EXPECT_EQ(harness::stop(), 0);
     fs::remove(installed);
@@ -207,7 +210,7 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     EXPECT_NE(out.find("pack two-caves, which is gone"), std::string::npos) << out;
     EXPECT_EQ(head(), MenuType::Main);
     EXPECT_STREQ(menuNotice, "THE SAVED GAME'S LEVEL PACK IS GONE");
-    EXPECT_EQ(readFile(s.player / "data" / "save.dat"), save);
+    EXPECT_EQ(readFile(savePath), save);
     EXPECT_EQ(harness::stop(), 0);
     EXPECT_EQ(readFile(myList) + readFile(myLevel), mineBefore) << "My Levels must stay as they were";
     EXPECT_EQ(readFile(s.player / "packs" / "caves.gdpack"), otherBefore);

@@ -13,7 +13,7 @@
 #include "tools/gdpack/levelpacks.h"
 #include "tools/gdpack/packcheck.h"
 #include "tools/gdpack/writer.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 
 namespace {
