@@ -97,12 +97,6 @@ int pictureFor(char ch, int set) {
     return gridCharPicture(static_cast<unsigned char>(ch), set, options.playerFigure != 0);
 }
 
-std::string keysPathFor(const std::string& level) {
-    std::string p = level;
-    size_t dot = p.rfind('.');
-    if (dot != std::string::npos && p.find('/', dot) == std::string::npos) p.erase(dot);
-    return p + ".keys";
-}
 
 unsigned ticks() { return SDL_GetTicks(); }
 
@@ -258,6 +252,12 @@ void EditorApp::save(bool confirmed) {
 void EditorApp::exportList() {
     std::string msg;
     if (exportLevels(CUSTOM_LIST, "export", &msg) == 0) say("exported to " + msg);
+    else say(msg);
+}
+
+void EditorApp::exportPack() {
+    std::string msg;
+    if (exportLevelPack(CUSTOM_LIST, packTitle_, packAuthor_, "export", &msg) == 0) say("level pack " + msg);
     else say(msg);
 }
 
@@ -444,6 +444,17 @@ void EditorApp::playKey(const SDL_Event& ev) {
     else if (k == SDLK_s) speed_ = std::max(1, speed_ / 2);
 }
 
+// A key typed into a text field: Backspace takes the last character back,
+// printable ones are added up to `max`.
+static void typeInto(std::string* field, const SDL_Event& ev, size_t max) {
+    if (ev.key.keysym.sym == SDLK_BACKSPACE) {
+        if (!field->empty()) field->pop_back();
+        return;
+    }
+    uint16_t u = ev.key.keysym.unicode;
+    if (u >= 32 && u < 127 && field->size() < max) *field += char(u);
+}
+
 void EditorApp::editKey(const SDL_Event& ev) {
     SDLKey k = ev.key.keysym.sym;
     bool ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
@@ -452,11 +463,23 @@ void EditorApp::editKey(const SDL_Event& ev) {
         if (k == SDLK_RETURN || k == SDLK_ESCAPE) {
             if (k == SDLK_RETURN) ed_.setTitle(titleDraft_);
             overlay_ = NoOverlay;
-        } else if (k == SDLK_BACKSPACE) {
-            if (!titleDraft_.empty()) titleDraft_.pop_back();
         } else {
-            uint16_t u = ev.key.keysym.unicode;
-            if (u >= 32 && u < 127 && titleDraft_.size() < 25) titleDraft_ += char(u);
+            typeInto(&titleDraft_, ev, 25);
+        }
+        return;
+    }
+    if (overlay_ == PackEntry) {
+        std::string& field = packField_ == 0 ? packTitle_ : packAuthor_;
+        if (k == SDLK_RETURN) {
+            overlay_ = NoOverlay;
+            exportPack();
+        } else if (k == SDLK_ESCAPE) {
+            overlay_ = NoOverlay;
+            say("not exported");
+        } else if (k == SDLK_TAB || k == SDLK_UP || k == SDLK_DOWN) {
+            packField_ = 1 - packField_;
+        } else {
+            typeInto(&field, ev, 40);
         }
         return;
     }
@@ -502,7 +525,15 @@ void EditorApp::editKey(const SDL_Event& ev) {
             openIndex_ = 0;
             overlay_ = OpenList;
             break;
-        case SDLK_e: exportList(); break;
+        case SDLK_e:
+            // Shift: the export folder with patch.dat, for patch authors.
+            if (shift) {
+                exportList();
+            } else {
+                packField_ = 0;
+                overlay_ = PackEntry;
+            }
+            break;
         default: break;
         }
         return;
@@ -867,7 +898,8 @@ void EditorApp::drawOverlay() {
             "M SHIFT+M  K    next / previous song (previewed), stop song",
             "CTRL+S          save (and add to My Levels)",
             "CTRL+N CTRL+O   new cave / open a level",
-            "CTRL+E          export My Levels as a folder and patch.dat",
+            "CTRL+E          share My Levels as a level pack (export/)",
+            "CTRL+SHIFT+E    export My Levels as a folder and patch.dat",
             "F5              play it; ESC returns to editing",
             "F6              can it be solved? (again: cancel)",
             "F7              play the solution: SPACE pause, N step, F/S speed",
@@ -901,6 +933,17 @@ void EditorApp::drawOverlay() {
         smallText(x, y, 1, titleDraft_ + (caret ? "_" : " "));
         y += 30;
         smallText(x, y, 3, "ENTER keeps it, ESC leaves it as it was");
+    } else if (overlay_ == PackEntry) {
+        smallText(x, y, 2, "SHARE MY LEVELS AS A LEVEL PACK");
+        y += 30;
+        bool caret = (ticks() / 400) % 2 == 0;
+        const std::string* fields[2] = {&packTitle_, &packAuthor_};
+        const char* names[2] = {"TITLE  ", "AUTHOR "};
+        for (int i = 0; i < 2; i++, y += 24)
+            smallText(x, y, i == packField_ ? 1 : 3,
+                      names[i] + *fields[i] + (i == packField_ && caret ? "_" : " "));
+        y += 10;
+        smallText(x, y, 3, "TAB switches, ENTER exports the levels that pass the lint, ESC cancels");
     }
 }
 

@@ -36,7 +36,7 @@ public:
 private:
     enum Mode { Edit, Play, Playback };
     enum Tool { Brush, RectFill, Flood, SelectTool, DecoTool, LinkTool };
-    enum Overlay { NoOverlay, Help, ConfirmSave, OpenList, TitleEntry };
+    enum Overlay { NoOverlay, Help, ConfirmSave, OpenList, TitleEntry, PackEntry };
 
     void editKey(const SDL_Event& ev);
     void editMouse(const SDL_Event& ev);
@@ -56,6 +56,7 @@ private:
     void openLevel(const std::string& p);
     void newLevel();
     void exportList();
+    void exportPack();
     bool cellAtMouse(int mx, int my, int* col, int* row) const;
     void say(const std::string& s);
 
@@ -85,6 +86,9 @@ private:
     bool solveWanted_ = false;
     unsigned solveRestartAt_ = 0;
     std::string titleDraft_;
+    // Ctrl+E: the pack's title and author as they are typed; field 0 or 1.
+    std::string packTitle_ = "My Levels", packAuthor_;
+    int packField_ = 0;
     std::vector<std::string> openChoices_;
     int openIndex_ = 0;
     bool quit_ = false;

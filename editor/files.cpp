@@ -1,6 +1,7 @@
 #include "editor/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "editor/model.h"
 #include "pack/vfile.h"
+#include "pack/levelpack.h"
+#include "tools/gdpack/packcheck.h"
 #include "tools/gdpack/writer.h"
 
 namespace {
@@ -184,5 +187,82 @@ int exportLevels(const std::string& listPath, const std::string& outDir, std::st
         return -1;
     }
     *message = outDir + "/ (" + std::to_string(levels.size()) + " levels, patch.dat and " + listPath + ")";
+    return 0;
+}
+
+std::string keysPathFor(const std::string& level) {
+    std::string p = level;
+    size_t dot = p.rfind('.');
+    if (dot != std::string::npos && p.find('/', dot) == std::string::npos) p.erase(dot);
+    return p + ".keys";
+}
+
+static bool readWhole(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return true;
+}
+
+int exportLevelPack(const std::string& listPath, const std::string& title, const std::string& author,
+                    const std::string& outDir, std::string* message) {
+    LevelPack pack;
+    pack.manifest.title = title;
+    pack.manifest.author = author;
+    pack.manifest.id = packIdFromTitle(title);
+    std::string why;
+    PackManifest check;
+    if (parseManifest(formatManifest(pack.manifest), &check, &why) != 0) {
+        *message = why;
+        return -1;
+    }
+    pack.manifest = check;
+    int skipped = 0, proofs = 0;
+    for (const std::string& l : listLevels(listPath)) {
+        PackLevel level;
+        std::string name = l.substr(l.find_last_of('/') + 1);
+        level.entry = "levels/" + name;
+        if (!validPackEntryName(level.entry) || !readWhole(l, &level.text) || !checkPackLevel(level.text, "").ok()) {
+            skipped++;
+            continue;
+        }
+        // A proof only travels when it completes the level as it is now.
+        for (const std::string& proof : {keysPathFor(l), tapePathFor(l.c_str())}) {
+            std::string keys;
+            if (!proof.empty() && readWhole(proof, &keys) && checkPackLevel(level.text, keys).ok()) {
+                level.solution = keys;
+                proofs++;
+                break;
+            }
+        }
+        pack.levels.push_back(level);
+    }
+    if (pack.levels.empty()) {
+        *message = "no level of My Levels passes the lint: nothing exported";
+        return -1;
+    }
+    if (int(pack.levels.size()) > PACK_LEVEL_LIMIT) pack.levels.resize(size_t(PACK_LEVEL_LIMIT));
+    mkdir(outDir.c_str(), 0755);
+    const std::string temp = outDir + "/." + pack.manifest.id + "." + std::to_string(getpid()) + ".gdpack";
+    if (writeLevelPack(temp, pack, &why) != 0) {
+        *message = "cannot write the pack: " + why;
+        return -1;
+    }
+    // A hard link never replaces a file: another name is tried instead.
+    std::string out;
+    for (int n = 1; n < 1000 && out.empty(); n++) {
+        std::string name = outDir + "/" + pack.manifest.id + (n > 1 ? "-" + std::to_string(n) : "") + ".gdpack";
+        if (link(temp.c_str(), name.c_str()) == 0) out = name;
+        else if (errno != EEXIST) break;
+    }
+    unlink(temp.c_str());
+    if (out.empty()) {
+        *message = "cannot name the pack in " + outDir;
+        return -1;
+    }
+    *message = out + " (" + std::to_string(pack.levels.size()) + " levels, " + std::to_string(proofs) +
+               " with a proof" + (skipped ? ", " + std::to_string(skipped) + " left out: they fail the lint" : "") + ")";
     return 0;
 }

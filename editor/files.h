@@ -27,3 +27,13 @@ int extractEntry(const char* name, const std::string& out);
 // Writes `outDir`/data/... (the list and its levels) and `outDir`/patch.dat
 // holding the levels. 0 with the folder in *message, or -1 with the reason.
 int exportLevels(const std::string& listPath, const std::string& outDir, std::string* message);
+
+// Where the solver's key script for a level goes: beside it, ".keys".
+std::string keysPathFor(const std::string& level);
+// Exports the levels of `listPath` that pass the lint as one level pack in
+// `outDir`, named after the title and never over another file (a number is
+// added). Each level carries its proof when one completes it: the solver's
+// key script beside the level, else the author's tape from the game. 0 with
+// what was written in *message, or -1 with the reason.
+int exportLevelPack(const std::string& listPath, const std::string& title, const std::string& author,
+                    const std::string& outDir, std::string* message);

@@ -15,6 +15,7 @@
 #include "menu/menutype.h"
 #include "menu/menu.h"
 #include "menu/packs.h"
+#include "menu/tapes.h"
 #include "menu/solution.h"
 #include "world/level.h"
 #include "world/player.h"
@@ -153,19 +154,37 @@ static bool moveListHighlight(int button) {
     return true;
 }
 
+// START: the highlighted level of the list, with a new Player.
+static void startHighlightedLevel() {
+    if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
+    game.levelIndex = levelSelectIndex;
+    dropGame();
+    game.player = new Player;
+    loadListLevel(game.levelIndex);
+    waitMs(160);
+    playSound(SoundId::Click);
+}
+
 static int levelSelectAction(Menu* m) {
     if (moveListHighlight(m->selected)) return 0;
     switch (m->selected) {
         case LevelSelectButton::Start:
             if (levelList.levelCount <= 0) return 0;  // nothing to start
-            if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
-            game.levelIndex = levelSelectIndex;
-            dropGame();
-            game.player = new Player;
-            loadListLevel(game.levelIndex);
-            waitMs(160);
-            playSound(SoundId::Click);
+            startHighlightedLevel();
             return -1;
+        case LevelSelectButton::WatchMyBest: {
+            if (levelList.levelCount <= 0) return 0;
+            if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
+            LevelRecord best;
+            if (!readTapeHeader(tapePathFor(levelList.entries[levelSelectIndex].path), &best)) {
+                showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
+                waitMs(160);
+                return 0;
+            }
+            startHighlightedLevel();
+            if (startWatchingBest() == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
+            return -1;
+        }
         default:
             return 0;
     }

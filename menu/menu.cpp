@@ -418,6 +418,7 @@ void drawMenus() {
                 break;
             case MenuType::SelectLevel:
                 drawLevelRows();
+                drawMenuNotice(m->y - 40);
                 break;
             case MenuType::SelectPack:
                 drawPackRows();

@@ -9,11 +9,7 @@
 
 #include "menu/records.h"
 
-constexpr const char* TAPES_DIR = "data/tapes";
-
-// "data/tapes/easy01.keys" for data/level/easy01.dat, custom-... for the
-// player's own levels, pack-<id>-... for a pack's.
-std::string tapePathFor(const char* levelPath);
+#include "pack/levelpack.h"  // tapePathFor, TAPES_DIR
 // The steps and time a tape says it took; false for no readable tape.
 bool readTapeHeader(const std::string& tapePath, LevelRecord* out);
 // The key script of a tape file, at most 1 MiB. False when there is none.

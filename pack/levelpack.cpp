@@ -281,3 +281,20 @@ void publishLevelPack(const LevelPack& pack) {
 }
 
 void withdrawLevelPack(const std::string& id) { pfDropMemoryFiles(packEntryPath(id, "")); }
+
+std::string tapePathFor(const char* levelPath) {
+    std::string p = levelPath ? levelPath : "";
+    if (p.compare(0, 5, "data/") == 0) p = p.substr(5);
+    if (p.compare(0, 6, "level/") == 0) p = p.substr(6);
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".dat") == 0) p.resize(p.size() - 4);
+    std::string name;
+    for (char c : p) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                     c == '.';
+        name += plain ? c : '-';
+    }
+    while (!name.empty() && name[0] == '.') name.erase(0, 1);
+    if (name.empty()) return "";
+    return std::string(TAPES_DIR) + "/" + name + ".keys";
+}
+

@@ -75,3 +75,10 @@ std::string packSolutionEntry(const std::string& levelEntry);
 // under its memory paths (the previous files of that id are dropped first).
 void publishLevelPack(const LevelPack& pack);
 void withdrawLevelPack(const std::string& id);
+
+// Tapes, the player's best runs (menu/tapes.h), travel in packs as proofs.
+constexpr const char* TAPES_DIR = "data/tapes";
+// "data/tapes/easy01.keys" for data/level/easy01.dat, custom-level01 for the
+// player's own data/custom/level01.dat, pack-<id>-levels-<name> for a
+// pack's level; "" for a path that names nothing.
+std::string tapePathFor(const char* levelPath);

@@ -10,7 +10,9 @@
 
 #include "editor/files.h"
 #include "editor/model.h"
+#include "core/cellanim.h"
 #include "pack/archive.h"
+#include "pack/levelpack.h"
 #include "pack/vfile.h"
 
 namespace {
@@ -88,6 +90,52 @@ TEST_F(GameFolder, ExportRefusesPathsLeavingTheFolder) {
     EXPECT_NE(msg.find("not a file under data/"), std::string::npos) << msg;
     writeTextFile(CUSTOM_LIST, "END\n", &err);
     EXPECT_EQ(exportLevels(CUSTOM_LIST, "export", &msg), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFolder, SharesMyLevelsAsAPackWithProofsNeverOverwriting) {
+    ASSERT_EQ(readCellAnimations(GD_BINARY_DIR "/stage_tree/data/cells.txt"), 0);
+    const std::string src = GD_SOURCE_DIR;
+    const std::string level = slurp(src + "/assets/data/level/easy01.dat");
+    const std::string solution = slurp(src + "/assets/solutions/easy01.keys");
+    std::string err;
+    ASSERT_EQ(ensureFolderFor("data/custom/x"), 0);
+    ASSERT_EQ(ensureFolderFor("data/tapes/x"), 0);
+    ASSERT_EQ(writeTextFile("data/custom/level01.dat", level, &err), 0) << err;
+    ASSERT_EQ(writeTextFile("data/custom/level02.dat", level, &err), 0) << err;
+    ASSERT_EQ(writeTextFile("data/custom/level03.dat", "Broken\n++\n", &err), 0) << err;
+    ASSERT_EQ(writeTextFile("data/custom/level04.dat", level, &err), 0) << err;
+    // level01: the solver's script beside it; level02: the author's tape;
+    // level04: a script that does not complete it, so it travels without one.
+    ASSERT_EQ(writeTextFile("data/custom/level01.keys", solution, &err), 0) << err;
+    ASSERT_EQ(writeTextFile("data/tapes/custom-level02.keys", solution, &err), 0) << err;
+    ASSERT_EQ(writeTextFile("data/custom/level04.keys", "R 3\n", &err), 0) << err;
+    ASSERT_EQ(writeTextFile(CUSTOM_LIST,
+                            "0 data/custom/level01.dat\n0 data/custom/level02.dat\n0 data/custom/level03.dat\n"
+                            "0 data/custom/level04.dat\nEND\n",
+                            &err),
+              0);
+    std::string msg;
+    ASSERT_EQ(exportLevelPack(CUSTOM_LIST, "My Caves", "Me", "export", &msg), 0) << msg;
+    EXPECT_EQ(msg, "export/my-caves.gdpack (3 levels, 2 with a proof, 1 left out: they fail the lint)");
+    LevelPack pack;
+    std::string why;
+    ASSERT_EQ(readLevelPack("export/my-caves.gdpack", &pack, &why), 0) << why;
+    EXPECT_EQ(pack.manifest.title, "My Caves");
+    EXPECT_EQ(pack.manifest.author, "Me");
+    ASSERT_EQ(pack.levels.size(), 3u);
+    EXPECT_EQ(pack.levels[0].solution, solution);
+    EXPECT_EQ(pack.levels[1].solution, solution);
+    EXPECT_EQ(pack.levels[2].solution, "");
+
+    // Exported again: a second file, the first one kept.
+    const std::string first = slurp("export/my-caves.gdpack");
+    ASSERT_EQ(exportLevelPack(CUSTOM_LIST, "My Caves", "Me", "export", &msg), 0) << msg;
+    EXPECT_EQ(msg.rfind("export/my-caves-2.gdpack", 0), 0u) << msg;
+    EXPECT_EQ(slurp("export/my-caves.gdpack"), first);
 }
 
 }  // namespace
