@@ -330,3 +330,50 @@ TEST(Tapes, BestRunKeptReplayedAndWatched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two copies of the game in one folder: what the other wrote to the pack's
+// progress file since is merged, never lost.
+TEST(PackProgress, MergesWhatAnotherCopyWrote) {
+    Copy copy("gd_packprogress");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(copy.dir.c_str()), 0);
+    fs::create_directories("packs");
+    writePack("packs/three.gdpack", "three", "Three", {"easy01", "easy02", "easy03"});
+    testing::internal::CaptureStdout();
+    scanLevelPacks();
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(openLevelPack(findLevelPack("three")), 0) << out;
+    const std::string t1 = levelList.entries[1].title;
+
+    // Meanwhile the other copy finished level 2 and set a record on level 3,
+    // and knows a level this version of the pack no longer has.
+    fs::create_directories("data/packs");
+    writeFile("data/packs/three.txt", "0 levels/easy01.dat\n" + std::to_string(levelCheckValue(t1.c_str())) +
+                                          " levels/easy02.dat 90 5000\n0 levels/easy03.dat 40 900\n"
+                                          "77 levels/old.dat 5 6\nEND\n");
+    levelList.entries[0].completed = 1;
+    LevelRecord run;
+    run.level = levelList.entries[1].path;
+    run.steps = 80;
+    run.ms = 6000;
+    EXPECT_EQ(writePackProgress(&run), 1);  // fewer steps, not a shorter time
+    EXPECT_EQ(levelList.entries[1].completed, 1);
+    std::istringstream in(readFile("data/packs/three.txt"));
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << readFile("data/packs/three.txt");
+    EXPECT_EQ(lines[0], std::to_string(levelCheckValue(levelList.entries[0].title)) + " levels/easy01.dat");
+    EXPECT_EQ(lines[1], std::to_string(levelCheckValue(t1.c_str())) + " levels/easy02.dat 80 5000");
+    EXPECT_EQ(lines[2], "0 levels/easy03.dat 40 900");
+    EXPECT_EQ(lines[3], "77 levels/old.dat 5 6");
+    EXPECT_EQ(lines[4], "END");
+    refreshPackProgress();
+    EXPECT_EQ(levelPacks()[size_t(findLevelPack("three"))].done, 2);
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace
