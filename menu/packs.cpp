@@ -139,6 +139,8 @@ void addPack(const std::string& file) {
         info.titles.push_back(firstLine(l.text));
     }
     for (const std::string& n : pack.notes) std::printf("pack %s: %s\n", file.c_str(), n.c_str());
+    if (info.entries.size() > size_t(LEVEL_LIST_SIZE))
+        std::printf("pack %s: only its first %d levels can be listed\n", file.c_str(), LEVEL_LIST_SIZE);
     info.done = countDone(info);
     std::printf("pack %s: %s, %zu levels\n", file.c_str(), info.title.c_str(), info.entries.size());
     packs.push_back(std::move(info));
@@ -212,11 +214,11 @@ int writePackProgress(const LevelRecord* run, int* written) {
         std::vector<ProgressLine> kept;
         for (const ProgressLine& l : readProgress(current, p->id)) {
             int i = entryIndex(*p, l.entry);
-            if (i < 0) {
+            if (i < 0 || i >= levelList.levelCount) {
                 kept.push_back(l);
                 continue;
             }
-            if (i < levelList.levelCount && l.check == levelCheckValue(levelList.entries[i].title))
+            if (l.check == levelCheckValue(levelList.entries[i].title))
                 levelList.entries[i].completed = 1;
             if (l.hasRecord) packRecords.merge(l.record);
         }

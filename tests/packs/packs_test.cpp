@@ -192,6 +192,18 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     }
     EXPECT_EQ(readFile(s.player / "data" / "records.txt").find("pack:"), std::string::npos);
 
+    // SHOW SOLUTION plays the pack's own solution of the level.
+    tap(KEY_ESCAPE);
+    ASSERT_EQ(head(), MenuType::InGame);
+    ASSERT_EQ(game.menuHead->buttons[InGameButton::ShowSolution].defined, 1);
+    select(InGameButton::ShowSolution);
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    ASSERT_TRUE(watching(game.currentLevel));
+    ASSERT_TRUE(harness::runUntil([] { return !watching(game.currentLevel); }, 20000, STEP_MS));
+    EXPECT_GT(lastWatchCompletedAt, 0);
+    EXPECT_STREQ(menuNotice, "THAT WAS THE SOLUTION: YOUR TURN");
+
     // A quick save in the pack names it; with the pack gone, loading it says
     // so and changes nothing.
     chord(KEY_LCTRL, KEY_S);
