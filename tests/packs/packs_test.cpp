@@ -31,6 +31,14 @@ using namespace staged;
 const fs::path SRC = GD_SOURCE_DIR;
 const fs::path BIN = GD_BINARY_DIR;
 
+// Enter on `button` of the head menu, then frames until play goes on (the
+// level must not step before what was chosen plays it).
+void pickToPlay(int button) {
+    select(button);
+    harness::tapKey(KEY_RETURN);
+    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+}
+
 // Runs a shell command line made of quoted words; its output goes to `out`.
 int shell(const std::string& command, std::string* out) {
     std::string full = command + " 2>&1";
@@ -196,9 +204,7 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     tap(KEY_ESCAPE);
     ASSERT_EQ(head(), MenuType::InGame);
     ASSERT_EQ(game.menuHead->buttons[InGameButton::ShowSolution].defined, 1);
-    select(InGameButton::ShowSolution);
-    harness::tapKey(KEY_RETURN);
-    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    pickToPlay(InGameButton::ShowSolution);
     ASSERT_TRUE(watching(game.currentLevel));
     ASSERT_TRUE(harness::runUntil([] { return !watching(game.currentLevel); }, 20000, STEP_MS));
     EXPECT_GT(lastWatchCompletedAt, 0);
@@ -319,9 +325,7 @@ TEST(Tapes, BestRunKeptReplayedAndWatched) {
     tap(KEY_ESCAPE);
     ASSERT_EQ(head(), MenuType::InGame);
     ASSERT_EQ(game.menuHead->buttons[InGameButton::WatchMyBest].defined, 1);
-    select(InGameButton::WatchMyBest);
-    harness::tapKey(KEY_RETURN);
-    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    pickToPlay(InGameButton::WatchMyBest);
     ASSERT_EQ(head(), 0);
     ASSERT_TRUE(watchingBest());
     ASSERT_TRUE(harness::runUntil([] { return !watchingBest(); }, 20000, STEP_MS));
@@ -333,9 +337,7 @@ TEST(Tapes, BestRunKeptReplayedAndWatched) {
     writeFile(tape, "# best: 1 steps 20 ms\nR 5\n");
     tap(KEY_ESCAPE);
     ASSERT_EQ(head(), MenuType::InGame);
-    select(InGameButton::WatchMyBest);
-    harness::tapKey(KEY_RETURN);
-    for (int i = 0; i < 5 && head() != 0; i++) harness::runFrames(1);
+    pickToPlay(InGameButton::WatchMyBest);
     EXPECT_FALSE(watchingBest());
     EXPECT_STREQ(menuNotice, "YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
     EXPECT_EQ(harness::stop(), 0);
