@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 
 #include "pack/playerfiles.h"
@@ -185,8 +186,10 @@ int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error) {
 
 int writeTextFile(const std::string& path, const std::string& text, std::string* error) {
     // The game's safe write: a fresh temporary file (never through a link),
-    // synced, renamed over the old one; under the folder's lock.
-    PlayerFileLock lock;
+    // synced, renamed over the old one; a file of the game folder under the
+    // folder's lock.
+    std::unique_ptr<PlayerFileLock> lock;
+    if (!path.empty() && path[0] != '/') lock.reset(new PlayerFileLock);
     PackedFile f = pfCreate(path.c_str());
     if (f) pfWrite(text.data(), 1, text.size(), f);
     if (!f || pfCommit(f) != 0) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "pack/places.h"
 #include "pack/playerfiles.h"
 #include "pack/vfile.h"
 
@@ -124,7 +125,7 @@ int readListFile(const char* path, ListText* out) {
     PackedFile f = pfOpenPlain(path, "r");
     if (!f) {
         struct stat st;
-        if (lstat(path, &st) != 0 && errno == ENOENT) return 1;
+        if (lstat(playerPlace(path).c_str(), &st) != 0 && errno == ENOENT) return 1;
         std::printf("%s cannot be read\n", path);
         return -1;
     }

@@ -1,5 +1,7 @@
 #include "pack/playerfiles.h"
 
+#include "pack/places.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -94,7 +96,7 @@ int rewritePlayerFile(const char* path, const std::function<bool(PackedFile, Pac
     PlayerFileLock lock;
     PackedFile current = pfOpenPlain(path, "r");  // what is on the disk now
     struct stat st;
-    if (!current && !(lstat(path, &st) != 0 && errno == ENOENT)) {
+    if (!current && !(lstat(playerPlace(path).c_str(), &st) != 0 && errno == ENOENT)) {
         // Replacing it would throw away what the game could not read.
         std::printf("%s could not be read, so I will not write it\n", path);
         return -1;
@@ -140,4 +142,10 @@ int removeStaleTemps(const char* folder) {
 
 void removeStalePlayerTemps() {
     for (const char* folder : {".", "data", "data/custom"}) removeStaleTemps(folder);
+    // Files the map keeps elsewhere have their temporary files there.
+    for (const char* name : {"game.cfg", "data/save.dat", "data/records.txt"}) {
+        std::string place = playerPlace(name);
+        if (place == name || place.find('/') == std::string::npos) continue;
+        removeStaleTemps(place.substr(0, place.rfind('/')).c_str());
+    }
 }
