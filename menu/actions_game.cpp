@@ -173,3 +173,13 @@ void markCurrentCompleted() {
         levelList.entries[game.levelIndex].completed = 1;
 }
 
+void saveCurrentCompleted() {
+    if (!levelWasRead(game.currentLevel) || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount)
+        return;
+    // A second call finds the mark on the disk and writes nothing.
+    levelList.entries[game.levelIndex].completed = 1;
+    // A pack's marks go to its own progress file.
+    if (currentPack()) writePackProgress(nullptr);
+    else writeLevelList();
+}
+

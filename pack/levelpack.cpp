@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pack/entry.h"
+#include "pack/listfile.h"
 #include "pack/vfile.h"
 
 namespace {
@@ -152,24 +153,17 @@ std::string formatManifest(const PackManifest& m) {
     return s;
 }
 
-std::vector<std::string> parseListText(const std::string& text, std::vector<std::string>* errors) {
+std::vector<std::string> listPaths(const std::string& text, std::vector<std::string>* errors) {
     std::vector<std::string> paths;
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        n++;
-        std::istringstream ls(line);
-        std::string first, path;
-        if (!(ls >> first)) continue;
-        if (first == "END") break;
-        char* end = nullptr;
-        std::strtol(first.c_str(), &end, 10);
-        if (end == first.c_str() || *end || !(ls >> path)) {
-            if (errors) errors->push_back("list line " + std::to_string(n) + " is not \"check path\"");
-            continue;
+    const ListText list = parseListText(text);
+    for (size_t i = 0; i < list.lines.size(); i++) {
+        const ListLine& l = list.lines[i];
+        if (l.entry) {
+            paths.push_back(l.path);
+        } else if (!l.afterEnd && int(i) != list.endLine &&
+                   l.text.find_first_not_of(" \t\r") != std::string::npos && errors) {
+            errors->push_back("list line " + std::to_string(i + 1) + " is not \"check path\"");
         }
-        paths.push_back(path);
     }
     return paths;
 }
@@ -235,7 +229,7 @@ int readLevelPack(const char* path, LevelPack* out, std::string* why) {
     }
     if (parseManifest(manifest->second, &out->manifest, why) != 0) return 1;
     std::vector<std::string> errors;
-    std::vector<std::string> paths = parseListText(list->second, &errors);
+    std::vector<std::string> paths = listPaths(list->second, &errors);
     if (paths.size() > size_t(PACK_LEVEL_LIMIT)) {
         *why = "more than " + std::to_string(PACK_LEVEL_LIMIT) + " levels";
         return 1;

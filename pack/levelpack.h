@@ -52,9 +52,10 @@ int readLevelPack(const char* path, LevelPack* out, std::string* why);
 // Parses a manifest; 0, or 1 with the fault in *why.
 int parseManifest(const std::string& text, PackManifest* out, std::string* why);
 std::string formatManifest(const PackManifest& m);
-// The level paths of a level list text ("check path" lines up to END), in
-// order; faults of single lines go to `errors`.
-std::vector<std::string> parseListText(const std::string& text, std::vector<std::string>* errors);
+// The level paths of a level list text, in order, read as the game reads a
+// list (pack/listfile.h); lines before END that are not entries go to
+// `errors`.
+std::vector<std::string> listPaths(const std::string& text, std::vector<std::string>* errors);
 
 // An entry name a pack may hold: 1..40 characters of letters, digits, '.',
 // '_', '-' in at most two parts joined by '/', no part "." or "..".

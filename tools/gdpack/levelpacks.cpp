@@ -104,7 +104,7 @@ int cmdPackLevels(const std::vector<std::string>& args) {
         }
         std::vector<std::string> errors;
         std::string root = listRoot(list);
-        for (const std::string& path : parseListText(text, &errors)) {
+        for (const std::string& path : listPaths(text, &errors)) {
             PackLevel l;
             l.entry = "levels/" + baseName(path);
             if (!validPackEntryName(l.entry) || !names.insert(l.entry).second) {
