@@ -11,6 +11,7 @@
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "pack/levelpack.h"
+#include "pack/listfile.h"
 #include "pack/playerfiles.h"
 #include "pack/vfile.h"
 
@@ -66,23 +67,20 @@ bool parseProgress(const char* line, const std::string& id, ProgressLine* out) {
     return true;
 }
 
-std::vector<ProgressLine> readProgress(PackedFile f, const std::string& id) {
+// The entry lines of a progress file, as the list-file rules read them.
+std::vector<ProgressLine> progressLines(const ListText& list, const std::string& id) {
     std::vector<ProgressLine> lines;
-    char line[160];
-    while (f && pfGets(line, sizeof line, f) && lines.size() < size_t(2 * PACK_LEVEL_LIMIT)) {
-        char word[16];
-        if (std::sscanf(line, "%15s", word) == 1 && std::strcmp(word, "END") == 0) break;
+    for (const ListLine& l : list.lines) {
         ProgressLine p;
-        if (parseProgress(line, id, &p)) lines.push_back(p);
+        if (l.entry && parseProgress(l.text.c_str(), id, &p)) lines.push_back(p);
     }
     return lines;
 }
 
 std::vector<ProgressLine> readProgressFile(const std::string& id) {
-    PackedFile f = pfOpenPlain(packProgressPath(id).c_str(), "r");
-    std::vector<ProgressLine> lines = readProgress(f, id);
-    pfClose(f);
-    return lines;
+    ListText list;
+    readListFile(packProgressPath(id).c_str(), &list);
+    return progressLines(list, id);
 }
 
 int entryIndex(const PackInfo& p, const std::string& entry) {
@@ -207,40 +205,50 @@ int writePackProgress(const LevelRecord* run, int* written) {
     mkdir(PACK_PROGRESS_DIR, 0755);
     const std::string path = packProgressPath(p->id);
     int better = 0;
-    int r = rewritePlayerFile(path.c_str(), [&](PackedFile current, PackedFile out) {
-        // What another copy of the game wrote since: a completed level stays
-        // completed, the better of each record value is kept, and lines of
-        // levels this version of the pack no longer holds stay as they were.
-        std::vector<ProgressLine> kept;
-        for (const ProgressLine& l : readProgress(current, p->id)) {
-            int i = entryIndex(*p, l.entry);
-            if (i < 0 || i >= levelList.levelCount) {
-                kept.push_back(l);
-                continue;
+    bool merged = false;
+    std::string error;
+    // The list-file rules: into the file as it is on disk now, under the
+    // lock; a completed level stays completed, lines of levels this version
+    // of the pack no longer holds stay as they are. Records ride on the same
+    // lines: the better of each value is kept.
+    int r = rewriteListFile(
+        path.c_str(),
+        [&](ListText& list, bool) {
+            merged = true;
+            std::vector<bool> listed(size_t(levelList.levelCount));
+            for (size_t k = 0; k < list.lines.size(); k++) {
+                ProgressLine l;
+                if (!list.lines[k].entry || !parseProgress(list.lines[k].text.c_str(), p->id, &l)) continue;
+                int i = entryIndex(*p, l.entry);
+                if (i < 0 || i >= levelList.levelCount) continue;
+                listed[size_t(i)] = true;
+                if (l.check == levelCheckValue(levelList.entries[i].title)) levelList.entries[i].completed = 1;
+                if (l.hasRecord) packRecords.merge(l.record);
             }
-            if (l.check == levelCheckValue(levelList.entries[i].title))
-                levelList.entries[i].completed = 1;
-            if (l.hasRecord) packRecords.merge(l.record);
-        }
-        if (run) better = packRecords.merge(*run);
-        for (int i = 0; i < levelList.levelCount; i++) {
-            const LevelListEntry& e = levelList.entries[i];
-            pfPrintf(out, "%d %s", e.completed ? levelCheckValue(e.title) : 0, p->entries[i].c_str());
-            if (const LevelRecord* rec = packRecords.find(e.path)) pfPrintf(out, " %d %d", rec->steps, rec->ms);
-            pfPrintf(out, "\n");
-        }
-        for (const ProgressLine& l : kept) {
-            pfPrintf(out, "%d %s", l.check, l.entry.c_str());
-            if (l.hasRecord) pfPrintf(out, " %d %d", l.record.steps, l.record.ms);
-            pfPrintf(out, "\n");
-        }
-        pfPrintf(out, "END\n");
-        return true;
-    });
-    if (r != 0) {
-        std::printf("ERROR: I cannot write to %s\n", path.c_str());
-        if (run) better = packRecords.merge(*run);
-    }
+            // A level new in this version of the pack gets its line.
+            for (int i = 0; i < levelList.levelCount; i++)
+                if (!listed[size_t(i)]) appendListEntry(&list, "0 " + p->entries[size_t(i)]);
+            if (!list.hasEnd) appendListEntry(&list, "END");
+            if (run) better = packRecords.merge(*run);
+            std::vector<ListMark> mine;
+            for (int i = 0; i < levelList.levelCount; i++) {
+                const LevelListEntry& e = levelList.entries[i];
+                mine.push_back({p->entries[size_t(i)], e.completed ? levelCheckValue(e.title) : 0});
+            }
+            mergeListMarks(&list, mine);
+            for (ListLine& line : list.lines) {
+                ProgressLine l;
+                if (!line.entry || !parseProgress(line.text.c_str(), p->id, &l)) continue;
+                const LevelRecord* rec = packRecords.find(packEntryPath(p->id, l.entry).c_str());
+                if (entryIndex(*p, l.entry) < 0 || !rec) continue;
+                line.text = std::to_string(line.check) + " " + l.entry + " " + std::to_string(rec->steps) + " " +
+                            std::to_string(rec->ms);
+            }
+            return true;
+        },
+        &error);
+    if (!merged && run) better = packRecords.merge(*run);
+    if (r != 0) std::printf("ERROR: I cannot write to %s\n", path.c_str());
     if (written) *written = r == 0;
     return better;
 }
