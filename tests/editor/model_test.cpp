@@ -335,14 +335,15 @@ TEST(EditorFiles, TheEditorAndTheGameReadAlike) {
         {"CRLF", "T\r\n" + rows + "CRYSTALS 1\r\n"},
         {"long line", "T\n" + rows + "MUSIC data/music/cavern.mid" + std::string(90, ' ') + "x\nCRYSTALS 1\n"},
     };
+    // A scratch run, as the game's own check of a save file uses.
+    RunRecord run;
+    Player player;
+    run.player = &player;
+    Level* lv = new Level;
+    lv->state = &run;
+    lv->quiet = 1;
     for (const Case& c : cases) {
         const std::string path = writeTemp(c.text);
-        RunRecord run;
-        Player player;
-        run.player = &player;
-        Level* lv = new Level;
-        lv->state = &run;
-        lv->quiet = 1;
         const int game = loadLevel(lv, path.c_str());
         LevelDoc d;
         std::string err;
@@ -352,18 +353,10 @@ TEST(EditorFiles, TheEditorAndTheGameReadAlike) {
             EXPECT_EQ(d.target, lv->crystalTarget) << c.what;
             EXPECT_EQ(d.music, std::string(lv->hasMusic ? lv->musicName : "")) << c.what;
         }
-        freeLevel(lv);
-        delete lv;
         unlink(path.c_str());
     }
 
     // A quick save opened and written back by the editor plays the same monsters.
-    RunRecord run;
-    Player player;
-    run.player = &player;
-    Level* lv = new Level;
-    lv->state = &run;
-    lv->quiet = 1;
     const std::string level = writeTemp("T\n" + rows + tail);
     ASSERT_EQ(loadLevel(lv, level.c_str()), 0);
     lv->monsters->slots[0].lastDy = 0x0a0a;  // record bytes a line reader would split at
