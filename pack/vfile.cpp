@@ -29,7 +29,8 @@ struct PackedFileRec {
     bool failed = false;    // a write failed (safe writers)
     std::string finalPath;  // safe writers: the file the temporary replaces
     std::string tempPath;
-    std::shared_ptr<const std::string> memory;  // the bytes behind a memory file
+    std::string memory;  // pfOpenMemory: the bytes the stream reads
+    std::shared_ptr<const std::string> memoryFile;  // the bytes behind a memory file
 };
 
 namespace {
@@ -98,7 +99,7 @@ PackedFile openMemoryFile(const char* path, const char* mode) {
     auto* f = new PackedFileRec;
     f->fp = fp;
     f->text = textMode(mode);
-    f->memory = std::move(bytes);
+    f->memoryFile = std::move(bytes);
     return f;
 }
 
@@ -182,6 +183,19 @@ PackedFile pfOpen(const char* path, const char* mode) {
         }
     }
     return pfOpenPlain(path, mode);
+}
+
+PackedFile pfOpenMemory(const std::string& bytes, const char* mode) {
+    if (!mode || !readOnly(mode)) return nullptr;
+    auto* f = new PackedFileRec;
+    f->memory = bytes;
+    f->fp = fmemopen(f->memory.empty() ? nullptr : &f->memory[0], f->memory.size(), "r");
+    if (!f->fp) {
+        delete f;
+        return nullptr;
+    }
+    f->text = textMode(mode);
+    return f;
 }
 
 int pfClose(PackedFile f) {
