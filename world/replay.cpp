@@ -90,16 +90,27 @@ int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
 }
 
 int loadKeyScript(const char* path, KeyScript* out, std::string* error) {
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    // A plain file only: a FIFO or a device never blocks or floods the reader.
+    uint64_t size = 0;
+    FILE* f = path ? openRegularFile(path, "rb", &size) : nullptr;
     if (!f) {
         if (error) *error = std::string("cannot read key script ") + (path ? path : "(null)");
+        return -1;
+    }
+    if (size > KEY_SCRIPT_LIMIT) {
+        std::fclose(f);
+        if (error) *error = std::string(path) + " is too large to be a key script";
         return -1;
     }
     std::string text;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= KEY_SCRIPT_LIMIT) text.append(buf, n);
     std::fclose(f);
+    if (text.size() > KEY_SCRIPT_LIMIT) {
+        if (error) *error = std::string(path) + " is too large to be a key script";
+        return -1;
+    }
     return parseKeyScript(text.c_str(), out, error);
 }
 
