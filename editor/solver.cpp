@@ -258,15 +258,15 @@ void SolverJob::run(SolveRequest req) {
         char m[120];
         std::snprintf(m, sizeof m, "search cancelled after %.1f s", s.seconds);
         s.message = m + (s.states >= 0 ? " and " + std::to_string(s.states) + " states" : "");
-        // Everything of the search gone before it is said to be over: the
-        // editor may quit the moment it hears so.
-        waitpid(pid, &wstatus, 0);
-        closeWatch();
+        // Its files gone before it is said to be over (the editor may quit
+        // the moment it hears so); the killed process is reaped after.
         if (master >= 0) close(master);
         close(outFd);
         unlink(outPath);
         unlink(keysTmp.c_str());
         finish(s);
+        waitpid(pid, &wstatus, 0);
+        closeWatch();
         return;
     }
     closeWatch();

@@ -383,6 +383,7 @@ TEST_F(Folder, StopSignalsEndTheEditorWithinASecond) {
     const std::string editorExe = std::string(GD_BINARY_DIR) + "/editor/gleamdeep-editor";
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
+        unlink("editor.log");  // the last run's "new cave" must not count
         pid_t pid = fork();
         if (pid == 0) {
             int out = open("editor.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
