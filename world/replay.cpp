@@ -47,6 +47,9 @@ static int parseKeys(const std::string& tok, uint8_t* keys) {
     return 0;
 }
 
+// The most steps one line of a key script may give.
+static const long KEY_SCRIPT_STEPS_MAX = 100000000;
+
 int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
     out->spans.clear();
     int lineNo = 0;
@@ -77,7 +80,7 @@ int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
                 const std::string& n = toks[t + 1];
                 char* e = nullptr;
                 long v = std::strtol(n.c_str(), &e, 10);
-                if (n.empty() || *e || v < 0 || v > 100000000) {
+                if (n.empty() || *e || v < 0 || v > KEY_SCRIPT_STEPS_MAX) {
                     if (error) *error = "line " + std::to_string(lineNo) + ": bad step count \"" + n + "\"";
                     return -1;
                 }
@@ -121,6 +124,9 @@ std::string formatKeyScript(const KeyScript& script) {
         uint8_t k = script.spans[i].keys;
         long n = 0;
         while (i < script.spans.size() && script.spans[i].keys == k) n += script.spans[i++].steps;
+        // A line holds at most what the reader takes: a longer run is split.
+        for (; n > KEY_SCRIPT_STEPS_MAX; n -= KEY_SCRIPT_STEPS_MAX)
+            s += keyName(k) + " " + std::to_string(KEY_SCRIPT_STEPS_MAX) + "\n";
         s += keyName(k) + " " + std::to_string(n) + "\n";
     }
     return s;

@@ -187,6 +187,22 @@ TEST_F(Folder, DevicesAndFifosAreRefusedByEveryReader) {
     }
 }
 
+// The editor started on a device or a FIFO: the game's message, a new cave,
+// at once (it once grew to 2.5 GB on /dev/zero and blocked on a FIFO).
+TEST_F(Folder, TheEditorStartedOnADeviceOrAFifoOpensANewCave) {
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    for (const char* odd : {"/dev/zero", "fifo"}) {
+        SCOPED_TRACE(odd);
+        EditorApp app;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(app.start(odd), 0);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(std::string(odd) + " is not a plain file"), std::string::npos) << out;
+        EXPECT_EQ(app.path(), "data/custom/level01.dat");
+        app.shutDown();
+    }
+}
+
 // Processes whose command line holds `needle`.
 int processesWith(const std::string& needle) {
     int n = 0;
