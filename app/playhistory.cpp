@@ -5,6 +5,7 @@
 
 #include "app/rewind.h"
 #include "core/clock.h"
+#include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/fonts.h"
@@ -24,10 +25,10 @@ static bool cheated = false;
 
 RewindHistory& playHistory() { return history; }
 
-bool wantsRewind() { return keyState[KEY_BACKSPACE] != 0 && history.level() == game.currentLevel && history.level(); }
+bool wantsRewind() { return controlHeld(CONTROL_REWIND) && history.level() == game.currentLevel && history.level(); }
 
 bool rewindFrame(Level* level) {
-    bool want = keyState[KEY_BACKSPACE] != 0 && level && history.level() == level && level->lastStepTime != -1;
+    bool want = controlHeld(CONTROL_REWIND) && level && history.level() == level && level->lastStepTime != -1;
     if (want) {
         if (!rewinding) {
             rewinding = true;

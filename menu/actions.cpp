@@ -10,6 +10,7 @@
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "menu/actions_internal.h"
+#include "menu/controlsmenu.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
@@ -198,6 +199,8 @@ static const MenuTypeRow menuTypes[] = {
     {MenuType::About, "data/menu/about.mnu", MenuType::Main, backToMain},
     {MenuType::SelectLevel, "data/menu/selectlevel.mnu", MenuType::SelectScenario, levelSelectAction},
     {MenuType::Option, "data/menu/option.mnu", MenuType::Main, optionAction},
+    {MenuType::MoreOptions, "data/menu/moreoptions.mnu", MenuType::Option, moreOptionsAction},
+    {MenuType::Controls, "data/menu/controls.mnu", MenuType::MoreOptions, controlsAction},
 };
 
 const MenuTypeRow* menuTypeRow(int type) {

@@ -14,6 +14,7 @@
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
+#include "menu/controlsmenu.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
@@ -361,6 +362,7 @@ void drawMenus() {
         }
         // Alt+Enter may have switched the screen since the names were set.
         if (m->type == MenuType::Option) showOptionNames(m);
+        drawControlsMenus(m);
         drawButtons(m);
         switch (m->type) {
             case MenuType::Help:
@@ -380,6 +382,10 @@ void drawMenus() {
                 break;
             case MenuType::About:
                 drawCredits();
+                break;
+            case MenuType::MoreOptions:
+            case MenuType::Controls:
+                drawMenuNotice(m->y + 408);
                 break;
             case MenuType::GameOver: {
                 // Under the dialog, or over it when it was moved down.
