@@ -189,7 +189,10 @@ void runFrame() {
     if (menuOpen() && game.menuHead->type == 3 && wantsRewind()) freeMenus();
     if (Level* level = game.currentLevel) {
         drawGameScreen(level);
-        if (!menuOpen()) drawPlayNotice();
+        if (!menuOpen()) {
+            drawPlayNotice();
+            drawReadout();
+        }
         if (!menuOpen()) {
             keepLevelMusic(level->hasMusic);
             if (rewindFrame(level)) {

@@ -2,8 +2,10 @@
 #include "gfx/gamescreen.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "gfx/cells.h"
 #include "gfx/effects.h"
 #include "gfx/fonts.h"
@@ -94,7 +96,7 @@ static void drawStatus(const Level* level) {
     drawWavyText(titleX(n), 4, 5, "%lld. %s", game.levelIndex + 1LL, level->title);
 
     selectFont(1);
-    drawText(2, screenHeight - 36, "NEED TO COMPLETE:");
+    drawText(2, screenHeight - 36, "%s", tr("NEED TO COMPLETE:"));
     const long long remaining = static_cast<long long>(level->crystalTarget) - game.crystalsCollected;
     if (remaining > 14) {
         drawCell(cellTable[72], 282, screenHeight - 40, -1);
@@ -106,6 +108,31 @@ static void drawStatus(const Level* level) {
         const bool collected = j <= m - remaining - 1;
         drawCell(cellTable[collected ? 77 : 72], 282 + 32 * j, screenHeight - 40, -1);
     }
+}
+
+// The right edge of what the status row shows of the crystal count.
+static int crystalCountRight(const Level* level) {
+    const long long remaining = static_cast<long long>(level->crystalTarget) - game.crystalsCollected;
+    if (remaining > 14) return 325 + 16 * static_cast<int>(std::to_string(remaining).size()) + 1;
+    const int m = level->crystalTarget < 14 ? level->crystalTarget : 14;
+    return m > 0 ? 282 + 32 * (m - 1) + 40 : 282;
+}
+
+void readoutPlace(const Level* level, int n, int* x, int* y, int* advance) {
+    const int right = screenWidth - 6;
+    const int clear = level ? crystalCountRight(level) + 12 : 0;
+    for (int a : {16, 12}) {
+        const int width = n > 0 ? a * (n - 1) + 17 : 0;
+        if (right - width >= clear) {
+            *x = right - width;
+            *y = screenHeight - 36;
+            *advance = a;
+            return;
+        }
+    }
+    *advance = 12;
+    *x = right - (n > 0 ? 12 * (n - 1) + 17 : 0);
+    *y = 8;
 }
 
 void drawGameScreen(Level* level) {

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "core/keys.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
@@ -38,7 +39,7 @@ static int mainMenuAction(Menu* m) {
             // Name the page when it fits on the screen (50 glyphs).
             static char notice[64];
             bool named = linkTarget(LINK_PATH, url, sizeof url) == 0;
-            if (!named || std::snprintf(notice, sizeof notice, "NO BROWSER: SEE %s", url) > 50)
+            if (!named || std::snprintf(notice, sizeof notice, tr("NO BROWSER: SEE %s"), url) > 50)
                 std::snprintf(notice, sizeof notice, "I CANNOT OPEN THE WEBSITE");
             showDocument(named ? url : nullptr, notice);
             return MenuType::Main;

@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "gfx/cells.h"
 #include "gfx/celltable.h"
 #include "gfx/fonts.h"
@@ -127,7 +128,7 @@ void setHeading(Menu* m) {
     if (h.defined != 1) return;
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
-    std::snprintf(h.name, sizeof h.name, "%s", pages()[helpPage].title);
+    std::snprintf(h.name, sizeof h.name, "%s", tr(pages()[helpPage].title));
     // Centred over the panel; drawn 8 px right of the button.
     int width = GLYPH_ADVANCE * static_cast<int>(std::strlen(h.name));
     h.x = (left + right - width) / 2 - m->x - 8;
@@ -183,11 +184,11 @@ std::vector<HelpItem> helpPageItems(const Menu* m, int page) {
         name.x = textX;
         name.y = y;
         name.font = 2;
-        name.text = e.name;
+        name.text = tr(e.name);
         name.maxWidth = right - textX;
         items.push_back(name);
         int ly = y + LINE_PITCH;
-        for (const std::string& line : wrap(e.text, glyphsIn(right - textX))) {
+        for (const std::string& line : wrap(tr(e.text), glyphsIn(right - textX))) {
             HelpItem t;
             t.x = textX;
             t.y = ly;
@@ -203,13 +204,13 @@ std::vector<HelpItem> helpPageItems(const Menu* m, int page) {
         key.x = left;
         key.y = y;
         key.font = 2;
-        key.text = k.key;
+        key.text = tr(k.key);
         key.maxWidth = KEY_COLUMN - 8;
         items.push_back(key);
         HelpItem meaning;
         meaning.x = left + KEY_COLUMN;
         meaning.y = y;
-        meaning.text = k.meaning;
+        meaning.text = tr(k.meaning);
         meaning.maxWidth = right - meaning.x;
         items.push_back(meaning);
         y += KEY_PITCH;

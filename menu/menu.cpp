@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "core/keys.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
@@ -216,6 +217,22 @@ void showOptionNames(Menu* m) {
 
 static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }
 
+const char* menuText(const char* name) {
+    const char* t = tr(name);
+    if (t != name) return t;
+    // "EFFECTS VOLUME 7": the words translated, the number kept.
+    const char* end = name + std::strlen(name);
+    const char* digits = end;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+    if (digits == end || digits == name || digits[-1] != ' ') return name;
+    static char buf[MENU_NAME_SIZE * 2];
+    const std::string words(name, digits - 1);
+    const char* w = tr(words.c_str());
+    if (w == words.c_str() || std::strcmp(w, words.c_str()) == 0) return name;
+    std::snprintf(buf, sizeof buf, "%s %s", w, digits);
+    return buf;
+}
+
 static void drawButtons(const Menu* m) {
     for (int i = 0; i < MENU_BUTTONS; ++i) {
         const MenuButton& b = m->buttons[i];
@@ -225,15 +242,18 @@ static void drawButtons(const Menu* m) {
             if (const Cell* c = cellAt(b.cell)) drawCell(*c, bx, by, -1);
             continue;
         }
+        const char* name = menuText(b.name);
+        // A heading keeps its centre in any language.
+        if (i == 0) bx += 8 * (static_cast<int>(std::strlen(b.name)) - static_cast<int>(std::strlen(name)));
         int w = sway();
         if (m->type == MenuType::SelectLevel) w -= 37;
         if (m->selected > 0 && m->selected == i) {
             selectFont(2);
             drawText(bx + w - 17, by, "&");
-            drawWavyText(bx + 8, by, 4, "%s", b.name);
+            drawWavyText(bx + 8, by, 4, "%s", name);
         } else {
             selectFont(b.font);
-            drawText(bx + 8, by, "%s", b.name);
+            drawText(bx + 8, by, "%s", name);
         }
         selectFont(1);
     }
@@ -278,8 +298,8 @@ static void drawLevelRows() {
     // A list file that could not be read (or lists nothing) would leave the
     // panel blank, as if the game were broken.
     if (levelList.levelCount <= 0) {
-        static const char text[] = "NO LEVELS IN THIS SCENARIO";
-        drawText((screenWidth - 16 * int(sizeof text - 1)) / 2, 364, "%s", text);
+        const char* text = tr("NO LEVELS IN THIS SCENARIO");
+        drawText((screenWidth - 16 * static_cast<int>(std::strlen(text))) / 2, 364, "%s", text);
         return;
     }
     for (int a = -2; a <= 3; ++a) {
@@ -322,8 +342,9 @@ static void drawMenuNotice(int y) {
     int32_t left = menuNoticeUntil - gameClock;
     if (left <= 0) return;
     if (left > menuNoticeLength) menuNoticeUntil = gameClock + menuNoticeLength;
-    int n = static_cast<int>(std::strlen(menuNotice));
-    drawText((screenWidth - 16 * n) / 2, y, "%s", menuNotice);
+    const char* text = tr(menuNotice);
+    int n = static_cast<int>(std::strlen(text));
+    drawText((screenWidth - 16 * n) / 2, y, "%s", text);
 }
 
 void drawPlayNotice() {
@@ -340,6 +361,13 @@ static void drawRunLine(int y) {
     selectFont(1);
 }
 
+// An English line where it was placed; a translation centred on the screen.
+static void drawLine(int x, int y, const char* english) {
+    const char* text = tr(english);
+    if (text != english) x = (screenWidth - 16 * static_cast<int>(std::strlen(text))) / 2;
+    drawText(x, y, "%s", text);
+}
+
 static void drawCredits() {
     static const char* const headings[4] = {"A GAME BY", "PROGRAMMING", "SOUND AND MUSIC",
                                             "CAVES AND PICTURES"};
@@ -349,7 +377,7 @@ static void drawCredits() {
                                          "OPENAL, FLUIDSYNTH", "DRAWN BY ORVANE"};
     static const int nameY[6] = {232, 264, 322, 354, 414, 482};
     selectFont(2);
-    for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", headings[i]);
+    for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", tr(headings[i]));
     selectFont(1);
     for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", names[i]);
 }
@@ -376,7 +404,7 @@ void drawMenus() {
                 drawMenuNotice(536);
                 if (options.fullscreen == 0) {
                     selectFont(2);
-                    drawText(300, screenHeight - 32, "ALT-ENTER TO SWITCH FULLSCREEN");
+                    drawText(300, screenHeight - 32, "%s", tr("ALT-ENTER TO SWITCH FULLSCREEN"));
                     selectFont(1);
                 }
                 break;
@@ -395,14 +423,14 @@ void drawMenus() {
                 break;
             }
             case MenuType::EndOfLevel:
-                drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
-                drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
+                drawLine(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
+                drawLine(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
                 drawRunLine(244);
                 break;
             case MenuType::EndOfGame:
-                drawText(260, 160, "CONGRATULATION!");
-                drawText(230, 180, "WONDERFULL! YOU HAVE");
-                drawText(240, 200, "FINISHED THE GAME!");
+                drawLine(260, 160, "CONGRATULATION!");
+                drawLine(230, 180, "WONDERFULL! YOU HAVE");
+                drawLine(240, 200, "FINISHED THE GAME!");
                 drawRunLine(228);
                 break;
             default:

@@ -6,14 +6,18 @@
 #include <string>
 
 #include "app/harness.h"
+#include "app/playhistory.h"
+#include "app/rewind.h"
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/stepio.h"
+#include "gfx/gamescreen.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/records.h"
 #include "tests/solutions/shipped_levels.h"
 #include "world/level.h"
 #include "world/replay.h"
@@ -199,6 +203,63 @@ TEST_F(Controls, FocusLossPausesAndSilences) {
     active(SDL_APPACTIVE, 1);
     harness::runFrames(1, 20);
     EXPECT_FALSE(audioSilenced());
+}
+
+}  // namespace
+
+namespace {
+
+// The steps-and-time readout: the records' own figures, in the status row
+// clear of the crystal count (or the top corner), and in the end-of-level
+// text even for a run that sets no record.
+TEST_F(Controls, ReadoutShowsTheRecordsFiguresOutsideTheCave) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_controls"};
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    startFromMenus(1, 0);
+    if (HasFatalFailure()) return;
+    char text[48];
+    EXPECT_FALSE(readoutText(text, sizeof text));  // off by default
+    options.showReadout = 1;
+    harness::pressKey(KEY_RIGHT);
+    harness::runFrames(60, 20);
+    harness::releaseKey(KEY_RIGHT);
+    harness::runFrames(30, 20);
+    ASSERT_TRUE(readoutText(text, sizeof text));
+    LevelRecord run;
+    run.steps = playHistory().moves();
+    run.ms = static_cast<int32_t>(playHistory().step() * STEP_MS);
+    EXPECT_GT(run.steps, 0);
+    EXPECT_EQ(text, shortRecordText(run));
+
+    Level probe;
+    const struct {
+        int target, collected, n;
+        int x, y, advance;
+    } places[] = {
+        {5, 0, 8, 800 - 6 - 16 * 7 - 17, 564, 16},   // beside five crystals
+        {12, 3, 8, 800 - 6 - 12 * 7 - 17, 564, 12},  // narrower beside twelve
+        {14, 0, 8, 800 - 6 - 12 * 7 - 17, 8, 12},    // fourteen fill the row: the top corner
+        {60, 2, 8, 800 - 6 - 16 * 7 - 17, 564, 16},  // a count in figures is short
+    };
+    for (const auto& p : places) {
+        probe.crystalTarget = p.target;
+        game.crystalsCollected = p.collected;
+        int x, y, a;
+        readoutPlace(&probe, p.n, &x, &y, &a);
+        EXPECT_EQ(x, p.x) << p.target;
+        EXPECT_EQ(y, p.y) << p.target;
+        EXPECT_EQ(a, p.advance) << p.target;
+        // Row 14 (the status row) or row 0: never the cave's inner rows.
+        EXPECT_TRUE(y >= 14 * 40 || y + 32 <= 40) << p.target;
+    }
+    game.crystalsCollected = 0;
+
+    // The crystal key ends the level without a record: the figures still show.
+    chord(KEY_LCTRL, 'n');
+    ASSERT_EQ(head(), MenuType::EndOfLevel);
+    EXPECT_NE(lastRunText.find("STEPS IN"), std::string::npos) << lastRunText;
 }
 
 }  // namespace
