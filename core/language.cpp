@@ -25,6 +25,21 @@ namespace {
 using Catalog = std::map<std::string, std::string>;
 std::map<std::string, std::unique_ptr<Catalog>> catalogs;
 
+// The printf conversions of a text in order ("%d%ld%02ld"): a translation
+// must have the very same, or the game would hand its arguments to the
+// wrong ones.
+std::string conversions(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < text.size() && std::strchr("0123456789.-+ #lh", text[j])) j++;
+        if (j < text.size()) out += text.substr(i, j - i + 1);
+        i = j;
+    }
+    return out;
+}
+
 // Pairs of lines: the English text, then "= " and its translation. Blank
 // lines and "#" comments between pairs. A line may end in "\n" for a line
 // break of the text itself.
@@ -49,7 +64,10 @@ std::unique_ptr<Catalog> readCatalog(const char* code) {
             std::vector<char> buf(text.begin(), text.end());
             buf.push_back(0);
             utf8ToLatin1(buf.data());
-            (*c)[english] = buf.data();
+            if (conversions(english) == conversions(buf.data()))
+                (*c)[english] = buf.data();
+            else
+                printf("%s: the translation of \"%s\" does not keep its %% fields\n", path, english.c_str());
             english.clear();
         } else {
             std::vector<char> buf(s.begin(), s.end());
@@ -89,9 +107,9 @@ const char* shippedLanguage(const char* codeOrLocale) {
     if (codeOrLocale)
         for (int i = 0; i < LANGUAGE_COUNT; i++) {
             const size_t n = std::strlen(LANGUAGES[i].code);
-            const char after = codeOrLocale[n];
-            if (std::strncmp(codeOrLocale, LANGUAGES[i].code, n) == 0 && (after == 0 || after == '_' || after == '.' || after == '@'))
-                return LANGUAGES[i].code;
+            if (std::strncmp(codeOrLocale, LANGUAGES[i].code, n) != 0) continue;
+            const char after = codeOrLocale[n];  // the prefix matched: inside the string
+            if (after == 0 || after == '_' || after == '.' || after == '@') return LANGUAGES[i].code;
         }
     return LANGUAGES[0].code;
 }
@@ -138,3 +156,10 @@ void localPath(const char* englishPath, char* out, size_t size) {
 }
 
 void forgetCatalogs() { catalogs.clear(); }
+
+std::vector<std::pair<std::string, std::string>> catalogEntries(const char* code) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::unique_ptr<Catalog> c = readCatalog(code);
+    for (const auto& e : *c) out.push_back(e);
+    return out;
+}

@@ -5,6 +5,9 @@
 // Latin-1, the code page of the game's fonts.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 struct Language {
     const char* code;  // as game.cfg's LANGUAGE line holds it
@@ -30,5 +33,7 @@ void utf8ToLatin1(char* text);
 // The menu file of the language, when it has its own ("data/menu/de/
 // option.mnu"), else `englishPath`. Written into out.
 void localPath(const char* englishPath, char* out, size_t size);
+// The translations of a catalog, English first (for checks of the texts).
+std::vector<std::pair<std::string, std::string>> catalogEntries(const char* code);
 // Forgets every catalog read (tests change the data under a running game).
 void forgetCatalogs();

@@ -6,6 +6,7 @@
 
 #include "core/controls.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void usePadLayout(const char* padName) { layout = &padLayoutFor(padName); }
 const char* padButtonName(int button) {
     static char text[16];
     if (button >= 0 && button < 11 && layout->buttonNames[button]) return layout->buttonNames[button];
-    std::snprintf(text, sizeof text, "BUTTON %d", button);
+    std::snprintf(text, sizeof text, tr("BUTTON %d"), button);
     return text;
 }
 

@@ -45,9 +45,9 @@ void nameControlRows(Menu* m) {
         b.cell = TEXT_BUTTON_CELL;
         b.defined = 1;
         if (controlCapture.action == a)
-            std::snprintf(b.name, sizeof b.name, "%s: %s", controlLabel(a), tr("PRESS A KEY"));
+            std::snprintf(b.name, sizeof b.name, tr("%s: %s"), controlLabel(a), tr("PRESS A KEY"));
         else
-            std::snprintf(b.name, sizeof b.name, "%s: %s / %s", controlLabel(a),
+            std::snprintf(b.name, sizeof b.name, tr("%s: %s / %s"), controlLabel(a),
                           bindingLabel(options.controls.keys[a]).c_str(), padLabel(a).c_str());
     }
     setName(m, ControlsButton::Page, page + 1 < PAGES ? tr("NEXT PAGE") : tr("FIRST PAGE"));
@@ -57,7 +57,7 @@ void nameMoreOptions(Menu* m) {
     setName(m, MoreOptionButton::Readout, options.showReadout ? tr("STEPS AND TIME ON") : tr("STEPS AND TIME OFF"));
     setName(m, MoreOptionButton::ColourMarks, options.colourMarks ? tr("COLOUR MARKS ON") : tr("COLOUR MARKS OFF"));
     char text[MENU_NAME_SIZE];
-    std::snprintf(text, sizeof text, "%s: %s", tr("LANGUAGE"), languageName(options.language));
+    std::snprintf(text, sizeof text, tr("%s: %s"), tr("LANGUAGE"), languageName(options.language));
     setName(m, MoreOptionButton::Language, text);
 }
 

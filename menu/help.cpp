@@ -146,9 +146,37 @@ void turnHelpPage(Menu* m, int by) {
     if (m) setHeading(m);
 }
 
+// Translated, the row of buttons under the pages is laid out anew: the
+// English places leave room for English words only.
+static void layOutButtonRow(Menu* m) {
+    if (std::strcmp(tr("BACK"), "BACK") == 0) return;
+    int left = 0, right = 0;
+    helpPanelBox(m, &left, &right);
+    int total = 0, count = 0;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        std::snprintf(b.name, sizeof b.name, "%s", menuText(b.name));
+        total += textInkWidth(static_cast<int>(std::strlen(b.name))) + 16;
+        count++;
+    }
+    if (count == 0) return;
+    const int gap = (right - left - total) / (count + 1) > 0 ? (right - left - total) / (count + 1) : 0;
+    int x = left + gap;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        const int w = textInkWidth(static_cast<int>(std::strlen(b.name))) + 16;
+        b.x = x - m->x;
+        b.width = w;
+        x += w + gap;
+    }
+}
+
 void openHelpPages(Menu* m) {
     helpPage = 0;
     setHeading(m);
+    layOutButtonRow(m);
     if (m->buttons[HelpButton::Next].defined != -1) m->selected = HelpButton::Next;  // Enter reads on
 }
 

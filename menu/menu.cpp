@@ -2,6 +2,7 @@
 #include "menu/menu.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -137,6 +138,39 @@ static void buttonBox(const MenuButton& b, int* w, int* h) {
     }
 }
 
+const char* menuText(const char* name) {
+    const char* t = tr(name);
+    if (t != name) return t;
+    // "EFFECTS VOLUME 7": the words translated, the number kept.
+    const char* end = name + std::strlen(name);
+    const char* digits = end;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+    if (digits == end || digits == name || digits[-1] != ' ') return name;
+    static char buf[MENU_NAME_SIZE * 2];
+    const std::string words(name, digits - 1);
+    const char* w = tr(words.c_str());
+    if (w == words.c_str() || std::strcmp(w, words.c_str()) == 0) return name;
+    std::snprintf(buf, sizeof buf, "%s %s", w, digits);
+    return buf;
+}
+
+// How far a translated text button moves so that a text centred on its
+// panel (or a heading) stays centred; a text placed by its left edge stays.
+int textShift(const Menu* m, int i) {
+    const MenuButton& b = m->buttons[i];
+    if (b.cell != 0 && b.cell != TEXT_BUTTON_CELL) return 0;
+    const int english = static_cast<int>(std::strlen(b.name));
+    const int shown = static_cast<int>(std::strlen(menuText(b.name)));
+    if (english == shown) return 0;
+    const int shift = 8 * (english - shown);
+    if (i == 0) return shift;
+    const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
+    if (!panel) return 0;
+    const int panelCentre = m->backgrounds[0].x + panel->width / 2;
+    const int textCentre = m->x + b.x + 8 + 8 * english;
+    return std::abs(textCentre - panelCentre) <= 12 ? shift : 0;
+}
+
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
@@ -178,6 +212,9 @@ int menuInput(Menu* m) {
             if (b.cell < 0) continue;
             int left = m->x + b.x, top = m->y + b.y, w, h;
             buttonBox(b, &w, &h);
+            const int shift = textShift(m, i);
+            left += shift;
+            w -= 2 * shift;
             if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
                 game.mouseY < top + h) {
                 if (m->selected != i) playSound(SoundId::Click);
@@ -217,22 +254,6 @@ void showOptionNames(Menu* m) {
 
 static int sway() { return static_cast<int>(std::trunc(4.0 * std::sin(0.01 * gameClock))); }
 
-const char* menuText(const char* name) {
-    const char* t = tr(name);
-    if (t != name) return t;
-    // "EFFECTS VOLUME 7": the words translated, the number kept.
-    const char* end = name + std::strlen(name);
-    const char* digits = end;
-    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') digits--;
-    if (digits == end || digits == name || digits[-1] != ' ') return name;
-    static char buf[MENU_NAME_SIZE * 2];
-    const std::string words(name, digits - 1);
-    const char* w = tr(words.c_str());
-    if (w == words.c_str() || std::strcmp(w, words.c_str()) == 0) return name;
-    std::snprintf(buf, sizeof buf, "%s %s", w, digits);
-    return buf;
-}
-
 static void drawButtons(const Menu* m) {
     for (int i = 0; i < MENU_BUTTONS; ++i) {
         const MenuButton& b = m->buttons[i];
@@ -243,8 +264,7 @@ static void drawButtons(const Menu* m) {
             continue;
         }
         const char* name = menuText(b.name);
-        // A heading keeps its centre in any language.
-        if (i == 0) bx += 8 * (static_cast<int>(std::strlen(b.name)) - static_cast<int>(std::strlen(name)));
+        bx += textShift(m, i);
         int w = sway();
         if (m->type == MenuType::SelectLevel) w -= 37;
         if (m->selected > 0 && m->selected == i) {
