@@ -12,7 +12,7 @@
 #include "core/gamestate.h"
 #include "core/language.h"
 #include "gfx/cells.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
 #include "menu/menu.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/gamestate.h"
+#include "core/celltable.h"
 #include "core/language.h"
-#include "gfx/celltable.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
