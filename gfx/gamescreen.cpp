@@ -7,6 +7,7 @@
 #include "core/gamestate.h"
 #include "core/language.h"
 #include "gfx/cells.h"
+#include "gfx/colourmarks.h"
 #include "gfx/effects.h"
 #include "gfx/fonts.h"
 #include "world/kinds.h"
@@ -39,6 +40,7 @@ void drawObject(const LevelObject* o, int frame) {
         drawCell(cell, o->x, o->y, f);
         break;
     }
+    if (options.colourMarks) drawColourMark(o->kind, o->x, o->y);
 }
 
 static int monsterCell(int kind) { return monsterPicture(kind); }
@@ -51,6 +53,7 @@ void drawMonsters(const MonsterSet* m) {
         Cell& c = cellTable[monsterCell(q.kind)];
         advanceCellAnimation(c);
         drawCell(c, q.x, q.y, -1);
+        if (options.colourMarks) drawColourMark(monsterCell(q.kind), q.x, q.y);
     }
 }
 
