@@ -192,7 +192,7 @@ int readConfig(const char* path, Options& opts) {
 int writeConfig(const char* path, const Options& opts) {
     PackedFile f = pfCreate(path);
     if (!f) {
-        printf("I cannont read game.cfg for writing\n");
+        printf("I cannot open game.cfg for writing\n");
         return -1;
     }
     for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
@@ -211,7 +211,7 @@ int writeConfig(const char* path, const Options& opts) {
         if (opts.controls.padButton[a] != PAD_LAYOUT)
             pfPrintf(f, "PAD_BUTTON %s %d\n", controlWord(a), opts.controls.padButton[a]);
     if (pfCommit(f) != 0) {
-        printf("I cannont read game.cfg for writing\n");
+        printf("I cannot open game.cfg for writing\n");
         return -1;
     }
     return 0;
