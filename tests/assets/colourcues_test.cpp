@@ -8,7 +8,8 @@
 // - against soil: the mark's contrast ratio (WCAG) with the soil's mean
 //   colour is at least 4.5:1, the level asked of body text;
 // - between kinds: two marks differ by a luminance step of at least 0.5 in
-//   at least 15% of the mark's square.
+//   at least 15% of the pixels either of them covers (a disc and a square,
+//   the closest pair, differ in their four corners).
 // The figures without marks are printed too: they are why the marks exist.
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ TEST(ColourCues, MarksStandOutFromSoilAndFromEachOtherForRedGreenBlindness) {
         drawCell(cellTable[SOIL], 0, 0, 0);
         const double soil = mean(cellLuminance(0, 0, sim.m));
         std::vector<std::vector<double>> marks;
+        std::vector<std::vector<bool>> covers;
         for (int cell : cells) {
             ASSERT_GE(colourMarkShape(cell), 0) << cell;
             drawCell(cellTable[SOIL], 0, 0, 0);
@@ -91,9 +93,14 @@ TEST(ColourCues, MarksStandOutFromSoilAndFromEachOtherForRedGreenBlindness) {
             drawColourMark(cell, 0, 0);
             const std::vector<double> marked = cellLuminance(0, 0, sim.m);
             std::vector<double> square;
+            std::vector<bool> covered;
             for (int j = 0; j < MARK; j++)
-                for (int i = 0; i < MARK; i++) square.push_back(marked[j * 40 + i]);
+                for (int i = 0; i < MARK; i++) {
+                    square.push_back(marked[j * 40 + i]);
+                    covered.push_back(marked[j * 40 + i] != plain[j * 40 + i]);
+                }
             marks.push_back(square);
+            covers.push_back(covered);
             // The mark is white inside a black rim: one of the two always
             // stands out; the figure is the better of them.
             double white = 0, black = 1;
@@ -108,9 +115,13 @@ TEST(ColourCues, MarksStandOutFromSoilAndFromEachOtherForRedGreenBlindness) {
         }
         for (size_t a = 0; a < marks.size(); a++)
             for (size_t b = a + 1; b < marks.size(); b++) {
-                int differ = 0;
-                for (size_t k = 0; k < marks[a].size(); k++) differ += std::fabs(marks[a][k] - marks[b][k]) >= 0.5;
-                const double share = double(differ) / marks[a].size();
+                int differ = 0, either = 0;
+                for (size_t k = 0; k < marks[a].size(); k++) {
+                    if (!covers[a][k] && !covers[b][k]) continue;
+                    either++;
+                    differ += std::fabs(marks[a][k] - marks[b][k]) >= 0.5;
+                }
+                const double share = either ? double(differ) / either : 0;
                 if (a < 5 && b < 5) std::printf("%-12s marks %d and %d differ in %.0f%%\n", sim.name, cells[a], cells[b], 100 * share);
                 EXPECT_GE(share, 0.15) << sim.name << ": cells " << cells[a] << " and " << cells[b];
             }
