@@ -152,23 +152,25 @@ static void layOutButtonRow(Menu* m) {
     if (std::strcmp(tr("BACK"), "BACK") == 0) return;
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
+    // Room on the left for the selection's pointer, then even gaps.
+    left += 20;
     int total = 0, count = 0;
     for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
         MenuButton& b = m->buttons[i];
         if (b.defined == -1) continue;
         std::snprintf(b.name, sizeof b.name, "%s", menuText(b.name));
-        total += textInkWidth(static_cast<int>(std::strlen(b.name))) + 16;
+        total += textInkWidth(static_cast<int>(std::strlen(b.name)));
         count++;
     }
     if (count == 0) return;
-    const int gap = (right - left - total) / (count + 1) > 0 ? (right - left - total) / (count + 1) : 0;
-    int x = left + gap;
+    const int gap = count > 1 && right - left > total ? (right - left - total) / (count - 1) : 0;
+    int x = left;
     for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
         MenuButton& b = m->buttons[i];
         if (b.defined == -1) continue;
-        const int w = textInkWidth(static_cast<int>(std::strlen(b.name))) + 16;
-        b.x = x - m->x;
-        b.width = w;
+        const int w = textInkWidth(static_cast<int>(std::strlen(b.name)));
+        b.x = x - 8 - m->x;  // text is drawn 8 px into its box
+        b.width = w + 16;
         x += w + gap;
     }
 }

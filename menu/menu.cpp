@@ -164,6 +164,14 @@ int textShift(const Menu* m, int i) {
     if (english == shown) return 0;
     const int shift = 8 * (english - shown);
     if (i == 0) return shift;
+    // A column of entries of different lengths at one x is placed by its
+    // left edge.
+    for (int j = 1; j < MENU_BUTTONS; j++) {
+        const MenuButton& o = m->buttons[j];
+        if (j != i && o.x == b.x && (o.cell == 0 || o.cell == TEXT_BUTTON_CELL) &&
+            std::strlen(o.name) != std::strlen(b.name))
+            return 0;
+    }
     const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
     if (!panel) return 0;
     const int panelCentre = m->backgrounds[0].x + panel->width / 2;
@@ -399,7 +407,7 @@ static void drawCredits() {
     selectFont(2);
     for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", tr(headings[i]));
     selectFont(1);
-    for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", names[i]);
+    for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", tr(names[i]));
 }
 
 void drawMenus() {
