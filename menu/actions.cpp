@@ -2,7 +2,10 @@
 // leads, its handler) and the handlers of the game's flow.
 #include "menu/actions.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "core/clock.h"
 #include "core/gamestate.h"
@@ -170,7 +173,19 @@ static int quitAction(Menu* m) {
     return 0;
 }
 
-void openManual() { showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html"); }
+// The manual in the player's language when the game has one (doc/rules.de.html).
+void openManual() {
+    static char path[64], notice[96];
+    std::snprintf(path, sizeof path, "%s", HELP_PATH);
+    if (std::strcmp(options.language, "en") != 0) {
+        char local[64];
+        std::snprintf(local, sizeof local, "doc/rules.%s.html", options.language);
+        struct stat st;
+        if (stat(local, &st) == 0 && S_ISREG(st.st_mode)) std::snprintf(path, sizeof path, "%s", local);
+    }
+    std::snprintf(notice, sizeof notice, tr("NO BROWSER: THE RULES ARE IN %s"), path);
+    showDocument(path, notice);
+}
 
 static int levelDone(Menu*) { return levelDoneAction(false); }
 static int gameDone(Menu*) { return levelDoneAction(true); }

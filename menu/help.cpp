@@ -158,7 +158,10 @@ static void layOutButtonRow(Menu* m) {
     for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
         MenuButton& b = m->buttons[i];
         if (b.defined == -1) continue;
-        std::snprintf(b.name, sizeof b.name, "%s", menuText(b.name));
+        // Back leads to the main menu: translated as "MENU", which is shorter
+        // in every language and leaves the pointer its room.
+        const char* english = i == HelpButton::Back ? "MENU" : b.name;
+        std::snprintf(b.name, sizeof b.name, "%s", menuText(english));
         total += textInkWidth(static_cast<int>(std::strlen(b.name)));
         count++;
     }

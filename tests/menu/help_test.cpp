@@ -178,7 +178,7 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
     const char* const lines[] = {"GAME SAVED", "I CANNOT SAVE THE GAME", "NO SAVED GAME TO LOAD", "QUICK SAVE LOADED",
                                  "NO SOLUTION STORED FOR THIS LEVEL", "THAT WAS THE SOLUTION: YOUR TURN",
                                  "THE SOLUTION DID NOT FINISH THE LEVEL", "I CANNOT OPEN THE WEBSITE",
-                                 "NO BROWSER: THE RULES ARE IN doc/rules.html", "KEY CHANGED", "NOTHING CHANGED",
+                                 "NO BROWSER: THE RULES ARE IN %s", "SWAPPED WITH %s", "KEY CHANGED", "NOTHING CHANGED",
                                  "NO LEVELS IN THIS SCENARIO", "GREAT! YOU ARE MASTER PROSPECTOR!",
                                  "& PRESS A KEY TO START NEXT LEVEL &", "CONGRATULATION!", "WONDERFULL! YOU HAVE",
                                  "FINISHED THE GAME!", "ALT-ENTER TO SWITCH FULLSCREEN"};
@@ -220,14 +220,16 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
                     EXPECT_LE(r, right) << text;
                     for (const Span& o : spans) {
                         if (std::abs(o.y - (m->y + b.y)) >= 30) continue;
-                        EXPECT_TRUE(r <= o.x || o.right <= x) << "'" << text << "' and '" << o.text << "'";
+                        // The pointer needs 26 px before a selected entry.
+                        EXPECT_TRUE(r + 26 <= o.x || o.right + 26 <= x) << "'" << text << "' and '" << o.text << "'";
                     }
                     spans.push_back({x, m->y + b.y, r, text});
                 }
             }
         }
         for (const char* line : lines) {
-            const int n = static_cast<int>(std::strlen(tr(line)));
+            // %s: a manual's path or an action's name, 17 letters at most.
+            const int n = static_cast<int>(std::strlen(tr(line))) + (std::strstr(line, "%s") ? 15 : 0);
             EXPECT_LE(textInkWidth(n), screenWidth - 16) << tr(line);
         }
         EXPECT_LE(2 + textInkWidth(static_cast<int>(std::strlen(tr("NEED TO COMPLETE:")))), 282 - 4);
