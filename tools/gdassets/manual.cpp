@@ -146,8 +146,8 @@ players who cannot tell red from green) and the language.</p>
   "Kriecht an den Wänden entlang. Zerquetscht platzt er und macht die Felder um sich zu Kristallen.",
   "Kriecht an den Wänden entlang. Zerquetscht verlischt es einfach."},
  R"(<h2>Das Ziel</h2>
-<p>Tief unter den Hügeln glitzern die Höhlen voller Kristalle. Führe deinen Goldsucher
-@301@ oder deine Goldsucherin @321@ durch jede Höhle und sammle so viele Kristalle, wie
+<p>Tief unter den Hügeln glitzern die Höhlen voller Kristalle. Führe deinen Schürfer
+@301@ oder deine Schürferin @321@ durch jede Höhle und sammle so viele Kristalle, wie
 die Höhle verlangt. Die Kristallreihe unten am Bildschirm zeigt, wie viele noch
 fehlen @72s@ und wie viele du schon hast @77s@. Sobald du genug hast, öffnet sich die
 nächste Höhle des Szenarios.</p>
@@ -196,7 +196,7 @@ so festzuhalten, wie sie ist, samt Monstern; <kbd>Strg</kbd>+<kbd>L</kbd> oder L
 zurück. Es gibt einen Schnellspeicherstand; erneutes Speichern ersetzt ihn. Eine geladene Höhle
 hat keine Musik und keine Verzierungen.</p>
 <h2>Optionen</h2>
-<p>Unter OPTIONEN wählst du den Goldsucher oder die Goldsucherin, Musik an oder aus, Fenster
+<p>Unter OPTIONEN wählst du den Schürfer oder die Schürferin, Musik an oder aus, Fenster
 oder Vollbild und die Lautstärken. WEITERE OPTIONEN enthält die Steuerung, die Anzeige von
 Schritten und Zeit beim Spielen, die Farbhilfe (ein Zeichen auf jedem Kristall und auf allem
 Roten und Grünen, für alle, die Rot und Grün schwer unterscheiden) und die Sprache.</p>
