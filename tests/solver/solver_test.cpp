@@ -116,6 +116,48 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
     }
 }
 
+// Each search finds other levels easy, so every thread count runs every
+// search: fewer threads take turns between several. The first thread keeps
+// the first search to itself (what one thread finds, more find too), and
+// below six threads no search runs twice, so each runs on one thread and
+// takes the same path every time.
+TEST(Solver, EveryThreadCountRunsEverySearch) {
+    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{0}}));
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3, 4}}));
+    for (int threads = 2; threads <= 16; threads++) {
+        SCOPED_TRACE(threads);
+        const auto lanes = portfolio(threads);
+        ASSERT_EQ(int(lanes.size()), threads);
+        EXPECT_EQ(lanes[0], std::vector<int>{0});
+        std::vector<int> runs(size_t(strategyCount()), 0);
+        for (const auto& lane : lanes) {
+            EXPECT_FALSE(lane.empty());
+            for (int k : lane) runs[size_t(k)]++;
+        }
+        for (int k = 0; k < 5; k++) EXPECT_GE(runs[size_t(k)], 1) << "search " << k;
+        if (threads < 6) {
+            for (int k = 0; k < 5; k++) EXPECT_EQ(runs[size_t(k)], 1) << "search " << k;
+        }
+    }
+}
+
+// The first search alone does not find pack2_09 within a minute (it digs
+// on where another search walks straight there in a few hundred states);
+// two threads must still find it, as all cores do.
+TEST(Solver, TwoThreadsFindWhatAllCoresFind) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string level = LEVELS + "pack2_09.dat";
+    SolveOptions opt;
+    opt.threads = 2;
+    opt.seconds = 900;  // only so that a broken search cannot hang the run
+    SolveResult r = solveLevel(level, opt);
+    ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+    EXPECT_LT(r.last.expanded, 20000) << r.message;
+    PlayResult p = replay(level, r.keys);
+    EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+    EXPECT_EQ(p.step, r.steps);
+}
+
 // Crystals the player can no longer get at never count, but the count
 // must never fall below the target on the way of a known answer: every
 // stored solution is played, and at every step the level must still look
