@@ -116,15 +116,15 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
     }
 }
 
-// Each search finds other levels easy, so every thread count runs every
-// search: fewer threads take turns between several. The first thread keeps
-// the first search to itself (what one thread finds, more find too), and
-// below six threads no search runs twice, so each runs on one thread and
-// takes the same path every time.
+// Each search finds other levels easy, so every thread count from three up
+// runs every search (two run all but the fifth): fewer threads take turns
+// between several. The first thread keeps the first search to itself (what
+// one thread finds, more find too), and below six threads no search runs
+// twice, so each runs on one thread and takes the same path every time.
 TEST(Solver, EveryThreadCountRunsEverySearch) {
     EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{0}}));
-    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3, 4}}));
-    for (int threads = 2; threads <= 16; threads++) {
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3}}));
+    for (int threads = 3; threads <= 16; threads++) {
         SCOPED_TRACE(threads);
         const auto lanes = portfolio(threads);
         ASSERT_EQ(int(lanes.size()), threads);
@@ -204,6 +204,29 @@ TEST(Solver, SealedCrystalEndsTheSearchAtOnce) {
     opt.threads = 1;
     opt.memoryMB = 16;
     SolveResult r = solveLevel(FIXTURES + "sealed_dig.dat", opt);
+    EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
+    EXPECT_LT(r.last.expanded, 10) << r.message;
+}
+
+// A seed only turns into a crystal when something falls onto it or a blast
+// strikes it. One under a wall, or in a cave where nothing can fall, is no
+// crystal to be had, and a search with nothing else to hope for ends at
+// once instead of digging out the whole cave.
+TEST(Solver, SeedNothingCanStrikeIsNoCrystal) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    PlaySession s;
+    ASSERT_EQ(beginPlay(&s, (FIXTURES + "seed_under_wall.dat").c_str()), 0);
+    Reach reach;
+    analyseReach(*s.level, *s.player, 0, reach);
+    EXPECT_FALSE(reach.usable[4 * GRID_COLS + 4]);  // a wall above it
+    EXPECT_TRUE(reach.usable[4 * GRID_COLS + 12]);  // the rock falls on it once the soil goes
+    EXPECT_EQ(reach.available, 1);
+    endPlay(&s);
+
+    SolveOptions opt;
+    opt.threads = 1;
+    opt.memoryMB = 16;
+    SolveResult r = solveLevel(FIXTURES + "nothing_falls.dat", opt);
     EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
     EXPECT_LT(r.last.expanded, 10) << r.message;
 }

@@ -1065,15 +1065,18 @@ void Worker::run() {
 }
 
 // A thread that takes turns between the workers of several searches: each
-// next turn goes to the live one that has stepped the world least, so each
-// gets an even share of the thread whatever its states cost.
-void runShared(const std::vector<Worker*>& members) {
+// next turn goes to the live one that has stepped the world least for its
+// share, so each gets its share of the thread whatever its states cost.
+void runShared(const std::vector<Worker*>& members, const std::vector<int>& shares) {
     if (members.size() == 1) return members[0]->run();
     std::vector<bool> over(members.size(), false);
+    std::vector<long> from(members.size());
+    for (size_t i = 0; i < members.size(); i++) from[i] = members[i]->simSteps();
+    auto used = [&](size_t i) { return double(members[i]->simSteps() - from[i]) / shares[i]; };
     for (;;) {
         int pick = -1;
         for (size_t i = 0; i < members.size(); i++)
-            if (!over[i] && (pick < 0 || members[i]->simSteps() < members[size_t(pick)]->simSteps())) pick = int(i);
+            if (!over[i] && (pick < 0 || used(i) < used(size_t(pick)))) pick = int(i);
         if (pick < 0) return;
         Worker::Turn t = members[size_t(pick)]->turn(false);
         if (t == Worker::Turn::Over) over[size_t(pick)] = true;
@@ -1170,6 +1173,11 @@ const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
 const int PORTFOLIO[] = {0, 1, 2, 3, 4, 2};
 const int PORTFOLIO_SIZE = int(sizeof PORTFOLIO / sizeof PORTFOLIO[0]);
 const int DISTINCT = 5;  // the first five of PORTFOLIO differ
+// The share of a thread each of those gets when it takes turns with others:
+// the second finds most of what the first misses, given the time (medium01,
+// medium12). On two threads the fifth is left out, so that the third
+// (pack2_08) and the fourth (pack2_09, medium12) keep a quarter each.
+const int SHARE[DISTINCT] = {1, 2, 1, 1, 1};
 
 // Which searches run (their strategies) and which of them each thread
 // serves. Fewer threads than searches take turns between several, so two
@@ -1190,10 +1198,10 @@ Layout layoutFor(int threads, int only) {
         l.strategies = {PORTFOLIO[0]};
         l.lanes = {{0}};
     } else if (threads < PORTFOLIO_SIZE) {
-        l.strategies.assign(PORTFOLIO, PORTFOLIO + DISTINCT);
+        l.strategies.assign(PORTFOLIO, PORTFOLIO + (threads == 2 ? DISTINCT - 1 : DISTINCT));
         l.lanes.resize(size_t(threads));
         l.lanes[0] = {0};
-        for (int k = 1; k < DISTINCT; k++) l.lanes[size_t(1 + (k - 1) % (threads - 1))].push_back(k);
+        for (int k = 1; k < int(l.strategies.size()); k++) l.lanes[size_t(1 + (k - 1) % (threads - 1))].push_back(k);
     } else {
         l.strategies.assign(PORTFOLIO, PORTFOLIO + PORTFOLIO_SIZE);
         for (int t = 0; t < threads; t++)
@@ -1320,7 +1328,14 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     }
 
     std::vector<std::thread> pool;
-    for (const auto& lane : lanes) pool.emplace_back([&lane] { runShared(lane); });
+    std::vector<std::vector<int>> shares(lanes.size());
+    for (size_t t = 0; t < lanes.size(); t++)
+        for (int n : layout.lanes[t]) {
+            const int k = layout.strategies[size_t(n)];
+            shares[t].push_back(!pick && !opt.shortest && k < DISTINCT ? SHARE[k] : 1);
+        }
+    for (size_t t = 0; t < lanes.size(); t++)
+        pool.emplace_back([&lanes, &shares, t] { runShared(lanes[t], shares[t]); });
     const size_t limit = opt.memoryMB << 20;
     auto snapshot = [&] {
         SolveProgress p;
