@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "pack/vfile.h"
 #include "tests/gfx/testdir.h"
 

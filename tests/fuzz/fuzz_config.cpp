@@ -1,5 +1,5 @@
 // game.cfg: any bytes read as options; what is written back reads back the same.
-#include "app/config.h"
+#include "core/config.h"
 #include "tests/fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
