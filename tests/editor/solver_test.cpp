@@ -13,6 +13,7 @@
 #include "editor/app.h"
 #include "editor/model.h"
 #include "editor/solver.h"
+#include "tools/levelkit/solveproto.h"
 #include "world/replay.h"
 #include "tests/editor/busy_cave.h"
 
@@ -198,6 +199,78 @@ TEST(EditorThreads, FramesRunWhileTheSolverSearches) {
         app.shutDown();
     }
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+// Both ends of the solver's line protocol: what gdplay writes the editor
+// reads back field for field; prose and other versions are not taken.
+TEST(SolveProtocol, LinesRoundTripAndStrangersAreRefused) {
+    SolveProgress p;
+    p.expanded = 1234;
+    p.seconds = 2.5;
+    p.bestEstimate = 17;
+    p.memoryBytes = size_t(3) << 30;
+    SolveEvent e;
+    ASSERT_TRUE(parseSolveLine(formatProgressLine(p) + "\n", &e));
+    EXPECT_EQ(e.kind, SolveEvent::Progress);
+    EXPECT_EQ(e.states, 1234);
+    EXPECT_DOUBLE_EQ(e.seconds, 2.5);
+    EXPECT_EQ(e.estimate, 17);
+    EXPECT_EQ(e.memoryBytes, size_t(3) << 30);
+    for (SolveStatus st : {SolveStatus::Solved, SolveStatus::NoSolution, SolveStatus::OutOfMemory, SolveStatus::TimeUp,
+                           SolveStatus::Cancelled, SolveStatus::NotRead}) {
+        SolveResult r;
+        r.status = st;
+        r.steps = 321;
+        r.last.expanded = 99;
+        r.last.seconds = 1.25;
+        r.message = "ends here: a=b c=d\nsecond line";
+        ASSERT_TRUE(parseSolveLine(formatResultLine(r), &e)) << formatResultLine(r);
+        EXPECT_EQ(e.kind, SolveEvent::Result);
+        EXPECT_EQ(e.status, st);
+        EXPECT_EQ(e.steps, 321);
+        EXPECT_EQ(e.states, 99);
+        EXPECT_EQ(e.message, "ends here: a=b c=d second line");
+    }
+    const char* strangers[] = {
+        "solved: 12 states expanded, 40 steps, 0.1 s",
+        "gdsolve 2 progress states=1 seconds=1 estimate=1 memory=1",
+        "gdsolve 1 result status=solved steps=4 states=1 seconds=1",
+        "gdsolve 1 result status=won steps=4 states=1 seconds=1 message=x",
+        "gdsolve 1 progress states=x seconds=1 estimate=1 memory=1",
+        "",
+    };
+    for (const char* line : strangers) EXPECT_FALSE(parseSolveLine(line, &e)) << line;
+}
+
+TEST(SolveProtocol, GdplayTalksItOnItsOutput) {
+    TempDir t;
+    LevelDoc d;
+    d.grid[1][4] = '0';
+    d.target = 1;
+    const std::string level = writeLevel(t.path, d), keys = t.path + "/out.keys", out = t.path + "/said.txt";
+    const std::string cmd = std::string(GDPLAY_EXE) + " solve '" + level + "' --out '" + keys +
+                            "' --budget 20 --threads 1 --protocol > '" + out + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream said(out);
+    std::string line, last;
+    int lines = 0;
+    SolveEvent e;
+    while (std::getline(said, line)) {
+        EXPECT_TRUE(parseSolveLine(line, &e)) << "not a protocol line: " << line;
+        last = line;
+        lines++;
+    }
+    ASSERT_GT(lines, 0);
+    ASSERT_TRUE(parseSolveLine(last, &e));
+    EXPECT_EQ(e.kind, SolveEvent::Result);
+    EXPECT_EQ(e.status, SolveStatus::Solved);
+    KeyScript script;
+    std::string err;
+    ASSERT_EQ(loadKeyScript(keys.c_str(), &script, &err), 0) << err;
+    PlaySession s;
+    beginPlay(&s, level.c_str());
+    EXPECT_EQ(runKeyScript(&s, script).step, e.steps);
+    endPlay(&s);
 }
 
 }  // namespace
