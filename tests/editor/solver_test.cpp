@@ -113,32 +113,38 @@ TEST(EditorSolver, AMissingSolverIsAFailureNotASolution) {
     EXPECT_EQ(waitFor(job, 10).state, SearchStatus::Failed);
 }
 
-TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
+// The editor takes the solver's result from its protocol line alone: the
+// state, the figures and whether a key script is kept.
+TEST(EditorSolver, TakesTheResultFromTheProtocolLine) {
     struct Case {
-        const char* line;
+        const char* says;  // what the fake solver prints (to its output, or >&2)
         int code;
         SearchStatus::State state;
         long states, steps;
-        const char* says;
+        const char* message;
     } cases[] = {
-        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Solved, 79, 1310, "1310 steps"},
-        {"solved in 640 steps: 1234 states, 0.3 s, 4000 states/s, 2 MB", 0, SearchStatus::Solved, 1234, 640,
-         "640 steps"},
-        {"no solution: 43776 states expanded, 56444 seen, 3.0 s", 1, SearchStatus::GaveUp, 43776, 0,
-         "not proof"},
-        {"no solution: every state was tried: 812 states, 0.2 s, 4000 states/s, 1 MB", 1, SearchStatus::GaveUp,
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Solved,
+         79, 1310, "1310 steps"},
+        {"gdsolve 1 result status=no-solution steps=0 states=812 seconds=0.2 message=x", 1, SearchStatus::GaveUp,
          812, 0, "every reachable state was tried"},
-        {"stopped: out of time: 99000 states, 60.0 s, 1650 states/s, 300 MB", 1, SearchStatus::GaveUp, 99000, 0,
-         "after 60 s and 99000 states"},
-        {"solve: cannot load x.dat", 2, SearchStatus::Failed, -1, 0, "cannot load"},
-        {"solved: 79 states expanded, 1310 steps, 0.0 s", 2, SearchStatus::Failed, -1, 0, "failed"},
+        {"gdsolve 1 result status=time-up steps=0 states=99000 seconds=60 message=x", 1, SearchStatus::GaveUp, 99000,
+         0, "after 60 s and 99000 states"},
+        {"gdsolve 1 result status=out-of-memory steps=0 states=5 seconds=1 message=x", 1, SearchStatus::GaveUp, 5,
+         0, "not proof"},
+        {"solve: cannot load x.dat' >&2 echo '", 2, SearchStatus::Failed, -1, 0, "cannot load"},
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 2, SearchStatus::Failed,
+         -1, 0, "failed"},
+        // Prose, or another version, is no result.
+        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Failed, -1, 0, "failed"},
+        {"gdsolve 2 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Failed,
+         -1, 0, "failed"},
     };
     for (const Case& c : cases) {
         TempDir t;
         std::string fake = t.path + "/fake-solver";
         {
             std::ofstream f(fake);
-            f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.line << "'\nexit " << c.code << "\n";
+            f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.says << "'\nexit " << c.code << "\n";
         }
         chmod(fake.c_str(), 0755);
         SolveRequest r = request(t.path, writeLevel(t.path, LevelDoc()), 5);
@@ -146,12 +152,12 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
         SolverJob job;
         job.start(r);
         SearchStatus s = waitFor(job, 10);
-        EXPECT_EQ(s.state, c.state) << c.line << ": " << s.message;
-        EXPECT_EQ(s.states, c.states) << c.line;
-        EXPECT_EQ(s.steps, c.steps) << c.line;
-        EXPECT_NE(s.message.find(c.says), std::string::npos) << c.line << ": " << s.message;
+        EXPECT_EQ(s.state, c.state) << c.says << ": " << s.message;
+        EXPECT_EQ(s.states, c.states) << c.says;
+        EXPECT_EQ(s.steps, c.steps) << c.says;
+        EXPECT_NE(s.message.find(c.message), std::string::npos) << c.says << ": " << s.message;
         // Only a solution leaves a key script.
-        EXPECT_EQ(access(r.keysPath.c_str(), F_OK) == 0, c.state == SearchStatus::Solved) << c.line;
+        EXPECT_EQ(access(r.keysPath.c_str(), F_OK) == 0, c.state == SearchStatus::Solved) << c.says;
     }
 }
 
