@@ -2,6 +2,8 @@
 // process: it owns its own copy of the world, and cancelling it is a signal.
 #include "editor/solver.h"
 
+#include "world/replay.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -19,6 +21,28 @@
 #include "tools/levelkit/solveproto.h"
 
 extern char** environ;
+
+std::string solverPartPath(const std::string& keysPath) {
+    return keysPath + "." + std::to_string(getpid()) + ".part";
+}
+
+long replaySolution(const std::string& levelPath, const std::string& keysPath, std::string* why) {
+    KeyScript script;
+    std::string err;
+    if (loadKeyScript(keysPath.c_str(), &script, &err) != 0) {
+        *why = "its answer is no key script (" + err + ")";
+        return -1;
+    }
+    PlaySession s;
+    beginPlay(&s, levelPath.c_str());
+    PlayResult r = runKeyScript(&s, script);
+    endPlay(&s);
+    if (r.outcome != PLAY_COMPLETED) {
+        *why = "its answer does not solve the level (" + describeResult(r) + ")";
+        return -1;
+    }
+    return r.step;
+}
 
 std::string programBeside(const char* name, const char* alternative) {
     char buf[4096];
@@ -86,15 +110,34 @@ void SolverJob::run(SolveRequest req) {
     s.budget = req.budgetSeconds;
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
 
-    char outPath[] = "/tmp/gd-editor-solve-XXXXXX";
-    int outFd = mkstemp(outPath);
+    // Our process number in every temporary name: the next start of the
+    // editor removes what a killed one left.
+    std::string outName = "/tmp/gd-editor-solve-" + std::to_string(getpid()) + "-XXXXXX";
+    std::vector<char> outBuf(outName.begin(), outName.end());
+    outBuf.push_back(0);
+    char* outPath = outBuf.data();
+    int outFd = mkostemp(outPath, O_CLOEXEC);
     if (outFd < 0) {
         s.state = SearchStatus::Failed;
         s.message = "cannot start the search: no temporary file";
         finish(s);
         return;
     }
-    std::string keysTmp = req.keysPath + ".part";
+    std::string keysTmp = solverPartPath(req.keysPath);
+    // The search ends with the editor: it watches this pipe (its end reads
+    // end-of-file once the editor is gone, however it went) and asks the
+    // kernel for SIGKILL when its parent dies.
+    int watch[2] = {-1, -1};
+    if (pipe2(watch, O_CLOEXEC) == 0) {
+        for (int& w : watch) {
+            // Above the three standard descriptors and the child's fd 3.
+            int high = fcntl(w, F_DUPFD_CLOEXEC, 10);
+            if (high >= 0) {
+                close(w);
+                w = high;
+            }
+        }
+    }
     std::string budget = std::to_string(req.budgetSeconds);
     // Every core but one: the window keeps its own.
     std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
@@ -104,6 +147,10 @@ void SolverJob::run(SolveRequest req) {
         args.push_back("--cells");
         args.push_back(req.cellsPath);
     }
+    if (watch[0] >= 0) {
+        args.push_back("--watch-fd");
+        args.push_back("3");
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -111,17 +158,14 @@ void SolverJob::run(SolveRequest req) {
     // Progress and the result come as protocol lines on its output; what it
     // says besides (a failure's reason) goes to the file.
     int pipeFds[2] = {-1, -1};
-    if (pipe(pipeFds) != 0) pipeFds[0] = pipeFds[1] = -1;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
     const int lines = pipeFds[0];
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
     if (lines >= 0) {
         fcntl(lines, F_SETFL, O_NONBLOCK);
-        fcntl(lines, F_SETFD, FD_CLOEXEC);
-        fcntl(pipeFds[1], F_SETFD, FD_CLOEXEC);
         posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&fa, lines);
-        posix_spawn_file_actions_addclose(&fa, pipeFds[1]);
     } else {
         posix_spawn_file_actions_adddup2(&fa, outFd, 1);
     }
@@ -129,8 +173,15 @@ void SolverJob::run(SolveRequest req) {
     pid_t pid = -1;
     int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (watch[0] >= 0) close(watch[0]);
     if (pipeFds[1] >= 0) close(pipeFds[1]);
+    // Closed once the child is reaped; until then the child sees us alive.
+    auto closeWatch = [&] {
+        if (watch[1] >= 0) close(watch[1]);
+        watch[1] = -1;
+    };
     if (rc != 0) {
+        closeWatch();
         if (lines >= 0) close(lines);
         close(outFd);
         unlink(outPath);
@@ -210,26 +261,44 @@ void SolverJob::run(SolveRequest req) {
         char m[120];
         std::snprintf(m, sizeof m, "search cancelled after %.1f s", s.seconds);
         s.message = m + (s.states >= 0 ? " and " + std::to_string(s.states) + " states" : "");
-        finish(s);
-        waitpid(pid, &wstatus, 0);
+        // Its files gone before it is said to be over (the editor may quit
+        // the moment it hears so); the killed process is reaped after.
         if (lines >= 0) close(lines);
         close(outFd);
         unlink(outPath);
         unlink(keysTmp.c_str());
+        finish(s);
+        waitpid(pid, &wstatus, 0);
+        closeWatch();
         return;
     }
+    closeWatch();
 
     drain();
     if (lines >= 0) close(lines);
     char m[200];
-    const bool exited = WIFEXITED(wstatus);
-    if (gotResult && result.status == SolveStatus::Solved && exited && WEXITSTATUS(wstatus) == 0 &&
-        std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
+    std::string wrong;
+    const bool exitedWell = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+    bool solved = gotResult && result.status == SolveStatus::Solved && exitedWell;
+    long steps = result.steps;
+    // The answer is played with the world before it is believed: a solver
+    // that says nonsense or writes a script that does not finish the level
+    // has failed, and the old solution stays.
+    if (solved) {
+        long replayed = replaySolution(req.levelPath, keysTmp, &wrong);
+        if (replayed < 0) solved = false;
+        else steps = replayed;
+    }
+    if (solved && std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
         s.state = SearchStatus::Solved;
         s.states = result.states;
-        s.steps = result.steps;
+        s.steps = steps;
         s.keysPath = req.keysPath;
-        s.message = "solved in " + std::to_string(result.steps) + " steps";
+        s.message = "solved in " + std::to_string(steps) + " steps";
+    } else if (!wrong.empty()) {
+        unlink(keysTmp.c_str());
+        s.state = SearchStatus::Failed;
+        s.message = "the search failed: " + wrong;
     } else if (gotResult && result.status == SolveStatus::NoSolution) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;

@@ -123,8 +123,9 @@ TEST(EditorSolver, TakesTheResultFromTheProtocolLine) {
         long states, steps;
         const char* message;
     } cases[] = {
+        // The steps are those the world takes to play the answer.
         {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Solved,
-         79, 1310, "1310 steps"},
+         79, 1, "solved in 1 steps"},
         {"gdsolve 1 result status=no-solution steps=0 states=812 seconds=0.2 message=x", 1, SearchStatus::GaveUp,
          812, 0, "every reachable state was tried"},
         {"gdsolve 1 result status=time-up steps=0 states=99000 seconds=60 message=x", 1, SearchStatus::GaveUp, 99000,
@@ -147,7 +148,12 @@ TEST(EditorSolver, TakesTheResultFromTheProtocolLine) {
             f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.says << "'\nexit " << c.code << "\n";
         }
         chmod(fake.c_str(), 0755);
-        SolveRequest r = request(t.path, writeLevel(t.path, LevelDoc()), 5);
+        LevelDoc d;
+        // "R 20" takes the crystal beside the start in its first step.
+        d.grid[1][1] = ' ';
+        d.grid[13][1] = 'S';
+        d.grid[13][2] = '0';
+        SolveRequest r = request(t.path, writeLevel(t.path, d), 5);
         r.solverExe = fake;
         SolverJob job;
         job.start(r);
