@@ -281,6 +281,8 @@ void SolverJob::run(SolveRequest req) {
     const bool exitedWell = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
     bool solved = gotResult && result.status == SolveStatus::Solved && exitedWell;
     long steps = result.steps;
+    // A count the solver got wrong is not known, never negative.
+    if (result.states < 0) result.states = -1;
     // The answer is played with the world before it is believed: a solver
     // that says nonsense or writes a script that does not finish the level
     // has failed, and the old solution stays.
