@@ -162,14 +162,16 @@ void SolverJob::run(SolveRequest req) {
     const int lines = pipeFds[0];
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
+    // The watch pipe goes to fd 3 last: the output file or the line pipe may
+    // itself be fd 3 here, and must reach 1 and 2 before it is replaced.
+    posix_spawn_file_actions_adddup2(&fa, outFd, 2);
     if (lines >= 0) {
         fcntl(lines, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 1);
     } else {
         posix_spawn_file_actions_adddup2(&fa, outFd, 1);
     }
-    posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
