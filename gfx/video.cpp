@@ -34,7 +34,7 @@ static std::vector<uint8_t> shown;
 static bool presentAll = true;
 
 int startVideo() {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         printf("Could not initialize SDL: %s.\n", SDL_GetError());
         return -1;
     }

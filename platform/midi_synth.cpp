@@ -58,7 +58,13 @@ MidiSynth* createMidiSynth(const char* soundFont) {
         delete s;
         return nullptr;
     }
+    // Sized to our songs: at most 16 notes held at once on the 16 General
+    // MIDI channels, reverb sends but no chorus. Only the presets a song
+    // selects have their samples in memory.
+    fluid_settings_setint(s->settings, "synth.polyphony", 64);
     fluid_settings_setint(s->settings, "synth.reverb.active", 1);
+    fluid_settings_setint(s->settings, "synth.chorus.active", 0);
+    fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 1);
     s->synth = new_fluid_synth(s->settings);
     if (!s->synth || fluid_synth_sfload(s->synth, soundFont, 1) == FLUID_FAILED) {
         destroyMidiSynth(s);
