@@ -11,6 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "platform/midi_al.h"
 #include "platform/midi_synth.h"
 
@@ -246,6 +250,9 @@ void MidiStreamRec::renderAhead(std::unique_lock<std::mutex>& l) {
 }
 
 void MidiStreamRec::run() {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "gd-music");  // for top and thread audits
+#endif
     // The soundfont loads here, not on the thread that opened the stream.
     bool made = false;
     MidiSynth* got = acquireSynth(&made);
