@@ -33,7 +33,20 @@ static PictureCopier copier;
 static std::vector<uint8_t> shown;
 static bool presentAll = true;
 
+// Where SDL 1.2 is the compatibility layer over SDL 2, its default is an
+// OpenGL renderer that uploads and redraws the whole window every frame
+// (on a machine without a GPU, in a software rasterizer). A 2D game that
+// paces its own frames is cheapest through SDL 2's software renderer into
+// the window's own framebuffer (MIT-SHM on X11), without waiting for vsync.
+// The classic library reads none of these; values already set stay.
+static void preferCheapCompatPath() {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
+}
+
 int startVideo() {
+    preferCheapCompatPath();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         printf("Could not initialize SDL: %s.\n", SDL_GetError());
         return -1;
