@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -919,11 +920,38 @@ void EditorApp::drawEdit() {
     drawOverlay();
 }
 
+EditorApp::ViewStamp EditorApp::viewStamp() const {
+    ViewStamp v;
+    v.revision = ed_.revision();
+    v.blink = (ticks() / 400) % 2 == 0;
+    v.notice = !status_.empty() && ticks() < statusUntil_;
+    v.status = status_;
+    SearchStatus st = solver_.status();
+    v.searchState = int(st.state);
+    v.bestDistance = st.bestDistance;
+    v.tenths = int(st.seconds * 10);
+    v.states = st.states;
+    v.searchMessage = st.message;
+    return v;
+}
+
+// The earliest frame change among the animations the last picture drew:
+// those have their next frame time ahead of the clock.
+static int32_t nextAnimationFrame() {
+    int64_t next = INT64_MAX;
+    for (const Cell& c : cellTable)
+        if (c.frameCount > 1 && c.nextFrameTime > gameClock && c.nextFrameTime < next) next = c.nextFrameTime;
+    return next == INT64_MAX ? INT32_MAX : int32_t(next);
+}
+
 void EditorApp::frame() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handleEvent(ev);
+    bool event = false;
+    while (SDL_PollEvent(&ev)) {
+        handleEvent(ev);
+        event = true;
+    }
     if (quit_) return;
-    clearScreen();
     if (mode_ == Edit) {
         advanceGameClock();
         // A change while searching starts the search again on the new level.
@@ -938,8 +966,19 @@ void EditorApp::frame() {
                 startSolve();
             }
         }
+        if (!event && drawnValid_ && gameClock < nextAnimationAt_ && viewStamp() == drawnStamp_) {
+            lastTicks_ = ticks();
+            return;
+        }
+    }
+    clearScreen();
+    if (mode_ == Edit) {
         drawEdit();
+        drawnStamp_ = viewStamp();
+        drawnValid_ = true;
+        nextAnimationAt_ = nextAnimationFrame();
     } else {
+        drawnValid_ = false;
         if (mode_ == Play) playFrame();
         else playbackFrame();
         drawGameScreen(level_);
@@ -959,5 +998,6 @@ void EditorApp::frame() {
         }
     }
     presentScreen();
+    picturesDrawn_++;
     lastTicks_ = ticks();
 }

@@ -88,6 +88,11 @@ static MidiSynth* acquireSynth(bool* made) {
     return sharedSynth;
 }
 
+bool midiOutSettled() {
+    std::lock_guard<std::mutex> g(synthLock);
+    return synthTried != 0 || outMode.load() == MIDI_OUT_SILENT;
+}
+
 // The source goes before the synthesizer that feeds it.
 void midiOutShutdown() {
     std::lock_guard<std::mutex> g(synthLock);
