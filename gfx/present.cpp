@@ -132,6 +132,16 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
 }
 
 void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale) const {
+    if (srcBytes == 2 && dstBytes == 4) {
+        // A 16-bit picture in a 32-bit window whose library rounds its own
+        // way (sdl12-compat): one word per pixel, no byte-wise stores.
+        auto* out = reinterpret_cast<uint32_t*>(d);
+        for (int x = 0; x < w; x++, s += 2) {
+            const uint32_t v = table[0][s[0]] | table[1][s[1]];
+            for (int i = 0; i < scale; i++) *out++ = v;
+        }
+        return;
+    }
     for (int x = 0; x < w; x++, s += srcBytes) {
         uint32_t v = 0;
         for (int b = 0; b < srcBytes; b++) v |= table[b][s[b]];
@@ -140,7 +150,7 @@ void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale)
 }
 
 // Kept free of branches inside so that the compiler vectorises them.
-static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
+GD_PIXEL_LOOP static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
     if (replicate)
         for (int x = 0; x < w; x++) d[x] = shift565(s[x], true);
     else
@@ -148,14 +158,14 @@ static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
 }
 
 // Both rows of a doubled row at once: the second is not read back.
-static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
+GD_PIXEL_LOOP static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
     for (int x = 0; x < w; x++) {
         uint32_t v = shift565(s[x], replicate);
         d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = v;
     }
 }
 
-static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
+GD_PIXEL_LOOP static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
     for (int x = 0; x < w; x++) d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = s[x];
 }
 

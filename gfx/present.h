@@ -9,6 +9,14 @@
 
 struct SDL_Surface;
 
+// Pixel loops built twice, for AVX2 and for any x86-64 processor; the one
+// the machine runs is picked when the game loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define GD_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define GD_PIXEL_LOOP
+#endif
+
 class PictureCopier {
 public:
     PictureCopier() = default;

@@ -356,7 +356,7 @@ SDL_Surface* bitmapSurface(int32_t index) {
 // SDL's generic keyed blit is slow; for the game's own case (same format,
 // 16 or 32 bits, colour key or none, no alpha) this does the same copy.
 template <typename T>
-static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+GD_PIXEL_LOOP static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
     const T key = static_cast<T>(src->format->colorkey & ~src->format->Amask);
     const T rgb = static_cast<T>(~src->format->Amask);
     // SDL writes only the colour bits of a keyed 32-bit pixel (its unused
