@@ -670,6 +670,7 @@ void EditorApp::editMouse(const SDL_Event& ev) {
 void EditorApp::refreshPreview() {
     if (previewRev_ == ed_.revision()) return;
     previewRev_ = ed_.revision();
+    previewClock_ = gameClock;
     std::string err, lp = workDir_ + "/preview.dat";
     LevelDoc d = ed_.doc();
     // The preview shows the cave as it starts; no song starts with it.
@@ -689,7 +690,13 @@ void EditorApp::drawGrid() {
     SDL_Surface* screen = game.screen;
     SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0));
     game.screen = canvas_;
+    // While editing the preview stands still (the title's wave, the
+    // figures' animations), so an idle editor has nothing new to draw; F5
+    // plays the level with everything moving.
+    const int32_t clock = gameClock;
+    gameClock = previewClock_;
     drawGameScreen(level_);
+    gameClock = clock;
     game.screen = screen;
     scaleBlit(canvas_, 0, 0, screenWidth, screenHeight, GRID_X, GRID_Y, CELL_PX * EDIT_COLS, CELL_PX * EDIT_ROWS,
               false);
@@ -935,15 +942,6 @@ EditorApp::ViewStamp EditorApp::viewStamp() const {
     return v;
 }
 
-// The earliest frame change among the animations the last picture drew:
-// those have their next frame time ahead of the clock.
-static int32_t nextAnimationFrame() {
-    int64_t next = INT64_MAX;
-    for (const Cell& c : cellTable)
-        if (c.frameCount > 1 && c.nextFrameTime > gameClock && c.nextFrameTime < next) next = c.nextFrameTime;
-    return next == INT64_MAX ? INT32_MAX : int32_t(next);
-}
-
 void EditorApp::frame() {
     SDL_Event ev;
     bool event = false;
@@ -966,7 +964,7 @@ void EditorApp::frame() {
                 startSolve();
             }
         }
-        if (!event && drawnValid_ && gameClock < nextAnimationAt_ && viewStamp() == drawnStamp_) {
+        if (!event && drawnValid_ && viewStamp() == drawnStamp_) {
             lastTicks_ = ticks();
             return;
         }
@@ -976,7 +974,6 @@ void EditorApp::frame() {
         drawEdit();
         drawnStamp_ = viewStamp();
         drawnValid_ = true;
-        nextAnimationAt_ = nextAnimationFrame();
     } else {
         drawnValid_ = false;
         if (mode_ == Play) playFrame();

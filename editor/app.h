@@ -107,7 +107,7 @@ private:
 
     // While editing, the picture is drawn again only when an event came or
     // something that changes without one did: the level, the blink, the
-    // notice, the search's progress, a cell's animation.
+    // notice, the search's progress.
     struct ViewStamp {
         unsigned revision = 0;
         bool blink = false, notice = false;
@@ -125,5 +125,5 @@ private:
     ViewStamp drawnStamp_;
     bool drawnValid_ = false;
     long picturesDrawn_ = 0;
-    int32_t nextAnimationAt_ = 0;  // GameClock time the next drawn animation frame is due
+    int32_t previewClock_ = 0;  // the GameClock the still preview is drawn at
 };

@@ -6,6 +6,13 @@
 
 #include "core/gamestate.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 int fittingScale(int w, int h) {
     int s = w / screenWidth < h / screenHeight ? w / screenWidth : h / screenHeight;
     return s < 1 ? 1 : s;
@@ -150,7 +157,7 @@ void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale)
 }
 
 // Kept free of branches inside so that the compiler vectorises them.
-GD_PIXEL_LOOP static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
+GD_PIXEL_LOOP(void, row565, (const uint16_t* s, uint32_t* d, int w, bool replicate), (s, d, w, replicate)) {
     if (replicate)
         for (int x = 0; x < w; x++) d[x] = shift565(s[x], true);
     else
@@ -158,14 +165,15 @@ GD_PIXEL_LOOP static void row565(const uint16_t* s, uint32_t* d, int w, bool rep
 }
 
 // Both rows of a doubled row at once: the second is not read back.
-GD_PIXEL_LOOP static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
+GD_PIXEL_LOOP(void, row565x2, (const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate),
+              (s, d0, d1, w, replicate)) {
     for (int x = 0; x < w; x++) {
         uint32_t v = shift565(s[x], replicate);
         d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = v;
     }
 }
 
-GD_PIXEL_LOOP static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
+GD_PIXEL_LOOP(void, double32, (const uint32_t* s, uint32_t* d0, uint32_t* d1, int w), (s, d0, d1, w)) {
     for (int x = 0; x < w; x++) d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = s[x];
 }
 

@@ -104,8 +104,8 @@ TEST_F(Window, IdleFramesDrawNothingNew) {
     frames(2);
     long before = app.picturesDrawn();
     frames(50);
-    // Only the blink, the notice or an animation falling due can draw here.
-    EXPECT_LE(app.picturesDrawn() - before, 10);
+    // Only the lint marks' blink or the notice going can draw here.
+    EXPECT_LE(app.picturesDrawn() - before, 3);
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 75;
