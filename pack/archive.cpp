@@ -147,7 +147,8 @@ int mountArchive(const char* path, long startOffset) {
     archiveFiles[archiveFileCount++] = fp;
 
     long total = fileLength(fp);
-    if (startOffset < 0 || startOffset > long(UINT32_MAX) || total < 0) return 2;
+    // Compared unsigned: where long is 32 bits, long(UINT32_MAX) is -1.
+    if (startOffset < 0 || uint64_t(startOffset) > UINT32_MAX || total < 0) return 2;
     const uint32_t start = uint32_t(startOffset);
     unsigned char header[ARCHIVE_HEADER_SIZE];
     if (std::fseek(fp, startOffset, SEEK_SET) != 0 ||

@@ -12,9 +12,9 @@
 #include "world/monsters.h"
 #include "world/player.h"
 
-constexpr int LINE_MAX = 80;
+constexpr int LEVEL_LINE_MAX = 80;
 
-static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LINE_MAX, f); }
+static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LEVEL_LINE_MAX, f); }
 
 // The first blank-delimited word (at most 31 characters).
 static void firstWord(const char* line, char word[32]) {
@@ -58,7 +58,7 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
     } else if (!std::strcmp(word, "DEMO")) {
         level->isDemo = 1;
     } else if (!std::strcmp(word, "MUSIC")) {
-        char name[LINE_MAX];
+        char name[LEVEL_LINE_MAX];
         if (std::sscanf(line, " MUSIC %79s", name) != 1) return;
         std::snprintf(level->musicName, sizeof level->musicName, "%s", name);
         level->hasMusic = 1;
@@ -98,7 +98,7 @@ static int remapKind(int kind, int set) {
 
 // Reads the 15 grid rows. 0, or 1 when the file ended inside the grid.
 static int readGrid(Level* level, PackedFile f) {
-    char rest[LINE_MAX];
+    char rest[LEVEL_LINE_MAX];
     for (int row = 0; row < GRID_ROWS; row++) {
         bool lineEnded = false;
         for (int col = 0; col < GRID_COLS; col++) {
@@ -151,7 +151,7 @@ int loadLevel(Level* level, const char* path, WorldEvents* events) {
     if (readGrid(level, f)) result = 1;
     level->state->crystalsCollected = 0;
 
-    char line[LINE_MAX];
+    char line[LEVEL_LINE_MAX];
     bool found = false;
     while (result == 0 && readLine(line, f)) {
         char word[32];
