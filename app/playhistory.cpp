@@ -15,6 +15,9 @@
 #include "world/level.h"
 #include "world/player.h"
 #include "world/tick.h"
+#ifdef __EMSCRIPTEN__
+#include "world/replay.h"
+#endif
 
 static RewindHistory history;
 static bool rewinding = false;
@@ -66,6 +69,48 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events) {
 
 void markRunCheated() { cheated = true; }
 
+#ifdef __EMSCRIPTEN__
+static KeyScript fedScript;
+static long fedFrom = -1;
+static const Level* fedLevel = nullptr;
+
+bool feedStepKeys(const char* script) {
+    KeyScript parsed;
+    std::string error;
+    Level* level = game.currentLevel;
+    if (!level || level->lastStepTime == -1 || history.level() != level) return false;
+    if (!script || parseKeyScript(script, &parsed, &error) != 0) {
+        std::printf("Fed keys refused: %s\n", error.c_str());
+        return false;
+    }
+    fedScript = parsed;
+    fedFrom = history.step();
+    fedLevel = level;
+    return true;
+}
+
+bool feedingStepKeys(const Level* level) {
+    if (fedLevel != level || history.level() != level) return false;
+    if (history.step() - fedFrom >= fedScript.totalSteps()) {
+        fedLevel = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void playFedTick(Level* level, WorldEvents* events) {
+    const int32_t now = gameClock;
+    for (int n = 0; n < MAX_STEPS_PER_TICK && level->lastStepTime < now && feedingStepKeys(level); n++) {
+        StepKeys k;
+        k.held = fedScript.keysAt(history.step() - fedFrom);
+        gameClock = level->lastStepTime + STEP_MS;
+        history.setKeys(k.held);
+        gameTick(level, k, events, RewindHistory::observeStep, &history);
+    }
+    gameClock = now;
+}
+#endif
+
 static const long WATCH_GRACE_STEPS = 250;
 
 bool playWatchedTick(Level* level, WorldEvents* events) {
@@ -110,6 +155,9 @@ void noteLevelDone(const Level* level) {
     std::snprintf(line, sizeof line, "%d STEPS IN %ld:%02ld%s", run.steps, seconds / 60, seconds % 60,
                   better ? "  NEW BEST" : "");
     lastRunText = line;
+#ifdef __EMSCRIPTEN__
+    std::printf("Level done: %s\n", line);  // the page's test reads it
+#endif
 }
 
 static void drawCornerWord(const char* word) {

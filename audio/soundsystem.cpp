@@ -2,7 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+#include "audio/wavimage.h"
+#else
 #include <AL/alut.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
