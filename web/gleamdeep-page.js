@@ -36,11 +36,13 @@ var Module = window.Module || {};
     var uni = down && e.key && e.key.length === 1 ? e.key.charCodeAt(0) : 0;
     input.push([1, down ? 1 : 0, k, uni, 0]);
   }
-  function toggleFullScreen() {
+  function setFullScreen(on) {
     var stage = document.getElementById('stage');
-    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    else if (on && !document.fullscreenElement && stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
   }
+  function toggleFullScreen() { setFullScreen(!document.fullscreenElement); }
+  Module.gdFullScreen = function (on) { setFullScreen(!!on); };
   window.addEventListener('keydown', function (e) {
     unlock();
     // Alt+Enter switches the browser's own full screen, as the game's hint says.
@@ -127,6 +129,7 @@ var Module = window.Module || {};
     },
     stop: function () { music.want = null; music.ended = true; stopSource(); },
     playing: function () { return music.want !== null && !music.ended; },
+    sounding: function () { return !!music.source; },
     volume: function (level) { music.level = level; if (music.gain) music.gain.gain.value = level; }
   };
 
@@ -170,9 +173,11 @@ var Module = window.Module || {};
     try {
       mkdirs('/persist/' + rel);
       FS.writeFile('/persist/' + rel, FS.readFile('/game/' + rel));
+      Module.gdKept[rel] = (Module.gdKept[rel] || 0) + 1;
       sync();
     } catch (e) { console.log('Cannot keep ' + rel + ': ' + e); }
   };
+  Module.gdKept = {};
   Module.gdSaved = function () { return !syncing && !again; };
 
   // ---- after QUIT ------------------------------------------------------------

@@ -11,7 +11,7 @@ set_target_properties(gleamdeep PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GD_WEB_SIT
 set(GD_WEB_DATA ${CMAKE_BINARY_DIR}/data)
 add_custom_target(web_data
   COMMAND ${CMAKE_COMMAND} -DGAME=${GD_WEB_GAME} -DDATA=${GD_WEB_DATA} -DSITE=${GD_WEB_SITE}
-    -DPAGE=${CMAKE_SOURCE_DIR}/web -P ${CMAKE_SOURCE_DIR}/web/stage_web.cmake
+    -DPAGE=${CMAKE_SOURCE_DIR}/web -DSDL_SRC=${GD_WEB_SDL_SOURCE} -DLZO_SRC=${GD_LZO_SOURCE} -P ${CMAKE_SOURCE_DIR}/web/stage_web.cmake
   VERBATIM)
 add_dependencies(gleamdeep web_data)
 target_link_options(gleamdeep PRIVATE

@@ -59,8 +59,10 @@ static SDL_Surface *WEB_SetVideoMode(_THIS, SDL_Surface *current, int width, int
     this->hidden->buffer = buffer;
     this->hidden->w = current->w = width;
     this->hidden->h = current->h = height;
-    /* Full screen is the page's business (its own button or F11). */
-    current->flags = 0;
+    /* The game's full screen option is the browser's full screen; the page
+     * asks for it while the key or click that chose it still counts. */
+    current->flags = flags & SDL_FULLSCREEN;
+    EM_ASM({ if (Module.gdFullScreen) Module.gdFullScreen($0); }, (flags & SDL_FULLSCREEN) ? 1 : 0);
     current->pitch = width * 4;
     current->pixels = buffer;
     EM_ASM({ if (Module.gdSetSize) Module.gdSetSize($0, $1); }, width, height);
