@@ -6,6 +6,11 @@ var Module = window.Module || {};
 (function () {
   var canvas = document.getElementById('screen');
   var ctx = canvas.getContext('2d', { alpha: false });
+  // The game's picture at its own size; the page's canvas shows it enlarged.
+  var game = { w: 800, h: 600 };
+  var frame = document.createElement('canvas');
+  frame.width = game.w; frame.height = game.h;
+  var fctx = frame.getContext('2d', { alpha: false });
   var notice = document.getElementById('notice');
   var image = null;
   var frames = 0;
@@ -54,23 +59,31 @@ var Module = window.Module || {};
 
   function screenPoint(e) {
     var r = canvas.getBoundingClientRect();
-    var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
-    var y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
-    return [Math.max(0, Math.min(canvas.width - 1, x)), Math.max(0, Math.min(canvas.height - 1, y))];
+    var x = Math.floor((e.clientX - r.left) * game.w / r.width);
+    var y = Math.floor((e.clientY - r.top) * game.h / r.height);
+    return [Math.max(0, Math.min(game.w - 1, x)), Math.max(0, Math.min(game.h - 1, y))];
   }
   canvas.addEventListener('mousemove', function (e) { var p = screenPoint(e); input.push([2, p[0], p[1], 0, 0]); });
   canvas.addEventListener('mousedown', function (e) { unlock(); canvas.focus(); var p = screenPoint(e); input.push([3, 1, e.button === 2 ? 3 : e.button === 1 ? 2 : 1, p[0], p[1]]); e.preventDefault(); });
   canvas.addEventListener('mouseup', function (e) { var p = screenPoint(e); input.push([3, 0, e.button === 2 ? 3 : e.button === 1 ? 2 : 1, p[0], p[1]]); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
-  // The whole picture on the page, sharp: whole-number scales when the page
-  // is large enough for one, otherwise the largest that fits.
+  // The whole picture on the page, sharp at any size: enlarged by the largest
+  // whole number of device pixels without smoothing, and only the remaining
+  // fraction smoothed by the browser.
   function fit() {
+    var dpr = window.devicePixelRatio || 1;
     var w = window.innerWidth, h = window.innerHeight - (document.fullscreenElement ? 0 : 32);
-    var s = Math.min(w / canvas.width, h / canvas.height);
-    if (s >= 1) s = Math.max(1, Math.floor(s * 4) / 4);
-    canvas.style.width = Math.floor(canvas.width * s) + 'px';
-    canvas.style.height = Math.floor(canvas.height * s) + 'px';
+    var s = Math.max(0.25, Math.min(w / game.w, h / game.h));
+    var k = Math.max(1, Math.floor(s * dpr + 1e-6));
+    if (canvas.width !== game.w * k || canvas.height !== game.h * k) {
+      canvas.width = game.w * k;
+      canvas.height = game.h * k;
+    }
+    canvas.style.width = Math.floor(game.w * s) + 'px';
+    canvas.style.height = Math.floor(game.h * s) + 'px';
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(frame, 0, 0, canvas.width, canvas.height);
   }
   window.addEventListener('resize', fit);
   document.getElementById('full').addEventListener('click', function () { toggleFullScreen(); canvas.focus(); });
@@ -157,19 +170,27 @@ var Module = window.Module || {};
       else FS.writeFile(dst, FS.readFile(src));
     });
   }
+  // Without IndexedDB (some private windows) the game plays unsaved.
+  var lasting = true;
   Module.gdRestore = function () {
-    FS.mkdir('/persist');
-    FS.mount(IDBFS, {}, '/persist');
-    FS.syncfs(true, function (err) {
-      if (err) console.log('The browser kept no saved files: ' + err);
-      else copyTree('/persist', '/game');
+    try {
+      FS.mkdir('/persist');
+      FS.mount(IDBFS, {}, '/persist');
+      FS.syncfs(true, function (err) {
+        if (err) console.log('The browser kept no saved files: ' + err);
+        else copyTree('/persist', '/game');
+        Module.gdRestored = true;
+      });
+    } catch (e) {
+      lasting = false;
+      console.log('This browser cannot keep the game\'s files: ' + e);
       Module.gdRestored = true;
-    });
+    }
   };
   // A file the game has put in place: into IndexedDB now.
   Module.gdKeep = function (path) {
     var rel = path.charAt(0) === '/' ? path.replace(/^\/game\//, '') : path.replace(/^\.\//, '');
-    if (rel.charAt(0) === '/') return;
+    if (!lasting || rel.charAt(0) === '/') return;
     try {
       mkdirs('/persist/' + rel);
       FS.writeFile('/persist/' + rel, FS.readFile('/game/' + rel));
@@ -196,14 +217,16 @@ var Module = window.Module || {};
   // ---- the screen -------------------------------------------------------------
   Module.gdInput = input;
   Module.gdSetSize = function (w, h) {
-    canvas.width = w; canvas.height = h;
-    image = ctx.createImageData(w, h);
+    game.w = frame.width = w;
+    game.h = frame.height = h;
+    image = fctx.createImageData(w, h);
     fit();
   };
   Module.gdPresent = function (ptr, w, h) {
     if (!image || image.width !== w || image.height !== h) Module.gdSetSize(w, h);
     image.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
-    ctx.putImageData(image, 0, 0);
+    fctx.putImageData(image, 0, 0);
+    ctx.drawImage(frame, 0, 0, canvas.width, canvas.height);
     if (!frames++) Module.gdFirstFrame = performance.now();
     Module.gdFrames = frames;
   };

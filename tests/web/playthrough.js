@@ -22,7 +22,8 @@ function fail(why) { throw new Error(why); }
   const lines = [];
   page.on('console', m => { lines.push(m.text()); if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', e => errors.push(String(e)));
-  page.on('requestfailed', r => errors.push('failed: ' + r.url()));
+  // A song still loading when the test reloads the page is dropped by the browser, not lost.
+  page.on('requestfailed', r => { if (!/ERR_ABORTED/.test(r.failure().errorText)) errors.push('failed: ' + r.url()); });
   try {
     await page.goto(url);
     await page.waitForFunction(() => window.Module && Module.gdFrames > 0, null, { timeout: 30000 });
@@ -36,6 +37,12 @@ function fail(why) { throw new Error(why); }
       return seen.size;
     });
     if (colours < 16) fail('the title is not drawn (' + colours + ' colours)');
+    // Headless Chromium lets sound start without a key; a desktop browser
+    // holds it back as this suspended context does. Until a key, the page
+    // says how to turn the sound on.
+    await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+    await page.waitForFunction(() => /press a key to turn the sound on/.test(document.getElementById('notice').textContent),
+      null, { timeout: 5000 }).catch(() => fail('no notice while the sound is locked'));
 
     // NEW GAME, Easy, level 1 (START on its first level).
     for (const key of ['Enter', 'Enter', 'Enter']) {
@@ -52,6 +59,8 @@ function fail(why) { throw new Error(why); }
     const fps = (after[0] - before[0]) * 1000 / (after[1] - before[1]);
     if (!/^Level done: 42 STEPS IN /.test(line)) fail('unexpected end of level: ' + line);
 
+    const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+    if (notice) fail('the sound notice stayed: ' + notice);
     const audio = await page.evaluate(() => typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none');
     if (audio !== 'running') fail('the sound did not start (' + audio + ')');
     const music = await page.evaluate(() => Module.gdMusic.sounding());
