@@ -39,8 +39,15 @@ var Module = window.Module || {};
     if (!k) return;  // browser keys (F11, Ctrl+R...) stay the browser's
     if (k !== 292) e.preventDefault();  // F11 is the browser's full screen
     var uni = down && e.key && e.key.length === 1 ? e.key.charCodeAt(0) : 0;
+    if (down) held[k] = true; else delete held[k];
     input.push([1, down ? 1 : 0, k, uni, 0]);
   }
+  // Keys held when the page loses the focus never see their release.
+  var held = {};
+  window.addEventListener('blur', function () {
+    Object.keys(held).forEach(function (k) { input.push([1, 0, +k, 0, 0]); });
+    held = {};
+  });
   function setFullScreen(on) {
     var stage = document.getElementById('stage');
     if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});

@@ -20,5 +20,19 @@ cmake -S . -B build-m32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/m32.cmake -DGD_HEA
     -DGD_LZO_SOURCE="$lzo" -DGD_GTEST_SOURCE=/usr/src/googletest \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_SANITIZE=ON >/dev/null
 cmake --build build-m32
+# A world test reads the staged cell sheet, which only a full build makes; it
+# is text, the same for every target, so the test build's copy serves.
+exclude=()
+sheet=
+for b in build-test build; do
+    [ -f "$b/stage_tree/data/cells.txt" ] && sheet=$b/stage_tree/data/cells.txt && break
+done
+if [ -n "$sheet" ]; then
+    mkdir -p build-m32/stage_tree/data
+    cp "$sheet" build-m32/stage_tree/data/cells.txt
+else
+    echo "m32: no staged cell sheet (build the game first); the test that reads it is left out"
+    exclude=(-E RuleTimingsMatchTheShippedSheet)
+fi
 cd build-m32
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$(nproc)" "${exclude[@]}"
