@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "gfx/cells.h"
 #include "core/celltable.h"
 #include "gfx/fonts.h"
@@ -127,7 +128,7 @@ void setHeading(Menu* m) {
     if (h.defined != 1) return;
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
-    std::snprintf(h.name, sizeof h.name, "%s", pages()[helpPage].title);
+    std::snprintf(h.name, sizeof h.name, "%s", tr(pages()[helpPage].title));
     // Centred over the panel; drawn 8 px right of the button.
     int width = GLYPH_ADVANCE * static_cast<int>(std::strlen(h.name));
     h.x = (left + right - width) / 2 - m->x - 8;
@@ -145,9 +146,42 @@ void turnHelpPage(Menu* m, int by) {
     if (m) setHeading(m);
 }
 
+// Translated, the row of buttons under the pages is laid out anew: the
+// English places leave room for English words only.
+static void layOutButtonRow(Menu* m) {
+    if (std::strcmp(tr("BACK"), "BACK") == 0) return;
+    int left = 0, right = 0;
+    helpPanelBox(m, &left, &right);
+    // Room on the left for the selection's pointer, then even gaps.
+    left += 20;
+    int total = 0, count = 0;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        // Back leads to the main menu: translated as "MENU", which is shorter
+        // in every language and leaves the pointer its room.
+        const char* english = i == HelpButton::Back ? "MENU" : b.name;
+        std::snprintf(b.name, sizeof b.name, "%s", menuText(english));
+        total += textInkWidth(static_cast<int>(std::strlen(b.name)));
+        count++;
+    }
+    if (count == 0) return;
+    const int gap = count > 1 && right - left > total ? (right - left - total) / (count - 1) : 0;
+    int x = left;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        const int w = textInkWidth(static_cast<int>(std::strlen(b.name)));
+        b.x = x - 8 - m->x;  // text is drawn 8 px into its box
+        b.width = w + 16;
+        x += w + gap;
+    }
+}
+
 void openHelpPages(Menu* m) {
     helpPage = 0;
     setHeading(m);
+    layOutButtonRow(m);
     if (m->buttons[HelpButton::Next].defined != -1) m->selected = HelpButton::Next;  // Enter reads on
 }
 
@@ -183,11 +217,11 @@ std::vector<HelpItem> helpPageItems(const Menu* m, int page) {
         name.x = textX;
         name.y = y;
         name.font = 2;
-        name.text = e.name;
+        name.text = tr(e.name);
         name.maxWidth = right - textX;
         items.push_back(name);
         int ly = y + LINE_PITCH;
-        for (const std::string& line : wrap(e.text, glyphsIn(right - textX))) {
+        for (const std::string& line : wrap(tr(e.text), glyphsIn(right - textX))) {
             HelpItem t;
             t.x = textX;
             t.y = ly;
@@ -203,13 +237,13 @@ std::vector<HelpItem> helpPageItems(const Menu* m, int page) {
         key.x = left;
         key.y = y;
         key.font = 2;
-        key.text = k.key;
+        key.text = tr(k.key);
         key.maxWidth = KEY_COLUMN - 8;
         items.push_back(key);
         HelpItem meaning;
         meaning.x = left + KEY_COLUMN;
         meaning.y = y;
-        meaning.text = k.meaning;
+        meaning.text = tr(k.meaning);
         meaning.maxWidth = right - meaning.x;
         items.push_back(meaning);
         y += KEY_PITCH;
