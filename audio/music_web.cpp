@@ -6,6 +6,8 @@
 #include <string>
 
 #include "audio/music.h"
+#include "audio/musicplayer.h"
+#include "audio/sound.h"
 
 static std::string currentSong;
 static int musicLevel = 10;
@@ -21,7 +23,8 @@ static std::string songName(const std::string& path) {
 int startMusic(const char* path) {
     if (path) currentSong = songName(path);
     if (currentSong.empty()) return 0;
-    EM_ASM({ if (Module.gdMusic) Module.gdMusic.play(UTF8ToString($0), $1 / 10); }, currentSong.c_str(), musicLevel);
+    EM_ASM({ if (Module.gdMusic) Module.gdMusic.play(UTF8ToString($0), $1 / 10); }, currentSong.c_str(),
+           audioSilenced() ? 0 : musicLevel);
     return 1;
 }
 
@@ -37,5 +40,11 @@ int tickMusic() {
 
 void setMusicLevel(int level) {
     musicLevel = level < 0 ? 0 : level > 10 ? 10 : level;
-    EM_ASM({ if (Module.gdMusic) Module.gdMusic.volume($0 / 10); }, musicLevel);
+    setMusicVolume();
+}
+
+// The music level, or nothing while the game is silenced (focus lost).
+void setMusicVolume() {
+    int level = audioSilenced() ? 0 : musicLevel;
+    EM_ASM({ if (Module.gdMusic) Module.gdMusic.volume($0 / 10); }, level);
 }
