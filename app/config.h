@@ -1,5 +1,6 @@
 // game.cfg: six "KEY value" lines, then extra settings: WINDOW_SCALE when the
-// player chose a scale, the two volumes. Read once at start-up, written
+// player chose a window size (in quarter steps, "1.25"), WHOLE_SCALE 1 for
+// whole-number scales only, the two volumes. Read once at start-up, written
 // whenever an option changes and at exit. Headless (built into gd_core), so
 // the menus can save what they change.
 #pragma once

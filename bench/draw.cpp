@@ -88,7 +88,7 @@ struct Scene {
             std::fclose(sheet);
         }
         options.colorDepth = wanted;
-        options.windowScale = 1;
+        options.windowPercent = 100;
         if (setVideoMode() != 0) std::abort();
         freeFonts();
         resetBitmapTable();

@@ -135,6 +135,32 @@ static void buttonBox(const MenuButton& b, int* w, int* h) {
     }
 }
 
+// In OPTIONS the numbers are not the drawing order (BACK keeps 4 but is
+// drawn last): Up and Down follow the screen there, top to bottom.
+static int stepOnScreen(const Menu* m, int dir) {
+    int order[MENU_BUTTONS], n = 0;
+    for (int i = 1; i < MENU_BUTTONS; i++) {
+        if (m->buttons[i].defined == -1) continue;
+        int at = n++;
+        for (; at > 0; at--) {
+            const MenuButton& a = m->buttons[order[at - 1]];
+            const MenuButton& b = m->buttons[i];
+            if (a.y < b.y || (a.y == b.y && a.x <= b.x)) break;
+            order[at] = order[at - 1];
+        }
+        order[at] = i;
+    }
+    if (n == 0) return m->selected;
+    int here = -1;
+    for (int k = 0; k < n; k++)
+        if (order[k] == m->selected) here = k;
+    if (here < 0) return order[dir > 0 ? 0 : n - 1];
+    return order[(here + dir + n) % n];
+}
+
+static int nextOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, 1) : nextButton(m); }
+static int prevOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, -1) : prevButton(m); }
+
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
@@ -147,12 +173,12 @@ int menuInput(Menu* m) {
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_UP) || (sideways && held(KEY_LEFT))) && keyRepeatTime < t) {
-        m->selected = prevButton(m);
+        m->selected = prevOf(m);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_DOWN) || (sideways && held(KEY_RIGHT))) && keyRepeatTime < t) {
-        m->selected = nextButton(m);
+        m->selected = nextOf(m);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
@@ -208,8 +234,12 @@ int menuInput(Menu* m) {
 
 void showOptionNames(Menu* m) {
     std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
-    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC: ON" : "MUSIC: OFF");
+    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN: YES" : "FULLSCREEN: NO");
+    // A menu file without the scale entry keeps that button as it is.
+    if (m->buttons[OptionButton::Scale].defined != -1)
+        std::snprintf(m->buttons[OptionButton::Scale].name, MENU_NAME_SIZE, "%s",
+                      options.wholeScale ? "SCALE: WHOLE" : "SCALE: SHARP");
     nameVolumeButtons(m);
 }
 
