@@ -294,7 +294,7 @@ void EditorApp::startSolve() {
     r.levelPath = lp;
     r.keysPath = keysPathFor(path_);
     r.cellsPath = cellsPath_;
-    r.solverExe = programBeside("gdplay", GDPLAY_FALLBACK);
+    r.solverExe = programBeside("gdplay", "../tools/gdplay/gdplay");
     r.budgetSeconds = 60;
     ensureFolderFor(r.keysPath);
     solver_.start(r);

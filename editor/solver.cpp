@@ -18,17 +18,22 @@
 
 extern char** environ;
 
-std::string programBeside(const char* name, const char* fallback) {
+std::string programBeside(const char* name, const char* alternative) {
     char buf[4096];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string dir;
     if (n > 0) {
         buf[n] = 0;
-        std::string dir(buf);
+        dir.assign(buf);
         dir = dir.substr(0, dir.rfind('/') + 1);
-        std::string p = dir + name;
-        if (access(p.c_str(), X_OK) == 0) return p;
     }
-    return fallback ? fallback : name;
+    std::string beside = dir + name;
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    if (alternative) {
+        std::string other = dir + alternative;
+        if (access(other.c_str(), X_OK) == 0) return other;
+    }
+    return beside;
 }
 
 void SolverJob::start(const SolveRequest& req) {

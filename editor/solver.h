@@ -56,5 +56,7 @@ private:
     int pid_ = 0;  // the search process while it may be signalled (under lock_)
 };
 
-// The program beside the running executable, or `fallback`.
-std::string programBeside(const char* name, const char* fallback);
+// The program `name` beside the running executable (the staged and the
+// installed layouts), else `alternative` relative to the executable's folder
+// (the build tree); the first when neither is there, for the message.
+std::string programBeside(const char* name, const char* alternative);

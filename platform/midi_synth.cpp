@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct MidiSynth {
     fluid_settings_t* settings = nullptr;
@@ -14,23 +16,69 @@ struct MidiSynth {
     double baseGain = 0.2;
 };
 
-static const char* const soundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-};
+// FluidSynth's own default soundfont first (what a distribution configured),
+// then the usual General MIDI files under each XDG data folder, the player's
+// own before the system's.
+static const char* const soundFontNames[] = {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"};
+
+std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome, const char* home,
+                                              const char* dataDirs) {
+    std::vector<std::string> paths;
+    if (fluidDefault && *fluidDefault) paths.push_back(fluidDefault);
+    // Relative entries are ignored, as the base directory rules say.
+    std::vector<std::string> dirs;
+    if (dataHome && dataHome[0] == '/')
+        dirs.push_back(dataHome);
+    else if (home && home[0] == '/')
+        dirs.push_back(std::string(home) + "/.local/share");
+    std::string list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
+        start = end + 1;
+    }
+    for (std::string& dir : dirs) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        for (const char* name : soundFontNames) paths.push_back(dir + "/sounds/sf2/" + name);
+    }
+    std::vector<std::string> unique;
+    for (const std::string& p : paths)
+        if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(p);
+    return unique;
+}
+
+static std::vector<std::string> soundFontCandidates() {
+    std::string fluidDefault;
+    if (fluid_settings_t* settings = new_fluid_settings()) {
+        char* dflt = nullptr;
+        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &dflt) == FLUID_OK && dflt)
+            fluidDefault = dflt;
+        fluid_free(dflt);
+        delete_fluid_settings(settings);
+    }
+    return soundFontSearchPaths(fluidDefault.c_str(), getenv("XDG_DATA_HOME"), getenv("HOME"),
+                                getenv("XDG_DATA_DIRS"));
+}
+
+// Looked up once: the answer stays valid for the whole run.
+static const std::vector<std::string>& candidates() {
+    static const std::vector<std::string> list = soundFontCandidates();
+    return list;
+}
 
 const char* findSoundFont() {
-    for (const char* path : soundFonts) {
+    for (const std::string& path : candidates()) {
         struct stat st;
-        if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) return path;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path.c_str();
     }
     return nullptr;
 }
 
 std::string soundFontPaths() {
     std::string list;
-    for (const char* path : soundFonts) list += (list.empty() ? "" : ", ") + std::string(path);
+    for (const std::string& path : candidates()) list += (list.empty() ? "" : ", ") + path;
     return list;
 }
 

@@ -3,15 +3,21 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/midi_out.h"
 
 struct MidiSynth;
 
-// The first General MIDI soundfont found at the usual system paths, or null;
+// The first General MIDI soundfont found: FluidSynth's configured default,
+// then sounds/sf2/ under the XDG data folders. Null when none is there;
 // soundFontPaths lists the paths looked at, for the log.
 const char* findSoundFont();
 std::string soundFontPaths();
+// The paths findSoundFont tries, in order, given FluidSynth's default and the
+// XDG variables (null when unset).
+std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome, const char* home,
+                                              const char* dataDirs);
 
 // A synthesizer with the soundfont loaded, rendering only when asked (no
 // audio driver of its own). Null when either fails.

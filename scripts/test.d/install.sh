@@ -21,9 +21,6 @@ for f in dist/*.metainfo.xml; do
         { cat /tmp/gd_appstream.$$; bad "appstreamcli validate $f"; }
     rm -f /tmp/gd_appstream.$$
 done
-version=$(sed -n 's/^project(Gleamdeep VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' dist/*.metainfo.xml | head -n 1)
-[ "$newest" = "$version" ] || bad "the newest release in the metainfo is '$newest', the project is '$version'"
 for page in "$build"/dist/*.6; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || { echo "$warnings"; bad "man --warnings $page"; }

@@ -45,7 +45,7 @@ SolveRequest request(const std::string& dir, const std::string& level, double bu
     SolveRequest r;
     r.levelPath = level;
     r.keysPath = dir + "/level.keys";
-    r.solverExe = GDPLAY_FALLBACK;
+    r.solverExe = GDPLAY_EXE;
     r.budgetSeconds = budget;
     return r;
 }

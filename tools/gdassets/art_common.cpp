@@ -1,8 +1,14 @@
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "tools/gdassets/art.h"
 
@@ -129,7 +135,39 @@ void sparkle(Canvas& c, float cx, float cy, float r, Col col, float strength) {
 
 // ---- text masks -------------------------------------------------------------
 
-std::string fontPath(const char* name) { return std::string("/usr/share/fonts/truetype/dejavu/") + name; }
+// The font file of that name wherever fontconfig knows it; the art is drawn
+// from these exact fonts, so a look-alike never stands in. Empty when missing.
+std::string fontPath(const char* name) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> found;
+    std::lock_guard<std::mutex> g(lock);
+    auto it = found.find(name);
+    if (it != found.end()) return it->second;
+    std::string path;
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        FcPattern* any = FcPatternCreate();
+        FcObjectSet* props = FcObjectSetBuild(FC_FILE, nullptr);
+        FcFontSet* fonts = FcFontList(config, any, props);
+        std::vector<std::string> matches;
+        for (int i = 0; fonts && i < fonts->nfont; i++) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+            std::string f(reinterpret_cast<const char*>(file));
+            size_t slash = f.rfind('/');
+            if (f.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0)
+                matches.push_back(f);
+        }
+        // Several copies: the same one on every run.
+        if (!matches.empty()) path = *std::min_element(matches.begin(), matches.end());
+        if (fonts) FcFontSetDestroy(fonts);
+        FcObjectSetDestroy(props);
+        FcPatternDestroy(any);
+        FcConfigDestroy(config);
+    }
+    if (path.empty()) std::printf("gdassets: fontconfig knows no font file %s (install fonts-dejavu-core)\n", name);
+    found[name] = path;
+    return path;
+}
 
 bool TextMask::at(float x, float y) const {
     int ix = int(std::floor(x * ss)), iy = int(std::floor(y * ss));

@@ -101,7 +101,7 @@ Image renderFont(int font) {
     if (FT_Init_FreeType(&lib)) return Image();
     FT_Face face;
     if (FT_New_Face(lib, fontPath(st.file).c_str(), 0, &face)) {
-        std::printf("gdassets: cannot read font %s\n", fontPath(st.file).c_str());
+        std::printf("gdassets: cannot read font %s\n", st.file);
         FT_Done_FreeType(lib);
         return Image();
     }

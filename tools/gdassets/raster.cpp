@@ -1,6 +1,7 @@
 #include "tools/gdassets/raster.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -533,23 +534,17 @@ bool readBmp(const std::string& path, Image& img) {
 }
 
 namespace {
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t c = 0xffffffffu) {
-    for (size_t i = 0; i < n; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return c;
-}
 void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
     putBe32(out, uint32_t(data.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    putBe32(out, crc32(&out[start], out.size() - start) ^ 0xffffffffu);
+    putBe32(out, uint32_t(crc32(0, &out[start], uInt(out.size() - start))));
 }
 }  // namespace
 
-// Uncompressed (stored) deflate blocks: simple and exact, the files are small.
+// Rows unfiltered, deflated by zlib at its best level: the same pixels always
+// give the same bytes.
 bool writePng(const std::string& path, const Image& img) {
     std::vector<uint8_t> raw;
     for (int y = 0; y < img.h; y++) {
@@ -563,22 +558,13 @@ bool writePng(const std::string& path, const Image& img) {
             raw.push_back(to8(p.a));
         }
     }
-    std::vector<uint8_t> z{0x78, 0x01};
-    size_t pos = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - pos);
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        put16(z, uint32_t(n));
-        put16(z, uint32_t(~n & 0xffff));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t s1 = 1, s2 = 0;
-    for (uint8_t b : raw) {
-        s1 = (s1 + b) % 65521;
-        s2 = (s2 + s1) % 65521;
+    uLongf zlen = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(zlen);
+    if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        std::printf("gdassets: cannot compress %s\n", path.c_str());
+        return false;
     }
-    putBe32(z, (s2 << 16) | s1);
+    z.resize(zlen);
     std::vector<uint8_t> out{0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     std::vector<uint8_t> ihdr;
     putBe32(ihdr, uint32_t(img.w));
