@@ -28,6 +28,11 @@ int32_t menuNoticeUntil = 0;
 
 static int32_t menuNoticeLength = MENU_NOTICE_MS;
 
+void endMenuNotice() {
+    menuNotice = "";
+    menuNoticeUntil = gameClock;
+}
+
 void showMenuNotice(const char* text, int32_t ms) {
     menuNotice = text;
     menuNoticeLength = ms > 0 && ms < MENU_NOTICE_MS ? ms : MENU_NOTICE_MS;
@@ -77,6 +82,10 @@ void openMenu(int type) {
     m->type = type;
     loadMenuFile(m, menuFilePath(type));
     m->type = type;
+    // The pointer moved in play; only a move from here on hovers, so the
+    // highlight starts where the menu puts it.
+    lastMouseX = game.mouseX;
+    lastMouseY = game.mouseY;
     Menu** tail = &game.menuHead;
     while (*tail) tail = &(*tail)->next;
     *tail = m;

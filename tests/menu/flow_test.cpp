@@ -272,6 +272,72 @@ TEST_F(Flow, ClosingTheGameMenuSetsTheClockBack) {
     EXPECT_EQ(gameClock, opened);
 }
 
+// Game over starts on RETRY, wherever the pointer went in play; Escape
+// without a readable save leaves it there, and the notice it gives ends with
+// the level it was about.
+TEST_F(Flow, GameOverStartsOnRetryAndItsNoticeEndsWithTheLevel) {
+    writeFile("data/levels_easy.txt", "0 data/level/fall.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    harness::moveMouse(400, 330);  // over where LOAD will be drawn
+    harness::runFrames(1);
+    ASSERT_TRUE(harness::runUntil([] { return head() == MenuType::GameOver; }, 200));
+    harness::runFrames(3);
+    EXPECT_EQ(game.menuHead->selected, GameOverButton::Retry);
+    testing::internal::CaptureStdout();
+    tap(KEY_ESCAPE);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(head(), MenuType::GameOver);
+    EXPECT_EQ(game.menuHead->selected, GameOverButton::Retry);
+    EXPECT_STREQ(menuNotice, "NO SAVED GAME TO LOAD");
+    tap(KEY_RETURN);  // retry
+    ASSERT_EQ(head(), 0);
+    EXPECT_STREQ(menuNotice, "");
+    // The clock set back when the menu closed does not bring it back either.
+    EXPECT_LE(menuNoticeUntil, gameClock);
+    // Going to the main menu ends a notice of the game too.
+    showMenuNotice("GAME SAVED");
+    tap(KEY_ESCAPE);
+    for (int i = 0; i < 4; ++i) tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, InGameButton::MainMenu);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::Main);
+    EXPECT_STREQ(menuNotice, "");
+}
+
+// A save made in My Levels says SCENARIO 7: it restores into the player's own
+// list, and a scenario number without a list of its own is no save at all,
+// so no save can ever mark progress in the Easy list.
+TEST_F(Flow, SaveScenarioNumberPicksItsOwnListOrNone) {
+    const std::string easy = readFile("data/levels_easy.txt");
+    writeFile("data/levels_custom.txt", "0 data/level/a.dat\n0 data/level/b.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    const struct {
+        int scenario;
+        bool readable;
+    } cases[] = {{7, true}, {0, false}, {8, false}, {-1, false}, {99, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        writeFile("data/save.dat", levelText("SAVED CAVE", "MONSTERS 0\nSCENARIO " + std::to_string(c.scenario) +
+                                                               "\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+        testing::internal::CaptureStdout();
+        const int r = restoreSavedGame();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, c.readable ? 0 : 1);
+        if (c.readable) {
+            EXPECT_EQ(levelList.listPath, std::string("data/levels_custom.txt"));
+            EXPECT_EQ(game.scenario, 7);
+            markCurrentCompleted();
+            ASSERT_EQ(writeLevelList(), 0);
+            EXPECT_EQ(levelList.entries[1].completed, 1);
+        } else {
+            EXPECT_EQ(levelList.listPath, std::string("data/levels_custom.txt"));
+        }
+        EXPECT_EQ(readFile("data/levels_easy.txt"), easy);
+    }
+}
+
 TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
     begin();
     Level* titleLevel = game.currentLevel;
