@@ -14,6 +14,7 @@
 #include "menu/solution.h"
 #include "world/level.h"
 #include "world/player.h"
+#include "gfx/gametick.h"
 #include "world/tick.h"
 
 static RewindHistory history;

@@ -2,19 +2,14 @@
 
 #include "core/gamestate.h"
 #include "world/level.h"
-#include "world/monsters.h"
 #include "world/player.h"
 #include "world/tick.h"
+#include "world/worldstate.h"
 
 struct RewindHistory::Snapshot {
     long step = 0;
     int32_t moves = 0;
-    Level level;
-    MonsterSet monsters;
-    bool hasMonsters = false;
-    Player player;
-    bool hasPlayer = false;
-    int32_t crystals = 0;
+    WorldState world;
 };
 
 RewindHistory::RewindHistory() = default;
@@ -45,17 +40,7 @@ void RewindHistory::takeSnapshot() {
     auto s = std::make_unique<Snapshot>();
     s->step = step_;
     s->moves = moves_;
-    s->level = *level_;
-    if (level_->monsters) {
-        s->monsters = *level_->monsters;
-        s->hasMonsters = true;
-    }
-    GameState* run = level_->state;
-    if (run && run->player) {
-        s->player = *run->player;
-        s->hasPlayer = true;
-    }
-    s->crystals = run ? run->crystalsCollected : 0;
+    saveWorldState(*level_, &s->world);
     snapshots_.push_back(std::move(s));
 }
 
@@ -102,15 +87,8 @@ long RewindHistory::rewindTo(long target) {
     snapshots_.resize(i + 1);
     const Snapshot& s = *snapshots_[i];
 
-    MonsterSet* monsters = level_->monsters;
-    GameState* run = level_->state;
-    *level_ = s.level;
-    level_->monsters = monsters;
-    level_->state = run;
+    restoreWorldState(*level_, s.world);
     level_->events = nullptr;
-    if (monsters && s.hasMonsters) *monsters = s.monsters;
-    if (run && run->player && s.hasPlayer) *run->player = s.player;
-    if (run) run->crystalsCollected = s.crystals;
 
     const long base = snapshots_.front()->step;
     // Step forward to the exact step with the keys held then; what the world

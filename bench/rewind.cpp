@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/rewind.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 #include "world/tick.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tools/levelkit/levelkit.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/replay.h"

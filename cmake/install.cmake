@@ -5,6 +5,7 @@
 set(GD_INSTALL_BINDIR games)
 set(GD_INSTALL_LIBDIR lib/games/gleamdeep)
 set(GD_INSTALL_DATADIR share/games/gleamdeep)
+set(GD_INSTALL_DOCDIR share/doc/gleamdeep)
 
 # The date of the newest release is kept with the release notes.
 file(STRINGS ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.Gleamdeep.metainfo.xml GD_RELEASE_LINE
@@ -16,8 +17,14 @@ string(REGEX REPLACE ".*date=\"([0-9-]+)\".*" "\\1" GD_RELEASE_DATE "${GD_RELEAS
 file(RELATIVE_PATH GD_LAUNCHER_TO_LIB /${GD_INSTALL_BINDIR} /${GD_INSTALL_LIBDIR})
 file(RELATIVE_PATH GD_LAUNCHER_TO_DATA /${GD_INSTALL_BINDIR} /${GD_INSTALL_DATADIR})
 set(GD_DATA_PATH ${CMAKE_INSTALL_PREFIX}/${GD_INSTALL_DATADIR})
+set(GD_DOC_PATH ${CMAKE_INSTALL_PREFIX}/${GD_INSTALL_DOCDIR})
 configure_file(${CMAKE_SOURCE_DIR}/dist/gleamdeep.sh.in ${CMAKE_BINARY_DIR}/dist/gleamdeep @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/dist/gleamdeep.6.in ${CMAKE_BINARY_DIR}/dist/gleamdeep.6 @ONLY)
+# One manual page per program on the path.
+set(GD_MAN_PAGES gleamdeep gleamdeep-editor gleamdeep-play gleamdeep-pack)
+foreach(page ${GD_MAN_PAGES})
+  configure_file(${CMAKE_SOURCE_DIR}/dist/${page}.6.in ${CMAKE_BINARY_DIR}/dist/${page}.6 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/dist/${page}.6 DESTINATION share/man/man6)
+endforeach()
 
 # Desktop icons, drawn by the asset generator.
 set(GD_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
@@ -49,12 +56,28 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/gleamdeep DESTINATION ${GD_INSTALL_BIN
 # the plain data and the fresh level lists and game.cfg.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/install_tree/ DESTINATION ${GD_INSTALL_DATADIR})
 install(DIRECTORY ${GD_ICON_DIR}/hicolor DESTINATION share/icons)
-# A second program adds its own desktop entry and manual page here.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep.desktop DESTINATION share/applications)
-# The level editor, and beside it (not on the path) the headless player it
-# searches solutions with.
+# The level editor, and beside it the headless player it searches solutions
+# with.
 gd_install_program(gleamdeep-editor)
-install(TARGETS gdplay RUNTIME DESTINATION ${GD_INSTALL_LIBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep-editor.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.Gleamdeep.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${CMAKE_BINARY_DIR}/dist/gleamdeep.6 DESTINATION share/man/man6)
+
+# The level authors' tools: the binaries in the private folder, on the path
+# under the game's name (they take file arguments, so they run where they
+# are started, not through the launcher).
+function(gd_install_tool target name)
+  install(TARGETS ${target} RUNTIME DESTINATION ${GD_INSTALL_LIBDIR})
+  install(CODE "file(CREATE_LINK ${GD_LAUNCHER_TO_LIB}/${target}
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${GD_INSTALL_BINDIR}/${name}\" SYMBOLIC)")
+endfunction()
+gd_install_tool(gdplay gleamdeep-play)
+gd_install_tool(gdpack gleamdeep-pack)
+
+# The authors' documents the manual pages point to, and the screenshots the
+# AppStream metadata shows.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/NEWS.md
+  ${CMAKE_SOURCE_DIR}/docs/levels.md ${CMAKE_SOURCE_DIR}/docs/keyscripts.md
+  ${CMAKE_SOURCE_DIR}/docs/patching.md ${CMAKE_SOURCE_DIR}/docs/archives.md
+  DESTINATION ${GD_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/screenshots DESTINATION ${GD_INSTALL_DOCDIR})

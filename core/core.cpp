@@ -2,7 +2,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/stepio.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/effects.h"
 
 #include <cstring>

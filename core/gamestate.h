@@ -12,14 +12,22 @@ struct SDL_Surface;
 constexpr int screenWidth = 800;
 constexpr int screenHeight = 600;
 
-struct GameState {
-    int32_t quitRequested = 0;
-    int32_t framesPerSecond = 0;
+// The run the world plays into: the player, the crystal count, the level
+// and scenario numbers. A step writes the crystal count; a level load and
+// the quick save read and write the rest.
+struct RunRecord {
     int32_t crystalsCollected = 0;
     int32_t levelIndex = 0;
     int32_t scenario = 0;
     Level* currentLevel = nullptr;
     Player* player = nullptr;
+};
+
+// What only the front end keeps: the window, the menus, the mouse, the
+// frame rate, the sound system. The world never sees it.
+struct FrontEndState {
+    int32_t quitRequested = 0;
+    int32_t framesPerSecond = 0;
     SoundSystem* sound = nullptr;
     Menu* menuHead = nullptr;  // head of the MenuStack
     SDL_Surface* screen = nullptr;
@@ -27,6 +35,9 @@ struct GameState {
     int32_t mouseY = 0;
     int32_t mouseButton = 0;
 };
+
+// The game's one run and its front end.
+struct GameState : RunRecord, FrontEndState {};
 
 extern GameState game;
 

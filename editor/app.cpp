@@ -30,6 +30,7 @@
 #include "pack/vfile.h"
 #include "world/level.h"
 #include "world/player.h"
+#include "gfx/gametick.h"
 #include "world/tick.h"
 
 namespace {
@@ -93,22 +94,7 @@ void scaleBlit(SDL_Surface* src, int sx, int sy, int sw, int sh, int dx, int dy,
 // The picture a grid byte shows in graphic set `set`, as the level reader
 // maps it.
 int pictureFor(char ch, int set) {
-    switch (ch) {
-    case 'S': return options.playerFigure ? 320 : 300;
-    case 'm': return 168;
-    case 'n': return 150;
-    case 'o': return 156;
-    case 'p': return 162;
-    default: break;
-    }
-    int kind = kindForChar(static_cast<unsigned char>(ch));
-    if (kind < 0) return -1;
-    if (set == 1 || set == 2) {
-        if (kind >= 101 && kind <= 108) return kind + (set == 1 ? 150 : 170);
-        if (kind == 113) return set == 1 ? 263 : 283;
-        if (kind >= 118 && kind <= 121) return kind + (set == 1 ? 150 : 172);
-    }
-    return kind;
+    return gridCharPicture(static_cast<unsigned char>(ch), set, options.playerFigure != 0);
 }
 
 std::string keysPathFor(const std::string& level) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/kinds.h"
+
 constexpr int EDIT_COLS = 20;
 constexpr int EDIT_ROWS = 15;
 
@@ -45,12 +47,8 @@ int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error);
 // the old file whole. 0, or -1 with a message.
 int writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
-struct PaletteEntry {
-    char ch;
-    const char* name;
-    const char* description;
-};
-// Every byte the character table gives a meaning, in palette order.
+using PaletteEntry = GridGlyph;
+// Every byte the kind table gives a meaning, in palette order.
 const std::vector<PaletteEntry>& palette();
 const PaletteEntry* paletteEntry(char ch);
 

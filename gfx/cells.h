@@ -1,7 +1,7 @@
-// Drawing of Cells (the table itself is gfx/celltable.h, headless) and the
+// Drawing of Cells (the table itself is core/celltable.h, headless) and the
 // reader of the cell sheet.
 #pragma once
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 
 // Reads the sheet into cellTable, after resetting it. 0, or -1 when the
 // sheet cannot be opened (every Cell then draws nothing).

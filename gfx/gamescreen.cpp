@@ -39,14 +39,7 @@ void drawObject(const LevelObject* o, int frame) {
     }
 }
 
-static int monsterCell(int kind) {
-    switch (kind) {
-    case MonsterKind::Fader: return 168;
-    case MonsterKind::Dropper: return 156;
-    case MonsterKind::Burster: return 162;
-    default: return 150;
-    }
-}
+static int monsterCell(int kind) { return monsterPicture(kind); }
 
 void drawMonsters(const MonsterSet* m) {
     if (!m) return;

@@ -96,7 +96,7 @@ void dropGame() {
 // The quick save is only taken when the level reader reads it whole; it is
 // read into a scratch Level on a scratch run, so the game is not touched.
 static int scanSave(const char* path, int32_t* scenario, int32_t* index) {
-    GameState run;
+    RunRecord run;
     run.scenario = *scenario;
     run.levelIndex = *index;
     Player player;

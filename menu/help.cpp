@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "gfx/cells.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
 #include "menu/menu.h"

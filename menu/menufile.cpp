@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/gamestate.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"

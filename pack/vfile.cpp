@@ -13,6 +13,7 @@
 
 #include "pack/archive.h"
 #include "pack/entry.h"
+#include "pack/places.h"
 #include "pack/playerfiles.h"
 
 // A handle is either a plain-file record or a small number 1..32 naming an
@@ -88,8 +89,10 @@ FILE* openRegularFile(const char* path, const char* mode, uint64_t* size) {
     return fp;
 }
 
-PackedFile pfOpenPlain(const char* path, const char* mode) {
-    if (!path || !mode) return nullptr;
+PackedFile pfOpenPlain(const char* name, const char* mode) {
+    if (!name || !mode) return nullptr;
+    const std::string place = playerPlace(name);
+    const char* path = place.c_str();
     const bool text = textMode(mode);
     FILE* fp = nullptr;
     if (readOnly(mode)) {
@@ -184,8 +187,10 @@ int pfPrintf(PackedFile f, const char* fmt, ...) {
 // One name per process, so a second copy of the game never shares it.
 std::string pfTempPath(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
 
-PackedFile pfCreate(const char* path) {
-    if (!path || !*path) return nullptr;
+PackedFile pfCreate(const char* name) {
+    if (!name || !*name) return nullptr;
+    const std::string place = playerPlace(name);
+    const char* path = place.c_str();
     const std::string temp = pfTempPath(path);
     // A rewrite keeps the mode the player gave the file; a link in its place
     // is replaced by a plain file and never written through.

@@ -2,7 +2,7 @@
 GD_PACKAGES="build-essential cmake ninja-build pkg-config clang libsdl1.2-dev libopenal-dev \
 libalut-dev liblzo2-dev libfluidsynth-dev timgm6mb-soundfont libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core \
 libgtest-dev libbenchmark-dev xdg-utils libclang-rt-14-dev libsdl1.2-compat \
-desktop-file-utils appstream man-db shellcheck"
+desktop-file-utils appstream man-db shellcheck libxml2-utils"
 # What scripts/package needs on top of the build packages.
 GD_PACKAGE_TOOLS="debhelper dpkg-dev fakeroot lintian"
 

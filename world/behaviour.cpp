@@ -3,20 +3,12 @@
 #include <cstdint>
 
 #include "core/gamestate.h"
-#include "gfx/celltable.h"
 #include "world/grid_internal.h"
+#include "world/kinds.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/object.h"
 #include "world/player.h"
-
-int cellTime(int cell) {
-    if (cell < 0 || cell >= CELL_COUNT) return 0;
-    // A patched sheet may hold any delay: work wide, keep what fits.
-    long long t = static_cast<long long>(cellTable[cell].frameCount - 1LL) * cellTable[cell].frameDelay;
-    if (t > INT32_MAX) return INT32_MAX;
-    return t > 0 ? static_cast<int>(t) : 0;
-}
 
 // 0 means "no transformation pending", so a timer must never land on it.
 // Timers count from the running step's time, so they fire after the same
@@ -25,13 +17,6 @@ static int32_t timerAt(const Level& lv, int ms) {
     long long t = static_cast<long long>(lv.lastStepTime) + ms;
     if (t > INT32_MAX) t = INT32_MAX;
     return t > 0 ? static_cast<int32_t>(t) : 1;
-}
-
-// The length of a Cell's whole animation, as a timer duration.
-static int wholeAnimation(const Cell& c) {
-    long long t = static_cast<long long>(c.frameDelay) * c.frameCount;
-    if (t > INT32_MAX) return INT32_MAX;
-    return t < INT32_MIN ? INT32_MIN : static_cast<int>(t);
 }
 
 static void landingSound(Level& lv, int objectClass) {
@@ -232,25 +217,25 @@ void LevelObject::trigger(Level& lv, int duration) {
     switch (kind) {
     case ObjectKind::Brittle:
         retypeObject(lv, this, ObjectKind::Crumbling);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::Crumbling));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Crumbling));
         break;
     case ObjectKind::CrystalSeed:
         retypeObject(lv, this, ObjectKind::Crystallizing);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::Crystallizing));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Crystallizing));
         break;
     case ObjectKind::Fragile:
         retypeObject(lv, this, ObjectKind::Shattering);
         worldSound(lv, SoundId::Shatter);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::Shattering));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Shattering));
         break;
     case ObjectKind::Dissolver:
         retypeObject(lv, this, ObjectKind::Vanishing);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::Vanishing));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Vanishing));
         break;
     case ObjectKind::Dissolvable:
         worldSound(lv, SoundId::Dissolve);
         retypeObject(lv, this, ObjectKind::Vanishing);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::Vanishing));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Vanishing));
         break;
     case ObjectKind::Bomb:
         triggerTime = timerAt(lv, 250);
@@ -262,12 +247,12 @@ void LevelObject::trigger(Level& lv, int duration) {
     case ObjectKind::Piston:
         retypeObject(lv, this, ObjectKind::PistonExtending);
         worldSound(lv, SoundId::Piston);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::PistonExtending));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::PistonExtending));
         break;
     case ObjectKind::PistonExtended:
         retypeObject(lv, this, ObjectKind::PistonRetracting);
         worldSound(lv, SoundId::Piston);
-        triggerTime = timerAt(lv, cellTime(ObjectKind::PistonRetracting));
+        triggerTime = timerAt(lv, kindChangeMs(ObjectKind::PistonRetracting));
         break;
     default:
         triggerTime = timerAt(lv, duration ? duration : 100);
@@ -295,7 +280,7 @@ void LevelObject::teleportVia(Level& lv, int padCol, int padRow) {
 
     vacateGrid(lv, 0, 0);
     if (LevelObject* v = createObjectAt(lv, col, row, ObjectKind::Vanishing))
-        v->trigger(lv, wholeAnimation(cellTable[ObjectKind::Vanishing]));
+        v->trigger(lv, teleportPuffMs());
     // The shared picture of the vanishing cell starts over.
     if (lv.events) lv.events->add(WorldEvent::RestartCell, ObjectKind::Vanishing);
 

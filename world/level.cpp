@@ -6,9 +6,10 @@
 
 #include "core/gamestate.h"
 #include "core/stepio.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "pack/lines.h"
 #include "pack/vfile.h"
+#include "world/kinds.h"
 #include "world/monsters.h"
 #include "world/player.h"
 
@@ -89,13 +90,6 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
     }
 }
 
-static int remapKind(int kind, int set) {
-    if (kind >= 101 && kind <= 108) return kind + (set == 1 ? 150 : 170);
-    if (kind == 113) return set == 1 ? 263 : 283;
-    if (kind >= 118 && kind <= 121) return kind + (set == 1 ? 150 : 172);
-    return kind;
-}
-
 // Reads the 15 grid rows. 0, or 1 when the file ended inside the grid.
 static int readGrid(Level* level, PackedFile f) {
     char rest[LINE_MAX];
@@ -170,7 +164,7 @@ int loadLevel(Level* level, const char* path, WorldEvents* events) {
 
     if (level->graphicSet == 1 || level->graphicSet == 2) {
         for (GridSlot& s : level->grid)
-            if (s.object) s.object->kind = remapKind(s.object->kind, level->graphicSet);
+            if (s.object) s.object->kind = remapKindForSet(s.object->kind, level->graphicSet);
     }
     level->events = nullptr;
     return result;

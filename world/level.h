@@ -4,7 +4,7 @@
 
 #include "world/object.h"
 
-struct GameState;
+struct RunRecord;
 struct WorldEvents;
 
 struct MonsterSet;
@@ -41,8 +41,8 @@ struct Level {
     int32_t graphicSet;
 
     // The run it plays into: the player, the crystal count, the level and
-    // scenario numbers. The game's own GameState unless a tool gives another.
-    GameState* state;
+    // scenario numbers. The game's own run unless a tool gives another.
+    RunRecord* state;
     // Where a step or a load puts its sounds, music and effects; null drops them.
     WorldEvents* events;
     // Set for a scratch load that only checks a file: loadLevel prints nothing.

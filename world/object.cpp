@@ -2,7 +2,7 @@
 #include "world/object.h"
 
 #include "core/gamestate.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "world/grid_internal.h"
 #include "world/level.h"
 
@@ -74,6 +74,7 @@ void LevelObject::construct(Level& lv, int k, int px, int py, char fc) {
     kind = k;
     frame = 0;
     nextFrameTime = 0;
+    // The picture's animation, as the cell sheet gives it; the rules never read it.
     if (k >= 0 && k < CELL_COUNT) {
         frameCount = cellTable[k].frameCount;
         frameDelay = cellTable[k].frameDelay;

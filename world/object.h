@@ -123,8 +123,6 @@ void flipGrid(Level& lv);
 void triggerAt(Level& lv, int col, int row);
 void explodeAt(Level& lv, int col, int row);
 void crystalBurst(Level& lv, int col, int row);
-// Time of a transformation whose length is set by a Cell's animation.
-int cellTime(int cell);
 
 inline bool insideGrid(int col, int row) {
     return static_cast<unsigned>(col) < GRID_COLS && static_cast<unsigned>(row) < GRID_ROWS;

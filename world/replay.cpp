@@ -117,7 +117,7 @@ std::string formatKeyScript(const KeyScript& script) {
 
 int beginPlay(PlaySession* s, const char* levelPath) {
     endPlay(s);
-    s->state = GameState();
+    s->state = RunRecord();
     s->player = new Player();
     s->level = new Level();
     s->state.player = s->player;
@@ -230,62 +230,13 @@ std::string renderGrid(const PlaySession* s) {
 }
 
 void saveWorld(const PlaySession* s, WorldSnapshot* out) {
-    out->level = *s->level;
-    out->hasMonsters = s->level->monsters != nullptr;
-    if (out->hasMonsters) out->monsters = *s->level->monsters;
-    out->player = *s->player;
-    out->crystalsCollected = s->state.crystalsCollected;
+    saveWorldState(*s->level, &out->world);
     out->step = s->step;
 }
 
 void restoreWorld(PlaySession* s, const WorldSnapshot& snap) {
-    MonsterSet* monsters = s->level->monsters;
-    *s->level = snap.level;
-    s->level->monsters = monsters;
-    if (monsters && snap.hasMonsters) *monsters = snap.monsters;
-    *s->player = snap.player;
-    s->state.crystalsCollected = snap.crystalsCollected;
+    restoreWorldState(*s->level, snap.world);
     s->step = snap.step;
 }
 
-static inline void mix(uint64_t* h, int64_t v) {
-    *h ^= static_cast<uint64_t>(v);
-    *h *= 1099511628211ull;
-}
-
-// Two coordinates in one word; unsigned, as a saved monster may stand left of the grid.
-static inline int64_t pair(int32_t a, int32_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b));
-}
-
-uint64_t hashWorld(const PlaySession* s) {
-    uint64_t h = 1469598103934665603ull;
-    const Level* lv = s->level;
-    const int32_t now = lv->lastStepTime;
-    for (int i = 0; i < GRID_SLOTS; i++) {
-        const GridSlot& g = lv->grid[i];
-        const LevelObject* o = g.object;
-        mix(&h, g.reserved + (o ? 2 : 0));
-        if (!o) continue;
-        mix(&h, o->kind);
-        mix(&h, pair(o->x, o->y));
-        mix(&h, (o->dx + 8) * 16 + (o->dy + 8) + ((o->lastDx + 8) << 8));
-        mix(&h, o->triggerTime ? o->triggerTime - now : INT32_MIN);
-        mix(&h, o->frozenUntil ? o->frozenUntil - now : INT32_MIN);
-        mix(&h, o->targetCol * 64 + o->targetRow);
-    }
-    if (const MonsterSet* m = lv->monsters) {
-        for (int i = 0; i < m->monsterCount; i++) {
-            const Monster& q = m->slots[i];
-            mix(&h, q.active);
-            if (q.active != 1) continue;
-            mix(&h, pair(q.x, q.y));
-            mix(&h, q.dx * 16 + q.dy + q.kind * 256);
-        }
-    }
-    const Player* p = s->player;
-    mix(&h, pair(p->x, p->y));
-    mix(&h, p->dx * 16 + p->dy + p->dead * 256);
-    mix(&h, s->state.crystalsCollected);
-    return h;
-}
+uint64_t hashWorld(const PlaySession* s) { return hashWorldState(*s->level); }

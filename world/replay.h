@@ -11,6 +11,7 @@
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
+#include "world/worldstate.h"
 
 struct ScriptSpan {
     uint8_t keys;
@@ -40,7 +41,7 @@ enum PlayOutcome { PLAY_UNFINISHED = 0, PLAY_COMPLETED = 1, PLAY_DIED = 2, PLAY_
 struct PlaySession {
     Level* level = nullptr;
     Player* player = nullptr;
-    GameState state;     // the run: crystal count, level and scenario numbers
+    RunRecord state;     // the run: crystal count, level and scenario numbers
     WorldEvents events;  // what the last step asked for
     long sounds = 0;     // sounds asked for so far
     int readResult = 1;  // loadLevel's result; 1 = not read, never completes
@@ -48,9 +49,9 @@ struct PlaySession {
 };
 
 // Headless set-up: a new Player and Level on the session's own state, the
-// level loaded and its first tick run at time 0 (which runs no step). Cell
-// timings are whatever cellTable holds (read only): call readCellAnimations
-// first for the game's own. Returns loadLevel's result.
+// level loaded and its first tick run at time 0 (which runs no step). The
+// rules' timings are the kind table's; the cell sheet (readCellAnimations)
+// only animates the pictures. Returns loadLevel's result.
 int beginPlay(PlaySession* s, const char* levelPath);
 void endPlay(PlaySession* s);
 // Hold `keys` for one step: the world advances 20 ms (one step). Sounds are
@@ -77,18 +78,13 @@ std::string describeResult(const PlayResult& r);
 // "S", or "K" when dead; monsters "m".."p"; see docs/keyscripts.md).
 std::string renderGrid(const PlaySession* s);
 
-// The whole simulation state of a session, to restore it later (a solver's
-// search). Bound to the session it was taken from: restore only there.
+// A session's world and step count, to restore it later. Its world is a
+// WorldState, so it restores into any session of the same level.
 struct WorldSnapshot {
-    Level level;
-    MonsterSet monsters;
-    int hasMonsters = 0;
-    Player player;
-    int32_t crystalsCollected = 0;
+    WorldState world;
     long step = 0;
 };
 void saveWorld(const PlaySession* s, WorldSnapshot* out);
 void restoreWorld(PlaySession* s, const WorldSnapshot& snap);
-// A hash of everything that decides what happens next; timers are taken
-// relative to the step time, so equal positions at other times hash alike.
+// hashWorldState of the session's world.
 uint64_t hashWorld(const PlaySession* s);

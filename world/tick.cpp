@@ -1,10 +1,7 @@
-// The game tick: effects, animations, then the due 20 ms steps.
+// The world's tick: object animations, then the due 20 ms steps.
 #include "world/tick.h"
 
-#include "core/clock.h"
 #include "core/gamestate.h"
-#include "gfx/celltable.h"
-#include "gfx/effects.h"
 #include "world/grid_internal.h"
 #include "world/level.h"
 #include "world/monsters.h"
@@ -53,15 +50,4 @@ int advanceWorld(Level* level, int32_t clock, StepKeys keys, WorldEvents* events
         if (observer) observer(level, context);
     }
     return steps;
-}
-
-int gameTick(Level* level, StepKeys keys, WorldEvents* events, StepObserver observer, void* context) {
-    if (!level) return 0;
-    expireEffects();
-    for (int i = 0; i < level->decorationCount; i++) {
-        int cell = level->decorations[i].cell;
-        if (cell >= 0 && cell < CELL_COUNT) advanceCellAnimation(cellTable[cell]);
-    }
-    advanceWorld(level, gameClock, keys, events, observer, context);
-    return 0;
 }

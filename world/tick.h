@@ -1,4 +1,5 @@
-// The game tick: fixed 20 ms simulation steps driven by the GameClock.
+// The world's tick: fixed 20 ms simulation steps at a clock the caller gives
+// (the game's tick at the GameClock is gameTick, gfx/gametick.h).
 #pragma once
 #include <cstdint>
 
@@ -13,10 +14,6 @@ constexpr int MAX_STEPS_PER_TICK = 50;
 // Called after each step (tests watch the world step by step).
 using StepObserver = void (*)(const Level* level, void* context);
 
-// The game's tick at the GameClock: effects, animations, then the due steps
-// with the keys held this frame. The game plays `events` right after.
-int gameTick(Level* level, StepKeys keys, WorldEvents* events, StepObserver observer = nullptr,
-             void* context = nullptr);
 // The world's share of a tick, at `clock`: object animations, then the due
 // 20 ms steps (at most MAX_STEPS_PER_TICK), each at its own time. Touches
 // nothing but the Level and `events`. Returns the number of steps run.

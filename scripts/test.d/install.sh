@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The installed game: desktop entry, metadata, manual page and launcher pass
-# their checkers; an install into a temporary DESTDIR starts from a fresh
-# player folder, writes nothing under the prefix, and an upgrade keeps the
-# player's progress while bringing in new levels.
+# The installed game: desktop entries, metadata, manual pages and launcher
+# pass their checkers; an install into a temporary DESTDIR starts from a fresh
+# player folder, writes nothing under the prefix, keeps the options and the
+# quick save in the XDG folders (moving an older player folder's over, losing
+# nothing), and an upgrade keeps the player's progress while bringing in new
+# levels. The installed tools work from any folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${GD_INSTALL_TEST_BUILD:-build-test}
@@ -87,8 +89,32 @@ share=$inst/share/games/gleamdeep
 for f in games/gleamdeep lib/games/gleamdeep/gleamdeep share/games/gleamdeep/game.dat \
     share/games/gleamdeep/game.cfg share/games/gleamdeep/data/levels_easy.txt \
     share/applications/gleamdeep.desktop share/metainfo/io.github.gleamdeep.Gleamdeep.metainfo.xml \
-    share/man/man6/gleamdeep.6 share/icons/hicolor/256x256/apps/gleamdeep.png; do
+    share/man/man6/gleamdeep.6 share/man/man6/gleamdeep-editor.6 share/man/man6/gleamdeep-play.6 \
+    share/man/man6/gleamdeep-pack.6 share/applications/gleamdeep-editor.desktop \
+    games/gleamdeep-editor games/gleamdeep-play games/gleamdeep-pack lib/games/gleamdeep/gdplay \
+    share/doc/gleamdeep/levels.md share/doc/gleamdeep/screenshots/title.png; do
     [ -e "$inst/$f" ] || bad "$f was not installed"
+done
+# Every program on the path has its manual page, and each desktop entry
+# starts one of them; a type a desktop entry opens is one an installed MIME
+# package defines.
+for prog in "$inst"/games/*; do
+    [ -e "$inst/share/man/man6/${prog##*/}.6" ] || bad "${prog##*/} has no manual page"
+done
+for entry in "$inst"/share/applications/*.desktop; do
+    desktop-file-validate "$entry" || bad "desktop-file-validate $entry"
+    exe=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [ -x "$inst/games/$exe" ] || bad "$entry starts $exe, which is not installed"
+    for type in $(sed -n 's/^MimeType=//p' "$entry" | tr ';' ' '); do
+        grep -qs "<mime-type type=\"$type\"" "$inst"/share/mime/packages/*.xml ||
+            bad "$entry opens $type, which no installed MIME package defines"
+    done
+done
+grep -qx 'Exec=gleamdeep-editor %f' "$inst/share/applications/gleamdeep-editor.desktop" ||
+    bad "the editor's desktop entry does not pass the file it opens"
+for f in "$inst"/share/mime/packages/*.xml; do
+    [ -e "$f" ] || continue
+    xmllint --noout "$f" || bad "xmllint $f"
 done
 for size in 32 48 64 128 256; do
     png=$inst/share/icons/hicolor/${size}x$size/apps/gleamdeep.png
@@ -96,17 +122,28 @@ for size in 32 48 64 128 256; do
     [ "$dims" = "${size}x$size" ] || bad "icon $png is $dims"
 done
 
+# The tools run where they are started, so relative arguments work.
+(cd "$tmp" && "$inst/games/gleamdeep-pack" --extract "$share/game.dat" tree >/dev/null) ||
+    bad "gleamdeep-pack --extract of the installed game.dat failed"
+cp "$share"/data/levels_*.txt "$tmp/tree/data/"
+out=$(cd "$tmp" && "$inst/games/gleamdeep-play" verify --cells tree/data/cells.txt --solutions tree/data/solutions \
+    tree/data/levels_easy.txt) || bad "gleamdeep-play verify of the installed easy levels failed: $out"
+[[ "$out" == *" passed, 0 failed" ]] || bad "gleamdeep-play verify said '$out'"
+
 home=$tmp/home
 mkdir -p "$home"
 player=$home/xdg/gleamdeep
+cfg=$home/config/gleamdeep/game.cfg
+save=$home/state/gleamdeep/save.dat
+xdg() { env HOME="$home" XDG_DATA_HOME="$home/xdg" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" "$@"; }
 snapshot() { (cd "$root" && find . -printf '%p %y %s %m %T@ %l\n' | sort); }
 
 # Starts the launcher from another folder, lets the game reach its loop and
 # ends it with SIGTERM, as a logout would. The game must exit 0.
 run_game() {
     local log=$tmp/run$1.log
-    (cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/xdg SDL_VIDEODRIVER=dummy \
-        exec "$inst/games/gleamdeep" >"$log" 2>&1) &
+    (cd "$tmp" && exec env HOME="$home" XDG_DATA_HOME="$home/xdg" XDG_CONFIG_HOME="$home/config" \
+        XDG_STATE_HOME="$home/state" SDL_VIDEODRIVER=dummy "$inst/games/gleamdeep" >"$log" 2>&1) &
     game_pid=$!
     for _ in $(seq 1 300); do
         grep -aq "SDL initialized" "$log" 2>/dev/null && break
@@ -125,11 +162,13 @@ run_game() {
 before=$(snapshot)
 run_game 1
 [ "$(snapshot)" = "$before" ] || bad "the first run wrote under the install prefix"
-for f in game.cfg data/levels_easy.txt data/levels_medium.txt data/levels_hard.txt \
+for f in data/levels_easy.txt data/levels_medium.txt data/levels_hard.txt \
     data/levels_pack1.txt data/levels_pack2.txt data/levels_pack3.txt; do
     if [ ! -f "$player/$f" ] || [ -L "$player/$f" ]; then bad "the player folder has no own $f"; fi
 done
-grep -qx "MUSIC 1" "$player/game.cfg" || bad "a new player's game.cfg has the music off"
+if [ ! -f "$cfg" ] || [ -L "$cfg" ]; then bad "the player has no own $cfg"; fi
+grep -qx "MUSIC 1" "$cfg" || bad "a new player's game.cfg has the music off"
+[ ! -e "$player/game.cfg" ] || bad "the game wrote game.cfg into the game folder, not through the map"
 for f in game.dat doc gd_icon.bmp data/music; do
     if [ ! -L "$player/$f" ] || [ ! -e "$player/$f" ]; then bad "$f is not linked into the player folder"; fi
 done
@@ -141,11 +180,11 @@ list=data/levels_easy.txt
 first=$(awk 'NR == 1 {print $2}' "$share/$list")
 second=$(awk 'NR == 2 {print $2}' "$share/$list")
 awk -v p="$second" '$2 == p {$1 = 424242} {print}' "$player/$list" >"$tmp/l" && cat "$tmp/l" >"$player/$list"
-sed -i 's/^MUSIC .*/MUSIC 0/' "$player/game.cfg"
-printf 'player save\n' >"$player/data/save.dat"
+sed -i 's/^MUSIC .*/MUSIC 0/' "$cfg"
+printf 'player save\n' >"$save"
 printf 'player patch\n' >"$player/patch.dat"
 ln -sfn /nonexistent/game.dat "$player/game.dat"
-cp "$player/game.cfg" "$tmp/cfg.before"
+cp "$cfg" "$tmp/cfg.before"
 # The upgrade: a new level first in the list, the first level gone.
 {
     echo "0 data/level/new01.dat"
@@ -158,8 +197,8 @@ run_game 2
 expected=$(awk -v p="$second" '$2 == p {$1 = 424242} {print}' "$tmp/newlist")
 [ "$(cat "$player/$list")" = "$expected" ] ||
     { diff <(echo "$expected") "$player/$list" || true; bad "the upgraded level list is not the merge"; }
-cmp -s "$tmp/cfg.before" "$player/game.cfg" || bad "the launcher or the game changed the player's game.cfg"
-[ "$(cat "$player/data/save.dat")" = "player save" ] || bad "the quick save was touched"
+cmp -s "$tmp/cfg.before" "$cfg" || bad "the launcher or the game changed the player's game.cfg"
+[ "$(cat "$save")" = "player save" ] || bad "the quick save was touched"
 [ "$(cat "$player/patch.dat")" = "player patch" ] || bad "the player's patch.dat was touched"
 [ "$(readlink "$player/game.dat")" = "$share/game.dat" ] || bad "the stale game.dat link was not replaced"
 
@@ -175,8 +214,55 @@ out=$(HOME=$home XDG_DATA_HOME=$tmp/file "$inst/games/gleamdeep" 2>&1) || rc=$?
 printf '#!/bin/sh\necho "ran in $(pwd) with $*"\n' >"$inst/lib/games/gleamdeep/gleamdeep-editor"
 chmod +x "$inst/lib/games/gleamdeep/gleamdeep-editor"
 ln -sfn gleamdeep "$inst/games/gleamdeep-editor"
-out=$(cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/xdg "$inst/games/gleamdeep-editor" a.dat)
-[ "$out" = "ran in $player with a.dat" ] || bad "the editor hook ran '$out'"
+out=$(cd "$tmp" && xdg "$inst/games/gleamdeep-editor" a.dat)
+[ "$out" = "ran in $player with $tmp/a.dat" ] || bad "the editor with a relative level ran '$out'"
+out=$(cd "$tmp" && xdg "$inst/games/gleamdeep-editor" /abs/b.dat)
+[ "$out" = "ran in $player with /abs/b.dat" ] || bad "the editor with an absolute level ran '$out'"
+
+# --- an older player folder moves to the XDG folders ----------------------
+# Every file keeps its content: the options and the quick save move (once),
+# everything else stays, and the game reads and writes the moved ones.
+old=$tmp/old
+home=$old
+player=$old/xdg/gleamdeep
+cfg=$old/config/gleamdeep/game.cfg
+save=$old/state/gleamdeep/save.dat
+mkdir -p "$player/data/custom" "$old/config/gleamdeep"
+printf 'FULLSCREEN 0\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n' >"$player/game.cfg"
+printf 'old quick save\n' >"$player/data/save.dat"
+sed '1s/^0 /77 /' "$share/data/levels_easy.txt" >"$player/data/levels_easy.txt"
+printf 'old records\n' >"$player/data/records.txt"
+printf 'my cave\n' >"$player/data/custom/level01.dat"
+printf 'patch\n' >"$player/patch.dat"
+ln -s ../patch.dat "$player/data/link.dat"
+sums() { (cd "$1" && find . \( -type f -o -type l \) ! -name gleamdeep.places ! -name gleamdeep.lock -printf '%p %y %l\n' |
+    sort | while read -r f y l; do echo "$f $y $l $( [ "$y" = f ] && cksum <"$f")"; done); }
+old_cfg=$(cksum <"$player/game.cfg")
+old_save=$(cksum <"$player/data/save.dat")
+before=$(sums "$player" | grep -v -e '^./game.cfg ' -e '^./data/save.dat ')
+# The stand-in editor from above: only the launcher's move is seen.
+(cd "$tmp" && xdg "$inst/games/gleamdeep-editor" >/dev/null) || bad "the launcher failed on the old folder"
+[ "$(cksum <"$cfg" 2>/dev/null)" = "$old_cfg" ] || bad "the old game.cfg did not move to $cfg whole"
+[ "$(cksum <"$save" 2>/dev/null)" = "$old_save" ] || bad "the old quick save did not move to $save whole"
+if [ -e "$player/game.cfg" ] || [ -e "$player/data/save.dat" ]; then bad "an old copy stayed beside the moved one"; fi
+after=$(sums "$player" | grep -v -e ' l /' )
+missing=$(comm -23 <(echo "$before" | grep -v ' l /') <(echo "$after"))
+[ -z "$missing" ] || { echo "$missing"; bad "the move lost or changed these files of the old folder"; }
+grep -q '^77 ' "$player/data/levels_easy.txt" || bad "the old folder's progress was lost"
+# The game reads and rewrites the moved options, not a copy in the folder.
+run_game 3
+for want in "MUSIC 0" "PLAYER 1"; do grep -qx "$want" "$cfg" || bad "the game lost the moved option $want"; done
+if [ -e "$player/game.cfg" ] || [ -e "$player/data/save.dat" ]; then bad "the game wrote into the old places"; fi
+old_cfg=$(cksum <"$cfg")
+# A second start moves nothing again; a game.cfg that shows up in the folder
+# later (an older game run by hand) is left alone beside the real one.
+printf 'stray\n' >"$player/game.cfg"
+(cd "$tmp" && xdg "$inst/games/gleamdeep-editor" x.dat >/dev/null) || bad "the second start failed"
+[ "$(cat "$player/game.cfg")" = "stray" ] || bad "a second start moved a stray game.cfg"
+[ "$(cksum <"$cfg")" = "$old_cfg" ] || bad "a second start changed the moved game.cfg"
+for line in "game.cfg $cfg" "data/save.dat $save"; do
+    grep -qxF "$line" "$player/gleamdeep.places" || bad "gleamdeep.places lacks '$line': $(cat "$player/gleamdeep.places")"
+done
 
 [ $fail -eq 0 ] && echo "install: desktop entry, metadata, manual page, launcher and upgrade all pass"
 exit $fail

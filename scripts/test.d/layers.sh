@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an include that breaks the layers of docs/architecture.md: each
 # folder may include only the folders listed for it (and system headers).
-# gfx/celltable.h, gfx/effects.h and app/config.h are headless and built into
+# gfx/effects.h and app/config.h are headless and built into
 # gd_core, so they count as core.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,7 +24,7 @@ for dir in "${!allowed[@]}"; do
         file=${hit%%:*}
         inc=$(sed -E 's/.*#include [<"]([^">]*)[">].*/\1/' <<<"${hit#*:}")
         case $inc in
-            gfx/celltable.h | gfx/effects.h | app/config.h) layer=core ;;
+            gfx/effects.h | app/config.h) layer=core ;;
             SDL/*) layer=SDL ;;
             AL/* | fluidsynth.h) layer=audio-lib ;;
             */*) layer=${inc%%/*} ;;

@@ -9,7 +9,7 @@
 
 #include "app/rewind.h"
 #include "core/gamestate.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/level.h"
 #include "world/player.h"
 #include "world/replay.h"

@@ -6,7 +6,7 @@
 #include "gfx/cells.h"
 #include "gfx/video.h"
 #include "tests/fuzz/fuzz_util.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterScratch("cells");

@@ -10,7 +10,7 @@
 #include "core/keys.h"
 #include "app/harness.h"
 #include "app/intro.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/video.h"
 #include "flow.h"
 #include "helpers.h"

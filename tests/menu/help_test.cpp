@@ -13,7 +13,7 @@
 #include "app/harness.h"
 #include "flow.h"
 #include "gfx/cells.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "helpers.h"
 #include "menu/actions.h"
 #include "menu/help.h"

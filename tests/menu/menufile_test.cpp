@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gamestate.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "helpers.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"

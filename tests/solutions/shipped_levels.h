@@ -16,7 +16,7 @@
 #include "menu/menu.h"
 #include "pack/archive.h"
 #include "tests/playthrough/staged_game.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 
 namespace staged {

@@ -19,7 +19,7 @@
 #include "pack/archive.h"
 #include "tests/playthrough/staged_game.h"
 #include "tests/solutions/shipped_levels.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/level.h"
 #include "world/replay.h"
 #include "world/tick.h"

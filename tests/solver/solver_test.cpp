@@ -10,7 +10,7 @@
 #include "tools/levelkit/bound.h"
 #include "tools/levelkit/levelkit.h"
 #include "tools/levelkit/reach.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 
 namespace {

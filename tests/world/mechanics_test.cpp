@@ -36,7 +36,7 @@ const Case cases[] = {
     {"dig", "completed at step 21, crystals 1/1", {}},
     {"dig_wall", "unfinished after 40 steps, crystals 0/1", {}},
     // Poking a Fragile object shatters it (300 ms here); a rock is only poked.
-    {"poke_fragile", "completed at step 36, crystals 1/1", {}},
+    {"poke_fragile", "completed at step 39, crystals 1/1", {}},
     {"poke_rock", "unfinished after 60 steps, crystals 0/1", {{3, 13, 'D'}}},
     // A Roller rolls off, falls, rolls on and kills the player in its way.
     {"roller_kill", "died at step 117, crystals 0/1", {}},

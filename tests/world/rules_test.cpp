@@ -1,11 +1,13 @@
 // Rules that need exact steps or state: tick timing, grid operations,
 // removal of moving objects, monsters' choices, the player's key order.
 #include "core/clock.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/effects.h"
 #include "world/monsters.h"
 #include "world/player.h"
+#include "world/kinds.h"
 #include "world/tick.h"
+#include "world/worldstate.h"
 #include "world_util.h"
 
 using Rules = WorldFixture;
@@ -186,17 +188,36 @@ TEST_F(Rules, RemovalDueAfterAJumpTakesTheObjectFromItsNewCell) {
     for (const GridSlot& g : s.level->grid) EXPECT_NE(g.object, rock);
 }
 
-// A patched cell sheet may carry any delay: the timers saturate, never wrap.
-TEST_F(Rules, HugeAnimationDelaysSaturateTimers) {
+// The rules time themselves by the kind table: a patched cell sheet with
+// absurd delays changes the pictures only.
+TEST_F(Rules, PatchedSheetDelaysLeaveTheRulesTimings) {
     cellTable[ObjectKind::Crumbling].frameDelay = INT32_MAX;
     cellTable[ObjectKind::Vanishing].frameDelay = INT32_MAX;
     ASSERT_EQ(load(levelText({{3, "X0"}, {5, "XP"}, {8, "X   B"}}, "TELEPORT 1 5 10 3\n")), 0);
     objectAt(*s.level, 4, 8)->trigger(*s.level, 0);
-    steps(40);  // the crystal lands on the pad and jumps
-    EXPECT_EQ(kindAt(*s.level, 4, 8), ObjectKind::Crumbling);
-    EXPECT_EQ(objectAt(*s.level, 4, 8)->triggerTime, INT32_MAX);
+    EXPECT_EQ(objectAt(*s.level, 4, 8)->triggerTime, s.level->lastStepTime + kindChangeMs(ObjectKind::Crumbling));
+    steps(40);  // the crystal lands on the pad and jumps; the brittle wall is gone
+    EXPECT_EQ(objectAt(*s.level, 4, 8), nullptr);
     ASSERT_EQ(kindAt(*s.level, 1, 4), ObjectKind::Vanishing);
-    EXPECT_EQ(objectAt(*s.level, 1, 4)->triggerTime, INT32_MAX);
+    EXPECT_LT(objectAt(*s.level, 1, 4)->triggerTime, s.level->lastStepTime + teleportPuffMs());
+    readCellAnimations(fixture("cells.txt").c_str());
+}
+
+// The timings the rules keep are the ones the game's own sheet animates:
+// a change lasts until its picture's last frame, a teleport's puff its
+// whole animation.
+TEST(KindTable, RuleTimingsMatchTheShippedSheet) {
+    const std::string sheet = std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt";
+    ASSERT_EQ(readCellAnimations(sheet.c_str()), 0) << sheet;
+    int changes = 0;
+    for (int k = 0; k < CELL_COUNT; k++) {
+        if (!kindChangeMs(k)) continue;
+        changes++;
+        EXPECT_EQ(kindChangeMs(k), (cellTable[k].frameCount - 1) * cellTable[k].frameDelay) << "kind " << k;
+    }
+    EXPECT_EQ(changes, 6);
+    const Cell& puff = cellTable[ObjectKind::Vanishing];
+    EXPECT_EQ(teleportPuffMs(), puff.frameCount * puff.frameDelay);
 }
 
 TEST_F(Rules, PistonRaisedToTheTopByAFlipStaysInside) {
@@ -317,6 +338,34 @@ TEST_F(Rules, SnapshotRestoresAndReplaysIdentically) {
     EXPECT_EQ(hashWorld(&s), h1);
     EXPECT_EQ(renderGrid(&s), g1);
     delete snap;
+}
+
+// A WorldState holds no pointers: taken from one session it plays on the
+// same in another session of the same level, loaded at other addresses.
+TEST_F(Rules, WorldStateRestoresIntoAnotherWorld) {
+    const std::string text = levelText({{3, "X  *  m"}, {10, "X   T"}, {9, "X   *"}, {5, "X  0 E"}});
+    ASSERT_EQ(load(text), 0);
+    steps(30, PLAY_RIGHT);
+    WorldState* ws = new WorldState();
+    saveWorldState(*s.level, ws);
+    const uint64_t h = hashWorldState(*s.level);
+
+    PlaySession other;
+    ASSERT_EQ(beginPlay(&other, tempPath("level.dat").c_str()), 0);
+    EXPECT_NE(hashWorldState(*other.level), h);
+    restoreWorldState(*other.level, *ws);
+    EXPECT_EQ(hashWorldState(*other.level), h);
+    EXPECT_EQ(renderGrid(&other), renderGrid(&s));
+    for (int i = 0; i < 80; i++) {
+        const uint8_t keys = i < 40 ? PLAY_DOWN : PLAY_LEFT;
+        playStep(&s, keys);
+        playStep(&other, keys);
+        ASSERT_EQ(hashWorldState(*other.level), hashWorldState(*s.level)) << "step " << i;
+    }
+    EXPECT_EQ(renderGrid(&other), renderGrid(&s));
+    EXPECT_EQ(other.state.crystalsCollected, s.state.crystalsCollected);
+    endPlay(&other);
+    delete ws;
 }
 
 TEST(KeyScripts, ParseAndFormat) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gamestate.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/level.h"
 #include "world/object.h"
 #include "world/replay.h"

@@ -11,10 +11,10 @@
 #include "core/gamestate.h"
 #include "app/harness.h"
 #include "gfx/cells.h"
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 #include "gfx/gamescreen.h"
 #include "gfx/video.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/level.h"
 #include "world/object.h"
 

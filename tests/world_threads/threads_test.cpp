@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 #include "world/replay.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/gdplay/levelplay.h"
 
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 
 int LevelPlay::load(const std::string& path) {
     int r = beginPlay(&s, path.c_str());

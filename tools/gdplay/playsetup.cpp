@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "pack/archive.h"
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 
 int parsePlayArgs(int argc, char** argv, PlayArgs* out) {
     for (int i = 0; i < argc; i++) {

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "tools/levelkit/levelkit.h"
+#include "world/kinds.h"
+#include "world/level.h"
 
 namespace {
 
@@ -15,15 +17,12 @@ constexpr int ROWS = 15;
 constexpr size_t MAX_LINE = 78;
 constexpr size_t MAX_TITLE = 25;
 
-// Bytes with a meaning in the grid; any other byte becomes a wall drawn with
-// an unrelated picture.
-bool knownGridChar(unsigned char c) {
-    static const char* known =
-        " <>S" "mnop" "#%&*-()+0125678@NXZ" "ABCDEFGHYIVWabcJOPRT" "efghijklqvwxyz";
-    return c == 0 || std::strchr(known, c) != nullptr;
+// A byte without a meaning in the kind table becomes a wall drawn with an
+// unrelated picture.
+bool isCrystalChar(unsigned char c) {
+    const int kind = kindForChar(c);
+    return kind >= 0 && kindIsGem(kind);
 }
-
-bool isCrystalChar(char c) { return std::strchr("012ZFGHY", c) != nullptr; }
 
 std::string firstWord(const std::string& line) {
     std::istringstream in(line);

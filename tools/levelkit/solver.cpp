@@ -39,9 +39,11 @@
 #include "tools/levelkit/reach.h"
 #include "tools/levelkit/statepack.h"
 #include "tools/levelkit/probe.h"
+#include "world/kinds.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
+#include "world/worldstate.h"
 
 namespace {
 
@@ -58,13 +60,12 @@ const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
 const int DIR_DC[4] = {-1, 1, 0, 0};
 const int DIR_DR[4] = {0, 0, -1, 1};
 
-bool isGemKind(int k) { return k == 70 || k == 71 || k == 72 || k == 88 || k == 89; }
 
 // ---- one playable world ----
 
 // The level played headlessly. A state travels between worlds as bytes in
-// which grid references are pool indices, so it restores into any world
-// loaded from the same level.
+// which grid references are pool indices (a WorldState), so it restores into
+// any world loaded from the same level.
 class Sim {
 public:
     Sim() = default;
@@ -87,67 +88,18 @@ public:
     const Player& player() const { return *s_.player; }
     std::string title() const { return s_.level->title; }
 
-    static size_t stateBytes() { return sizeof(Level) + sizeof(MonsterSet) + sizeof(Player) + 4; }
+    static size_t stateBytes() { return sizeof(WorldState); }
 
+    // States are kept as bytes (packed against the starting world); the
+    // buffer holds one WorldState, frames forgotten.
     void save(Bytes& out) const {
         out.resize(stateBytes());
-        unsigned char* d = out.data();
-        const Level* lv = s_.level;
-        std::memcpy(d, static_cast<const void*>(lv), sizeof(Level));
-        const char* base = reinterpret_cast<const char*>(lv);
-        for (int i = 0; i < GRID_SLOTS; i++) {
-            const LevelObject* o = lv->grid[i].object;
-            uintptr_t idx = o ? uintptr_t(o - lv->pool) + 1 : 0;
-            std::memcpy(d + (reinterpret_cast<const char*>(&lv->grid[i].object) - base), &idx,
-                        sizeof idx);
-        }
-        // Animation frames only change the picture: kept at one value, the
-        // states that differ by them alone are stored as small differences.
-        for (int i = 0; i < OBJECT_POOL; i++) {
-            const LevelObject* o = &lv->pool[i];
-            int32_t zeroFrame = 0;
-            std::memcpy(d + (reinterpret_cast<const char*>(&o->frame) - base), &zeroFrame, 4);
-            std::memcpy(d + (reinterpret_cast<const char*>(&o->nextFrameTime) - base), &zeroFrame, 4);
-        }
-        uintptr_t zero = 0;
-        std::memcpy(d + (reinterpret_cast<const char*>(&lv->monsters) - base), &zero, sizeof zero);
-        std::memcpy(d + (reinterpret_cast<const char*>(&lv->stepping) - base), &zero, sizeof zero);
-        std::memcpy(d + (reinterpret_cast<const char*>(&lv->state) - base), &zero, sizeof zero);
-        std::memcpy(d + (reinterpret_cast<const char*>(&lv->events) - base), &zero, sizeof zero);
-        d += sizeof(Level);
-        if (lv->monsters) std::memcpy(d, static_cast<const void*>(lv->monsters), sizeof(MonsterSet));
-        else std::memset(d, 0, sizeof(MonsterSet));
-        d += sizeof(MonsterSet);
-        std::memcpy(d, static_cast<const void*>(s_.player), sizeof(Player));
-        d += sizeof(Player);
-        std::memcpy(d, &s_.state.crystalsCollected, 4);
+        WorldState* w = reinterpret_cast<WorldState*>(out.data());
+        saveWorldState(*s_.level, w);
+        w->forgetPictures();
     }
 
-    void restore(const Bytes& in) {
-        const unsigned char* d = in.data();
-        Level* lv = s_.level;
-        MonsterSet* keep = lv->monsters;
-        GameState* state = lv->state;
-        WorldEvents* events = lv->events;
-        std::memcpy(static_cast<void*>(lv), d, sizeof(Level));
-        const char* base = reinterpret_cast<const char*>(lv);
-        for (int i = 0; i < GRID_SLOTS; i++) {
-            uintptr_t idx;
-            std::memcpy(&idx, d + (reinterpret_cast<const char*>(&lv->grid[i].object) - base),
-                        sizeof idx);
-            lv->grid[i].object = idx ? &lv->pool[idx - 1] : nullptr;
-        }
-        lv->monsters = keep;
-        lv->stepping = nullptr;
-        lv->state = state;
-        lv->events = events;
-        d += sizeof(Level);
-        if (keep) std::memcpy(static_cast<void*>(keep), d, sizeof(MonsterSet));
-        d += sizeof(MonsterSet);
-        std::memcpy(static_cast<void*>(s_.player), d, sizeof(Player));
-        d += sizeof(Player);
-        std::memcpy(&s_.state.crystalsCollected, d, 4);
-    }
+    void restore(const Bytes& in) { restoreWorldState(*s_.level, *reinterpret_cast<const WorldState*>(in.data())); }
 
     const GridSlot& slot(int c, int r) const { return s_.level->grid[r * GRID_COLS + c]; }
     bool monsterAt(int c, int r) const {
@@ -168,48 +120,7 @@ private:
 
 // ---- what the search looks at ----
 
-inline void mix(uint64_t& h, int64_t v) {
-    h ^= uint64_t(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h *= 0xff51afd7ed558ccdULL;
-}
-
-// What decides the future: positions, moves, timers relative to the clock.
-// Animation frames and the facing only change the picture.
-uint64_t stateHash(const Sim& w) {
-    uint64_t h = 1469598103934665603ULL;
-    const Level& lv = w.level();
-    for (int i = 0; i < GRID_SLOTS; i++) {
-        const GridSlot& s = lv.grid[i];
-        if (!s.object) {
-            if (s.reserved) mix(h, i * 2 + 1);
-            continue;
-        }
-        const LevelObject* o = s.object;
-        mix(h, i * 2 + (s.reserved ? 1 : 0));
-        mix(h, o->kind);
-        mix(h, (int64_t(o->x) << 20) ^ o->y);
-        mix(h, (o->dx + 8) * 64 + (o->dy + 8) * 4 + (o->lastDx + 2));
-        mix(h, o->triggerTime ? 1000000 + int64_t(o->triggerTime) - w.now() : 0);
-        mix(h, o->frozenUntil ? 1000000 + int64_t(o->frozenUntil) - w.now() : 0);
-        if (o->targetCol >= 0) mix(h, o->targetCol * 100 + o->targetRow);
-    }
-    if (const MonsterSet* ms = lv.monsters) {
-        for (int i = 0; i < ms->monsterCount; i++) {
-            const Monster& m = ms->slots[i];
-            if (m.active != 1) {
-                mix(h, -1);
-                continue;
-            }
-            mix(h, (int64_t(m.x) << 20) ^ m.y);
-            mix(h, (m.dx + 8) * 1000 + (m.dy + 8) * 100 + (m.lastDx + 8) * 10 + m.lastDy + 8);
-        }
-    }
-    const Player& pl = w.player();
-    mix(h, (int64_t(pl.x) << 20) ^ pl.y);
-    mix(h, (pl.dx + 8) * 64 + pl.dy + 8);
-    mix(h, w.crystals());
-    return h;
-}
+uint64_t stateHash(const Sim& w) { return hashWorldState(w.level()); }
 
 // No object moves and no timer runs.
 bool objectsAtRest(const Sim& w) {
@@ -306,7 +217,7 @@ int crystalDistance(const Sim& w, const Reach& r, int need, bool throughWalls, b
     int gems = 0;
     for (int c = 0; c < GRID_SLOTS; c++) {
         const LevelObject* o = w.level().grid[c].object;
-        if (r.usable[c] && o && isGemKind(o->kind)) {
+        if (r.usable[c] && o && kindIsGem(o->kind)) {
             goal[c] = true;
             gems++;
         }
@@ -418,7 +329,7 @@ bool markPairs(std::vector<uint64_t>& bits, const Atoms& a, const uint8_t* baseK
     for (int i = 0; i < GRID_SLOTS; i++) {
         if (a.kind[i] == baseKind[i]) continue;
         uint64_t h = a.partition * 0x9e3779b97f4a7c15ULL;
-        mix(h, (int64_t(a.player) << 20) ^ (int64_t(i) << 8) ^ a.kind[i]);
+        hashMix(h, (int64_t(a.player) << 20) ^ (int64_t(i) << 8) ^ a.kind[i]);
         fresh |= markBit(bits.data(), int(h >> (64 - PAIR_BITS_LOG)));
     }
     return fresh;

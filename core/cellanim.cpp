@@ -1,6 +1,6 @@
-#include "world/cellanim.h"
+#include "core/cellanim.h"
 
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 
 // The game's sheet reader without bitmaps or messages: the same lines are
 // taken, ignored or clipped, so headless play keeps the game's timings for

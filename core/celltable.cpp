@@ -1,4 +1,4 @@
-#include "gfx/celltable.h"
+#include "core/celltable.h"
 
 #include "core/clock.h"
 #include "pack/lines.h"
