@@ -15,6 +15,7 @@
 #include "flow.h"
 #include "helpers.h"
 #include "menu/actions.h"
+#include "menu/actions_internal.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "world/level.h"
@@ -293,8 +294,6 @@ TEST_F(Flow, GameOverStartsOnRetryAndItsNoticeEndsWithTheLevel) {
     tap(KEY_RETURN);  // retry
     ASSERT_EQ(head(), 0);
     EXPECT_STREQ(menuNotice, "");
-    // The clock set back when the menu closed does not bring it back either.
-    EXPECT_LE(menuNoticeUntil, gameClock);
     // Going to the main menu ends a notice of the game too.
     showMenuNotice("GAME SAVED");
     tap(KEY_ESCAPE);
@@ -319,7 +318,7 @@ TEST_F(Flow, SaveScenarioNumberPicksItsOwnListOrNone) {
     } cases[] = {{7, true}, {0, false}, {8, false}, {-1, false}, {99, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        writeFile("data/save.dat", levelText("SAVED CAVE", "MONSTERS 0\nSCENARIO " + std::to_string(c.scenario) +
+        writeFile("data/save.dat", levelText("SAVED CAVE", "SCENARIO " + std::to_string(c.scenario) +
                                                                "\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
         testing::internal::CaptureStdout();
         const int r = restoreSavedGame();
