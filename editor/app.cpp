@@ -830,8 +830,9 @@ void EditorApp::drawBottom() {
             std::snprintf(line, sizeof line, "SOLVING %.1f s of %.0f s%s   F6 cancels", st.seconds, st.budget,
                           more.c_str());
         } else if (st.state == SearchStatus::Solved) {
-            std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   %s", st.steps, st.states,
-                          st.seconds,
+            // The solver counts 20 ms ticks; "steps" in the game means cells walked.
+            std::snprintf(line, sizeof line, "SOLVED: %.1f s OF PLAY (%ld TICKS), %ld states, %.1f s   %s",
+                          st.steps * 0.02, st.steps, st.states, st.seconds,
                           solveRev_ == ed_.revision() ? "F7 plays it" : "(an earlier version: F6 again)");
         } else {
             std::snprintf(line, sizeof line, "%s", st.message.c_str());
@@ -870,7 +871,7 @@ void EditorApp::drawOverlay() {
             "CTRL+E          export My Levels as a folder and patch.dat",
             "F5              play it; ESC returns to editing",
             "F6              can it be solved? (again: cancel)",
-            "F7              play the solution: SPACE pause, N step, F/S speed",
+            "F7              play the solution: SPACE pause, N one tick, F/S speed",
             "F10             quit (twice with unsaved changes)",
         };
         smallText(x, y, 2, "LEVEL EDITOR KEYS");
@@ -946,7 +947,7 @@ void EditorApp::frame() {
         const int w = 520;
         if (mode_ == Playback) {
             char l[120];
-            std::snprintf(l, sizeof l, "SOLUTION  STEP %ld/%ld  SPEED %dX%s", scriptStep_, script_.totalSteps(),
+            std::snprintf(l, sizeof l, "SOLUTION  TICK %ld/%ld  SPEED %dX%s", scriptStep_, script_.totalSteps(),
                           speed_, paused_ ? "  PAUSED" : "");
             fill(140, 48, w, 20, rgb(0, 0, 0));
             smallText(150, 50, 2, l);

@@ -41,7 +41,7 @@ const std::vector<Page>& pages() {
          {{-1, "You", "The prospector. Walk, dig and push with the arrows."},
           {72, "Crystals", "Collect as many as the cave asks for."},
           {77, "The count", "The bottom row counts them: enough opens the next cave."},
-          {75, "Caught", "Rocks, wheels and monsters are deadly: retry or load."}},
+          {75, "Caught", "Rocks, rollers and monsters are deadly: retry or load."}},
          {}},
         {"KEYS",
          {},

@@ -99,7 +99,7 @@ cave asks for. The row of crystals at the bottom of the screen shows how many ar
 needed <img src=")" + imgName(72) + R"(" alt="" width=24> and how many you have
 <img src=")" + imgName(77) + R"(" alt="" width=24>. As soon as you have enough, the next
 cave of the scenario opens.</p>
-<p>Watch out: falling rocks and crystals, rolling wheels and the monsters of the deep are
+<p>Watch out: falling rocks and crystals, rollers and the monsters of the deep are
 deadly <img src=")" + imgName(75) + R"(" alt="" width=40>. When you are caught you may try the cave again,
 load your quick save or go back to the main menu.</p>
 <h2>Controls</h2>
