@@ -8,7 +8,7 @@ set(GD_INSTALL_DATADIR share/games/gleamdeep)
 set(GD_INSTALL_DOCDIR share/doc/gleamdeep)
 
 # The date of the newest release is kept with the release notes.
-file(STRINGS ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.Gleamdeep.metainfo.xml GD_RELEASE_LINE
+file(STRINGS ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.gleamdeep.metainfo.xml GD_RELEASE_LINE
   REGEX "<release version=" LIMIT_COUNT 1)
 string(REGEX REPLACE ".*date=\"([0-9-]+)\".*" "\\1" GD_RELEASE_DATE "${GD_RELEASE_LINE}")
 
@@ -61,7 +61,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep.desktop DESTINATION share/appli
 # with.
 gd_install_program(gleamdeep-editor)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/gleamdeep-editor.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.Gleamdeep.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/io.github.gleamdeep.gleamdeep.metainfo.xml DESTINATION share/metainfo)
 
 # The level authors' tools: the binaries in the private folder, on the path
 # under the game's name (they take file arguments, so they run where they

@@ -88,7 +88,7 @@ inst=$root$prefix
 share=$inst/share/games/gleamdeep
 for f in games/gleamdeep lib/games/gleamdeep/gleamdeep share/games/gleamdeep/game.dat \
     share/games/gleamdeep/game.cfg share/games/gleamdeep/data/levels_easy.txt \
-    share/applications/gleamdeep.desktop share/metainfo/io.github.gleamdeep.Gleamdeep.metainfo.xml \
+    share/applications/gleamdeep.desktop share/metainfo/io.github.gleamdeep.gleamdeep.metainfo.xml \
     share/man/man6/gleamdeep.6 share/man/man6/gleamdeep-editor.6 share/man/man6/gleamdeep-play.6 \
     share/man/man6/gleamdeep-pack.6 share/applications/gleamdeep-editor.desktop \
     games/gleamdeep-editor games/gleamdeep-play games/gleamdeep-pack lib/games/gleamdeep/gdplay \

@@ -18,8 +18,9 @@ grep -q "SDL_WM_SetCaption(\"$caption\"" gfx/video.cpp || bad "the window captio
 # "VERSION DATE" per release, newest first.
 news=$(sed -n 's/^## \([0-9][0-9.]*\) (\([0-9-]*\))$/\1 \2/p' NEWS.md)
 appstream=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' dist/*.metainfo.xml)
+# The changelog's versions without the Debian revision ("1.7.1-1").
 changelog=$(awk '
-    /^gleamdeep \(/ { v = $2; gsub(/[()]/, "", v) }
+    /^gleamdeep \(/ { v = $2; gsub(/[()]/, "", v); sub(/-[^-]*$/, "", v) }
     /^ -- / { sub(/.*>  /, ""); print v "\t" $0 }' debian/changelog |
     while IFS=$'\t' read -r v d; do echo "$v $(date -u -d "$d" +%F)"; done)
 [ "${news%% *}" = "$version" ] || bad "NEWS.md does not start with a section for $version"
