@@ -198,8 +198,12 @@ TEST(RewindHistoryTest, SkipsIdleStretchesAndLandsOnPlayedSteps) {
         landed.push_back(history.rewindChanges(2));
         EXPECT_EQ(hashWorld(&s), hashes[static_cast<size_t>(landed.back())]) << "step " << landed.back();
     }
+    // Never on a step that changed nothing: that one looks like the step before.
     for (long at : landed) {
-        EXPECT_FALSE(at > 40 && at < 540) << "stopped inside the idle stretch at " << at;
+        if (at > 0) {
+            EXPECT_NE(hashes[static_cast<size_t>(at)], hashes[static_cast<size_t>(at - 1)]) << "at " << at;
+        }
+        EXPECT_FALSE(at > 60 && at < 540) << "stopped inside the idle stretch at " << at;
     }
     // 80 moving steps, two a call: about 40 calls, not 290.
     EXPECT_LE(landed.size(), 45u);
