@@ -32,6 +32,7 @@
 #include "menu/records.h"
 #include "menu/solution.h"
 #include "pack/archive.h"
+#include "pack/playerfiles.h"
 #include "world/level.h"
 #include "world/player.h"
 #include "world/tick.h"
@@ -79,6 +80,8 @@ int startUp() {
     resetBitmapTable();
 
     printf("Initializing SDL.\n");
+    // What a killed writer of this folder left behind.
+    removeStalePlayerTemps();
     options.showFps = 0;
     readConfig(configPath, options);
     mountArchive("patch.dat", -1);
@@ -142,6 +145,9 @@ static void levelChecks(Level* level) {
     // must not end itself and count as done. The player leaves it with Escape.
     if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget) {
         noteLevelDone(level);
+        // On the disk now: whatever ends the game on the next screen, the
+        // level stays completed.
+        saveCurrentCompleted();
         openMenu(game.levelIndex >= levelList.levelCount - 1 ? MenuType::EndOfGame : MenuType::EndOfLevel);
     }
     if (game.player && game.player->dead) {

@@ -153,7 +153,7 @@ int readConfig(const char* path, Options& opts) {
 int writeConfig(const char* path, const Options& opts) {
     PackedFile f = pfCreate(path);
     if (!f) {
-        printf("I cannont read game.cfg for writing\n");
+        printf("I cannot open game.cfg for writing\n");
         return -1;
     }
     for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
@@ -167,7 +167,7 @@ int writeConfig(const char* path, const Options& opts) {
     if (opts.wholeScale) pfPrintf(f, "WHOLE_SCALE 1\n");
     for (const ConfigKey& k : volumeKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     if (pfCommit(f) != 0) {
-        printf("I cannont read game.cfg for writing\n");
+        printf("I cannot open game.cfg for writing\n");
         return -1;
     }
     return 0;

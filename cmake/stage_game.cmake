@@ -29,8 +29,6 @@ if(EXISTS ${SRC}/assets/game.cfg)
   file(COPY ${SRC}/assets/game.cfg DESTINATION ${TREE})
 endif()
 
-include(${SRC}/cmake/merge_level_list.cmake)
-
 # 3. What must stay plain: level lists (progress is written back), the options
 #    and the quick save (the player's), music (read with standard I/O),
 #    documents, the icon. Everything else is packed.
@@ -52,9 +50,22 @@ foreach(f ${plain})
   if(EXISTS ${GAME}/${f} AND (f STREQUAL "game.cfg" OR f STREQUAL "data/save.dat"))
     continue()  # the player's own
   elseif(EXISTS ${GAME}/${f} AND f MATCHES "^data/levels_")
-    merge_level_list(${TREE}/${f} ${GAME}/${f})
+    # The player's progress: the game's own list rules bring the new levels
+    # in (without the headless player the copy is left as it is).
+    if(GDPLAY)
+      get_filename_component(name ${f} NAME)
+      execute_process(COMMAND ${GDPLAY} merge-list ${TREE}/${f} ${f} --base data/.${name}.installed
+        WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(WARNING "could not merge ${f} into the staged game")
+      endif()
+    endif()
   else()
     file(COPY_FILE ${TREE}/${f} ${GAME}/${f} ONLY_IF_DIFFERENT)
+    if(f MATCHES "^data/levels_")
+      get_filename_component(name ${f} NAME)
+      file(COPY_FILE ${TREE}/${f} ${GAME}/data/.${name}.installed ONLY_IF_DIFFERENT)
+    endif()
   endif()
 endforeach()
 

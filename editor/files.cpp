@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/check.h"
 #include "editor/model.h"
+#include "pack/listfile.h"
 #include "pack/vfile.h"
 #include "tools/gdpack/writer.h"
 
@@ -19,42 +20,73 @@ bool exists(const std::string& p) {
     return stat(p.c_str(), &st) == 0;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> out;
-    std::ifstream in(path);
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
+}  // namespace
+
+// A file of the game folder to copy out: a relative path without "..",
+// every folder on the way a real folder and the file itself a regular one
+// (never a link, FIFO or device), read through the game's file layer.
+int readFileInside(const std::string& rel, std::string* bytes, std::string* error) {
+    if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos) {
+        *error = rel + " is not a file inside the game folder";
+        return -1;
+    }
+    for (size_t at = 0; at != std::string::npos;) {
+        size_t slash = rel.find('/', at);
+        std::string part = rel.substr(0, slash);
+        struct stat st;
+        if (lstat(part.c_str(), &st) != 0) {
+            *error = "cannot read " + rel;
+            return -1;
+        }
+        bool last = slash == std::string::npos;
+        if (S_ISLNK(st.st_mode) || (last ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))) {
+            *error = rel + (S_ISLNK(st.st_mode) ? " goes through a link" : " is not a plain file");
+            return -1;
+        }
+        at = last ? std::string::npos : slash + 1;
+    }
+    return readTextFile(rel, bytes, error);
 }
 
-// "check path" entries up to END, as the game reads them.
-bool entryPath(const std::string& line, std::string* path) {
-    std::istringstream in(line);
-    long check;
-    std::string p;
-    if (!(in >> check >> p)) return false;
-    *path = p;
-    return true;
-}
+namespace {
 
-bool isEnd(const std::string& line) {
-    std::istringstream in(line);
-    std::string w;
-    in >> w;
-    return w == "END";
-}
-
-int copyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return -1;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    if (ensureFolderFor(to) != 0) return -1;
-    return writeTextFile(to, ss.str(), &err);
+// Removes a folder this process made, with everything in it; never follows
+// a link inside it.
+void removeTree(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            std::string p = dir + "/" + n;
+            struct stat st;
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                removeTree(p);
+            else
+                unlink(p.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
 }
 
 }  // namespace
+
+// Writes `bytes` to a new file `path` inside a folder of ours: created, never
+// opened through a link or over an existing file.
+int writeNewFile(const std::string& path, const std::string& bytes) {
+    if (ensureFolderFor(path) != 0) return -1;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    bool ok = done == bytes.size() && fsync(fd) == 0;
+    return close(fd) == 0 && ok ? 0 : -1;
+}
+
 
 std::string scratchFolder() {
     static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -79,33 +111,39 @@ int ensureFolderFor(const std::string& path) {
 }
 
 int addToList(const std::string& listPath, const std::string& levelPath, std::string* error) {
-    std::vector<std::string> lines = readLines(listPath);
-    std::vector<std::string> out;
-    bool added = false;
-    int entries = 0;
-    for (const std::string& l : lines) {
-        std::string p;
-        if (!added && isEnd(l)) {
-            out.push_back("0 " + levelPath);
-            added = true;
-        } else if (!added && entryPath(l, &p)) {
-            if (p == levelPath) return 0;
+    if (ensureFolderFor(listPath) != 0) {
+        *error = "cannot add the level to " + listPath;
+        return -1;
+    }
+    bool full = false;
+    // The list as it is on disk now, under the lock the game takes too: its
+    // entries, marks and notes stay; only the new entry goes in.
+    int r = rewriteListFile(listPath.c_str(), [&](ListText& list, bool exists) {
+        int entries = 0;
+        for (const ListLine& l : list.lines) {
+            if (!l.entry) continue;
+            if (l.path == levelPath) return false;
             entries++;
         }
-        out.push_back(l);
-    }
-    if (!added) {
-        out.push_back("0 " + levelPath);
-        out.push_back("END");
-    }
-    // The game reads at most 200 entries.
-    if (entries >= 200) {
+        // The game shows at most 200 entries.
+        if (entries >= LIST_ENTRIES_SHOWN) {
+            full = true;
+            return false;
+        }
+        if (!exists || !list.hasEnd) {
+            ListLine end;
+            end.text = "END";
+            if (!list.hasEnd) list.lines.push_back(end);
+            list = parseListText(formatListText(list));
+        }
+        appendListEntry(&list, "0 " + levelPath);
+        return true;
+    });
+    if (full) {
         *error = "My Levels is full (200 levels): not added";
         return -1;
     }
-    std::string text;
-    for (const std::string& l : out) text += l + "\n";
-    if (ensureFolderFor(listPath) != 0 || writeTextFile(listPath, text, error) != 0) {
+    if (r != 0) {
         *error = "cannot add the level to " + listPath;
         return -1;
     }
@@ -114,11 +152,10 @@ int addToList(const std::string& listPath, const std::string& levelPath, std::st
 
 std::vector<std::string> listLevels(const std::string& listPath) {
     std::vector<std::string> out;
-    for (const std::string& l : readLines(listPath)) {
-        if (isEnd(l)) break;
-        std::string p;
-        if (entryPath(l, &p)) out.push_back(p);
-    }
+    ListText list;
+    if (readListFile(listPath.c_str(), &list) != 0) return out;
+    for (const ListLine& l : list.lines)
+        if (l.entry) out.push_back(l.path);
     return out;
 }
 
@@ -150,39 +187,99 @@ int extractEntry(const char* name, const std::string& out) {
     return writeTextFile(out, bytes, &err);
 }
 
+int writeNewFolder(const std::string& base, const std::function<int(const std::string&, std::string*)>& fill,
+                   std::string* made, std::string* error) {
+    std::string tmpl = base + ".part-" + std::to_string(getpid()) + "-XXXXXX";
+    std::vector<char> t(tmpl.begin(), tmpl.end());
+    t.push_back(0);
+    if (!mkdtemp(t.data())) {
+        *error = "cannot make a folder beside " + base;
+        return -1;
+    }
+    const std::string temp = t.data();
+    if (fill(temp, error) != 0) {
+        removeTree(temp);
+        return -1;
+    }
+    int fd = open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    // The first free name: base, base-2, base-3, ... A name taken meanwhile
+    // (or a link planted there) is never replaced.
+    for (int n = 1; n < 1000; n++) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat st;
+        if (lstat(name.c_str(), &st) == 0) continue;
+        if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            *made = name;
+            return 0;
+        }
+        if (errno != EEXIST) break;
+    }
+    removeTree(temp);
+    *error = "cannot name the folder " + base;
+    return -1;
+}
+
 int exportLevels(const std::string& listPath, const std::string& outDir, std::string* message) {
     std::vector<std::string> levels = listLevels(listPath);
     if (levels.empty()) {
         *message = "My Levels is empty: nothing to export";
         return -1;
     }
-    std::string list;
+    // Every level read and checked before anything is written.
+    std::vector<std::string> texts;
+    int notes = 0;
     for (const std::string& l : levels) {
-        // Only plain relative paths inside data/ are copied; anything else in
-        // a list could point outside the export folder.
-        if (l.rfind("data/", 0) != 0 || l.find("..") != std::string::npos) {
-            *message = "cannot export " + l + ": not a file under data/";
+        // Only plain files under data/; anything else in a list could point
+        // outside the export folder or at a file that is not a level.
+        std::string bytes, err;
+        if (l.rfind("data/", 0) != 0 || readFileInside(l, &bytes, &err) != 0) {
+            *message = "cannot export " + l + ": " + (err.empty() ? "not a file under data/" : err);
             return -1;
         }
-        if (copyFile(l, outDir + "/" + l) != 0) {
-            *message = "cannot copy " + l;
+        LevelDoc doc;
+        if (parseLevel(bytes, &doc, &err) != 0) {
+            *message = "cannot export " + l + ": " + err;
             return -1;
         }
-        list += "0 " + l + "\n";
+        notes += int(lintDoc(doc).size());
+        texts.push_back(bytes);
     }
-    list += "END\n";
-    std::string err;
-    std::string listOut = outDir + "/" + listPath;
-    if (ensureFolderFor(listOut) != 0 || writeTextFile(listOut, list, &err) != 0) {
-        *message = err;
+    std::string made, err;
+    int r = writeNewFolder(
+        outDir,
+        [&](const std::string& dir, std::string* error) {
+            std::string list;
+            for (size_t i = 0; i < levels.size(); i++) {
+                if (writeNewFile(dir + "/" + levels[i], texts[i]) != 0) {
+                    *error = "cannot write " + levels[i];
+                    return -1;
+                }
+                list += "0 " + levels[i] + "\n";
+            }
+            list += "END\n";
+            if (writeNewFile(dir + "/" + listPath, list) != 0) {
+                *error = "cannot write " + listPath;
+                return -1;
+            }
+            // The same levels as a patch; the list stays a plain file beside it.
+            std::vector<PackSource> src;
+            std::string e;
+            if (collectSources(dir, levels, &src, &e) != 0 || writeArchive(dir + "/patch.dat", 0, src, &e) != 0) {
+                *error = "cannot write patch.dat: " + e;
+                return -1;
+            }
+            return 0;
+        },
+        &made, &err);
+    if (r != 0) {
+        *message = "export failed: " + err;
         return -1;
     }
-    // The same levels as a patch; the list stays a plain file beside it.
-    std::vector<PackSource> src;
-    if (collectSources(outDir, levels, &src, &err) != 0 || writeArchive(outDir + "/patch.dat", 0, src, &err) != 0) {
-        *message = "cannot write patch.dat: " + err;
-        return -1;
-    }
-    *message = outDir + "/ (" + std::to_string(levels.size()) + " levels, patch.dat and " + listPath + ")";
+    *message = made + "/ (" + std::to_string(levels.size()) + " levels, patch.dat and " + listPath + ")";
+    if (notes) *message += "; the lint has " + std::to_string(notes) + " notes on them";
     return 0;
 }

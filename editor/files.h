@@ -1,5 +1,6 @@
 // The editor's files: where new levels go, the "My Levels" list, export.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ std::vector<std::string> listLevels(const std::string& listPath);
 std::vector<std::string> levelFiles();
 // Copies an entry of the file layer (archive or plain) to a plain file.
 int extractEntry(const char* name, const std::string& out);
-// Writes `outDir`/data/... (the list and its levels) and `outDir`/patch.dat
-// holding the levels. 0 with the folder in *message, or -1 with the reason.
+// Makes a new folder named `base` (or base-2, base-3, ... when taken: an
+// existing folder, file or link is never written into or replaced): `fill`
+// writes everything into a temporary folder beside it, which is renamed into
+// place only when complete. A failure leaves nothing behind. 0 with the name
+// in *made, or -1 with the reason.
+int writeNewFolder(const std::string& base, const std::function<int(const std::string& dir, std::string* error)>& fill,
+                   std::string* made, std::string* error);
+// Reads a file of the game folder for copying out: a relative path inside
+// the folder, no link on the way, a regular file of at most 1 MiB.
+int readFileInside(const std::string& rel, std::string* bytes, std::string* error);
+// Writes a new file inside a folder of ours (O_EXCL, never through a link).
+int writeNewFile(const std::string& path, const std::string& bytes);
+// Exports My Levels: every level read (only regular files under data/, no
+// links) and checked first, then a new folder `outDir` (numbered when taken)
+// with data/... (the list and its levels) and patch.dat holding the levels.
+// 0 with the folder in *message, or -1 with the reason and nothing written.
 int exportLevels(const std::string& listPath, const std::string& outDir, std::string* message);

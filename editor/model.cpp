@@ -5,6 +5,11 @@
 #include <fstream>
 #include <sstream>
 #include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+
+#include "pack/playerfiles.h"
+#include "pack/vfile.h"
 
 namespace {
 
@@ -145,38 +150,49 @@ int parseLevel(const std::string& text, LevelDoc* out, std::string* error) {
     return 0;
 }
 
-int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot open " + path;
+int readTextFile(const std::string& path, std::string* text, std::string* error) {
+    // The game's file layer: a plain regular file (never a FIFO or a device)
+    // of at most 1 MiB; the author's own file before a mounted archive's.
+    struct stat st;
+    const bool plain = lstat(path.c_str(), &st) == 0;
+    PackedFile f = plain ? pfOpenPlain(path.c_str(), "rb") : pfOpen(path.c_str(), "rb");
+    if (!f) {
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            *error = path + " is not a plain file";
+        else
+            *error = "cannot open " + path;
         return -1;
     }
-    // A level is a few kilobytes; anything this large is not one.
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > std::streamoff(1 << 20)) {
-        *error = path + " is too large to be a level";
-        return -1;
-    }
-    in.seekg(0);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseLevel(ss.str(), out, error);
-}
-
-int writeTextFile(const std::string& path, const std::string& text, std::string* error) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            *error = "cannot write " + path;
+    text->clear();
+    char buf[65536];
+    size_t n;
+    while ((n = pfRead(buf, 1, sizeof buf, f)) > 0) {
+        text->append(buf, n);
+        if (text->size() > TEXT_FILE_LIMIT) {
+            pfClose(f);
+            *error = path + " is too large to be a level";
             return -1;
         }
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    pfClose(f);
+    return 0;
+}
+
+int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error) {
+    std::string text;
+    if (readTextFile(path, &text, error) != 0) return -1;
+    return parseLevel(text, out, error);
+}
+
+int writeTextFile(const std::string& path, const std::string& text, std::string* error) {
+    // The game's safe write: a fresh temporary file (never through a link),
+    // synced, renamed over the old one; a file of the game folder under the
+    // folder's lock.
+    std::unique_ptr<PlayerFileLock> lock;
+    if (!path.empty() && path[0] != '/') lock.reset(new PlayerFileLock);
+    PackedFile f = pfCreate(path.c_str());
+    if (f) pfWrite(text.data(), 1, text.size(), f);
+    if (!f || pfCommit(f) != 0) {
         *error = "cannot write " + path;
         return -1;
     }

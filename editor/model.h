@@ -43,8 +43,14 @@ std::string formatLevel(const LevelDoc& doc);
 // message when the text has no complete grid.
 int parseLevel(const std::string& text, LevelDoc* out, std::string* error);
 int loadLevelDoc(const std::string& path, LevelDoc* out, std::string* error);
-// Written beside the target and renamed over it, so a failed write leaves
-// the old file whole. 0, or -1 with a message.
+// A file the editor reads, through the game's file layer: the plain file when
+// there is one (only a regular file, never blocking, at most 1 MiB), else a
+// mounted archive's entry. 0, or -1 with a message.
+int readTextFile(const std::string& path, std::string* text, std::string* error);
+// The game's safe write under the folder's lock: a fresh temporary file
+// beside the target (never through a link), synced and renamed over it, so a
+// failed write leaves the old file whole and a link in its place is replaced,
+// never followed. 0, or -1 with a message.
 int writeTextFile(const std::string& path, const std::string& text, std::string* error);
 
 using PaletteEntry = GridGlyph;

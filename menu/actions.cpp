@@ -98,12 +98,12 @@ static int gameOverAction(Menu* m) {
     }
 }
 
-// End of level (last: end of the list): mark it, write the progress, go on.
+// End of level (last: end of the list): the mark is on the disk since the
+// level ended; go on.
 static int levelDoneAction(bool last) {
     click();
-    markCurrentCompleted();
+    saveCurrentCompleted();
     game.levelIndex = last ? 0 : game.levelIndex + 1;
-    writeLevelList();
     freeCurrentLevel();
     stopPlayer();
     // Dying in the frame the level was won must not carry over.

@@ -21,6 +21,8 @@ const char* scenarioListFile(int scenario);
 // 0 for a Level whose file could not be read (or none). Finishing such a
 // level moves on without marking it completed.
 int levelWasRead(const Level* level);
+// Marks the current list level completed and writes the list at once.
+void saveCurrentCompleted();
 // Opens doc/rules.html in the browser without waiting; the menu notice says
 // so when there is no browser (at once, or when the opener fails).
 void openManual();

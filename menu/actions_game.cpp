@@ -169,3 +169,11 @@ void markCurrentCompleted() {
         levelList.entries[game.levelIndex].completed = 1;
 }
 
+void saveCurrentCompleted() {
+    if (!levelWasRead(game.currentLevel) || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount)
+        return;
+    // A second call finds the mark on the disk and writes nothing.
+    levelList.entries[game.levelIndex].completed = 1;
+    writeLevelList();
+}
+

@@ -1,11 +1,14 @@
 #include "menu/levellist.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "pack/playerfiles.h"
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pack/listfile.h"
 #include "pack/vfile.h"
 
 LevelList levelList;
@@ -20,20 +23,6 @@ int32_t levelCheckValue(const char* title) {
     for (int i = 0; i < 3 && title && title[i]; ++i) c[i] = static_cast<int8_t>(title[i]);
     int32_t mix = (c[0] + 128) * 65599 + (c[1] + 128) * 257 + (c[2] + 128) * 17;
     return 1 + mix % 1000003;
-}
-
-// "check path ..." -> 1 with both taken, 0 for a line that is not an entry.
-static int parseEntry(const char* line, int32_t* check, char* path) {
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(line, &end, 10);
-    if (end == line || (*end != ' ' && *end != '\t')) return 0;
-    // A number beyond 32 bits can match no check value: the level is open.
-    *check = (errno || v < INT32_MIN || v > INT32_MAX) ? 0 : static_cast<int32_t>(v);
-    char word[LEVEL_TEXT_SIZE];
-    if (std::sscanf(end, "%79s", word) != 1) return 0;
-    copyText(path, word);
-    return 1;
 }
 
 static void readTitle(LevelListEntry& e) {
@@ -54,59 +43,58 @@ int readLevelList(const char* path) {
         std::printf("ERROR: I cannot read levels file %s\n", levelList.listPath);
         return 1;
     }
-    char line[80];
-    bool warned = false;
-    while (pfGets(line, sizeof line, f)) {
-        char word[80];
-        if (std::sscanf(line, "%79s", word) == 1 && std::strcmp(word, "END") == 0) break;
-        int32_t check = 0;
-        char entryPath[LEVEL_TEXT_SIZE];
-        if (!parseEntry(line, &check, entryPath)) continue;
-        if (levelList.levelCount >= LEVEL_LIST_SIZE) {
-            if (!warned)
-                std::printf("Levels file %s holds more than %d levels; the rest are ignored\n",
-                            levelList.listPath, LEVEL_LIST_SIZE);
-            warned = true;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = pfRead(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    pfClose(f);
+    // The rules of the writers: lines the game cannot use stay in the file.
+    const ListText list = parseListText(bytes);
+    int entries = 0, overlong = 0;
+    for (const ListLine& l : list.lines) {
+        if (!l.entry) {
+            if (!l.afterEnd && &l - &list.lines[0] != list.endLine && l.text.size() > LIST_LINE_MAX) overlong++;
             continue;
         }
+        if (++entries > LEVEL_LIST_SIZE) continue;
         LevelListEntry& e = levelList.entries[levelList.levelCount];
-        copyText(e.path, entryPath);
+        copyText(e.path, l.path.c_str());
         readTitle(e);
-        e.completed = check == levelCheckValue(e.title) ? 1 : 0;
+        e.completed = l.check == levelCheckValue(e.title) ? 1 : 0;
         levelList.levelCount++;
     }
+    if (entries > LEVEL_LIST_SIZE)
+        std::printf("Levels file %s holds more than %d levels; the rest are ignored\n", levelList.listPath,
+                    LEVEL_LIST_SIZE);
+    if (overlong)
+        std::printf("Levels file %s has %d lines longer than %d characters; they are ignored\n",
+                    levelList.listPath, overlong, int(LIST_LINE_MAX));
     std::printf("Loaded %d levels\n", levelList.levelCount);
-    pfClose(f);
     return 0;
 }
 
-// Takes over every completion mark the list on disk holds for a level of
-// ours: another copy of the game in this folder may have written it since
-// we read it, and a completed level stays completed.
-static void mergeMarks(PackedFile current) {
-    char line[80];
-    while (pfGets(line, sizeof line, current)) {
-        char word[80];
-        if (std::sscanf(line, "%79s", word) == 1 && std::strcmp(word, "END") == 0) break;
-        int32_t check = 0;
-        char entryPath[LEVEL_TEXT_SIZE];
-        if (!parseEntry(line, &check, entryPath) || check == 0) continue;
-        for (int i = 0; i < levelList.levelCount; ++i) {
-            LevelListEntry& e = levelList.entries[i];
-            if (std::strcmp(e.path, entryPath) == 0 && check == levelCheckValue(e.title)) e.completed = 1;
-        }
-    }
-}
-
 int writeLevelList() {
-    int r = rewritePlayerFile(levelList.listPath, [](PackedFile current, PackedFile out) {
-        if (current) mergeMarks(current);
-        for (int i = 0; i < levelList.levelCount; ++i) {
-            const LevelListEntry& e = levelList.entries[i];
-            pfPrintf(out, "%d %s\n", e.completed ? levelCheckValue(e.title) : 0, e.path);
+    std::vector<ListMark> mine;
+    for (int i = 0; i < levelList.levelCount; ++i) {
+        const LevelListEntry& e = levelList.entries[i];
+        mine.push_back({e.path, e.completed ? levelCheckValue(e.title) : 0});
+    }
+    int r = rewriteListFile(levelList.listPath, [&](ListText& list, bool) {
+        bool changed = mergeListMarks(&list, mine);
+        // Take over every mark the file holds for a level of ours: another
+        // program in this folder may have written it since we read it.
+        std::map<std::string, int> seen;
+        std::map<std::string, std::vector<int>> ours;
+        for (int i = 0; i < levelList.levelCount; ++i) ours[levelList.entries[i].path].push_back(i);
+        for (const ListLine& l : list.lines) {
+            if (!l.entry) continue;
+            int k = seen[l.path]++;
+            auto it = ours.find(l.path);
+            if (it == ours.end() || k >= int(it->second.size())) continue;
+            LevelListEntry& e = levelList.entries[it->second[size_t(k)]];
+            if (l.check != 0 && l.check == levelCheckValue(e.title)) e.completed = 1;
         }
-        pfPrintf(out, "END\n");
-        return true;
+        return changed;
     });
     if (r != 0) {
         std::printf("ERROR: I cannot write to %s\n", levelList.listPath);

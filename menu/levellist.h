@@ -21,9 +21,10 @@ extern LevelList levelList;
 
 // Replaces levelList by the list in the file. 0 read, 1 not read (empty list).
 int readLevelList(const char* path);
-// Writes levelList back to its listPath, under the folder's lock, keeping
-// (and taking into levelList) every mark the file on disk holds for its
-// levels. 0 written, 1 failed (old file whole).
+// Writes levelList's marks into the list at its listPath as the list file
+// rules say (pack/listfile.h): under the folder's lock, into the file as it
+// is now, keeping every line and mark it holds (and taking its marks for our
+// levels into levelList). 0 written, 1 failed (old file whole).
 int writeLevelList();
 // Progress mark of a completed level, from the first three characters of its
 // title. Never 0, so a stored 0 always means "not completed".

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "pack/playerfiles.h"
 #include "pack/vfile.h"
@@ -10,46 +11,52 @@
 RecordTable records;
 std::string lastRunText;
 
-// Far more than every shipped and home-made level together; the rest of a
-// damaged or hostile file is ignored.
-static const size_t MAX_RECORDS = 5000;
+// A level path longer than this is not one of ours: the line stays in the
+// file as it is, unread.
 static const size_t MAX_LEVEL_PATH = 255;
 
 const LevelRecord* RecordTable::find(const char* level) const {
     if (!level) return nullptr;
-    for (const LevelRecord& r : records)
-        if (r.level == level) return &r;
-    return nullptr;
+    auto it = index.find(level);
+    return it == index.end() ? nullptr : &records[it->second];
 }
 
 int RecordTable::merge(const LevelRecord& r) {
-    for (LevelRecord& have : records) {
-        if (have.level != r.level) continue;
-        int better = 0;
-        if (r.steps < have.steps) {
-            have.steps = r.steps;
-            better |= 1;
-        }
-        if (r.ms < have.ms) {
-            have.ms = r.ms;
-            better |= 2;
-        }
-        return better;
+    auto it = index.find(r.level);
+    if (it == index.end()) {
+        index.emplace(r.level, records.size());
+        records.push_back(r);
+        return 3;
     }
-    if (records.size() >= MAX_RECORDS) return 0;
-    records.push_back(r);
-    return 3;
+    LevelRecord& have = records[it->second];
+    int better = 0;
+    if (r.steps < have.steps) {
+        have.steps = r.steps;
+        better |= 1;
+    }
+    if (r.ms < have.ms) {
+        have.ms = r.ms;
+        better |= 2;
+    }
+    return better;
 }
 
-static bool parseRecord(const char* line, LevelRecord* r) {
+void RecordTable::clear() {
+    records.clear();
+    index.clear();
+}
+
+static bool parseRecord(const std::string& text, LevelRecord* r) {
+    std::string line(text.c_str());  // the reader stops at a NUL byte
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    const char* s = line.c_str();
     char* end = nullptr;
-    long steps = std::strtol(line, &end, 10);
-    if (end == line || *end != ' ') return false;
+    long steps = std::strtol(s, &end, 10);
+    if (end == s || *end != ' ') return false;
     const char* p = end;
     long ms = std::strtol(p, &end, 10);
     if (end == p || *end != ' ') return false;
     std::string level(end + 1);
-    while (!level.empty() && (level.back() == '\n' || level.back() == '\r')) level.pop_back();
     if (steps < 0 || ms < 0 || steps > INT32_MAX || ms > INT32_MAX || level.empty() ||
         level.size() > MAX_LEVEL_PATH)
         return false;
@@ -59,54 +66,82 @@ static bool parseRecord(const char* line, LevelRecord* r) {
     return true;
 }
 
-// Lines of an open records file into `out`.
-static void readRecordLines(PackedFile f, RecordTable* out) {
-    char line[512];
-    while (pfGets(line, sizeof line, f)) {
-        size_t n = std::strlen(line);
-        if (n == sizeof line - 1 && line[n - 1] != '\n') {
-            // Over long: drop the rest of it.
-            char rest[512];
-            while (pfGets(rest, sizeof rest, f)) {
-                size_t k = std::strlen(rest);
-                if (k > 0 && rest[k - 1] == '\n') break;
-            }
-            continue;
-        }
-        LevelRecord r;
-        if (parseRecord(line, &r)) out->merge(r);
+static std::string readAll(PackedFile f) {
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = pfRead(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    return bytes;
+}
+
+// Calls `line` for each line of `bytes`, without its line end.
+template <class F>
+static void eachLine(const std::string& bytes, F line) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t nl = bytes.find('\n', at);
+        if (nl == std::string::npos) nl = bytes.size();
+        line(bytes.substr(at, nl - at));
+        at = nl + 1;
     }
 }
 
 int readRecords(const char* path, RecordTable* out) {
-    out->records.clear();
+    out->clear();
     // A player's file: the file layer reads it from the plain folder only.
     PackedFile f = pfOpen(path, "r");
     if (!f) return 1;
-    readRecordLines(f, out);
+    eachLine(readAll(f), [&](const std::string& l) {
+        LevelRecord r;
+        if (parseRecord(l, &r)) out->merge(r);
+    });
     pfClose(f);
     return 0;
+}
+
+static std::string recordLine(const LevelRecord& r) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d %d ", r.steps, r.ms);
+    return buf + r.level;
 }
 
 int addRecord(const char* path, const LevelRecord& run, int* written) {
     RecordTable merged;
     int better = 0;
     bool read = false;
-    // Under the players' files lock: what another copy of the game wrote
-    // since is read afresh and the better of each value kept.
+    // Under the players' files lock: the file as it is now is the base, so
+    // what another program wrote since is kept; each level's line takes the
+    // better of each value, lines that are not records stay as they are.
     int r = rewritePlayerFile(path, [&](PackedFile current, PackedFile out) {
         read = true;
         merged = RecordTable();
-        if (current) readRecordLines(current, &merged);
+        const std::string bytes = current ? readAll(current) : std::string();
+        eachLine(bytes, [&](const std::string& l) {
+            LevelRecord rec;
+            if (parseRecord(l, &rec)) merged.merge(rec);
+        });
         // What this copy knew may be newer than the file (or the file gone).
         for (const LevelRecord& known : records.records) merged.merge(known);
         better = merged.merge(run);
+        std::string text;
+        std::unordered_set<std::string> done;
+        eachLine(bytes, [&](const std::string& l) {
+            LevelRecord rec;
+            if (!parseRecord(l, &rec)) {
+                text += l + "\n";
+                return;
+            }
+            // A level named twice: its best goes on the first line.
+            if (!done.insert(rec.level).second) return;
+            const LevelRecord& best = *merged.find(rec.level.c_str());
+            text += (best.steps == rec.steps && best.ms == rec.ms ? l : recordLine(best)) + "\n";
+        });
         for (const LevelRecord& rec : merged.records)
-            pfPrintf(out, "%d %d %s\n", rec.steps, rec.ms, rec.level.c_str());
-        return true;
+            if (!done.count(rec.level)) text += recordLine(rec) + "\n";
+        return pfWrite(text.data(), 1, text.size(), out) == text.size();
     });
     if (!read) {
-        // Not even a temporary file: the game still shows what it knows.
+        // Not written: the game still shows what it knows.
         merged = records;
         better = merged.merge(run);
     }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr const char* RECORDS_PATH = "data/records.txt";
@@ -17,8 +18,10 @@ struct LevelRecord {
 };
 
 struct RecordTable {
-    std::vector<LevelRecord> records;
+    std::vector<LevelRecord> records;  // in file order
+    std::unordered_map<std::string, size_t> index;  // level -> its record
     const LevelRecord* find(const char* level) const;
+    void clear();
     // Keeps the better of each value; 1 fewer steps, 2 shorter time (or a
     // first record: both).
     int merge(const LevelRecord& r);
@@ -27,11 +30,13 @@ struct RecordTable {
 // The records the game shows (the file as last read or written).
 extern RecordTable records;
 
-// Lines "<steps> <ms> <path>"; malformed lines are skipped. A missing file is
-// an empty table. 0 read, 1 not read.
+// Lines "<steps> <ms> <path>"; other lines are skipped (and kept in the file
+// by every write). A missing file is an empty table. 0 read, 1 not read.
 int readRecords(const char* path, RecordTable* out);
-// Adds a finished run: the file is read afresh, merged with the run and
-// written through a temporary file. `records` then holds the merged table.
+// Adds a finished run: under the lock the file is read afresh, merged with
+// the run and written through a temporary file; every line it holds stays
+// (a level named twice keeps its best on its first line). A file that exists
+// but cannot be read is left alone. `records` then holds the merged table.
 // Returns what the run improved (as RecordTable::merge) against the file;
 // *written is 0 when the file could not be written (the old file stays whole).
 int addRecord(const char* path, const LevelRecord& run, int* written = nullptr);

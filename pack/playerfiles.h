@@ -9,9 +9,11 @@
 // from the table in playerfiles.cpp.
 bool isPlayerFile(const char* path);
 
-// The advisory lock two copies of the game in one folder share while one of
-// them rewrites a player's file. Held from construction to destruction; a
-// folder where the lock file cannot be made is written without it.
+// The advisory lock the programs sharing one game folder (two copies of the
+// game, the editor, the launcher's merge) hold while one of them rewrites a
+// player's file. Held from construction to destruction. A lock file that is
+// not a plain file (a link, FIFO or folder), or one held for longer than a
+// merge takes, is reported and the file written without it.
 class PlayerFileLock {
 public:
     PlayerFileLock();
@@ -28,6 +30,15 @@ private:
 extern const char* const PLAYER_LOCK_PATH;
 
 // Rewrites `path` under the lock: `merge` reads what is there now (`current`,
-// null when there is no readable file) and writes the new contents to `out`;
-// it returns false to keep the old file. 0 written, -1 nothing changed.
+// null when there is no file) and writes the new contents to `out`; it
+// returns false to keep the old file. A file that exists but cannot be read
+// (too large, not a regular file) is never replaced: the game says so. 0
+// written, 1 kept by `merge`, -1 not written.
 int rewritePlayerFile(const char* path, const std::function<bool(PackedFile current, PackedFile out)>& merge);
+
+// Removes the temporary files ("<name>.<pid>.tmp") a writer killed before it
+// could rename them left in `folder`, for processes no longer running.
+// Returns how many went.
+int removeStaleTemps(const char* folder);
+// removeStaleTemps over the game folder, data/ and data/custom/.
+void removeStalePlayerTemps();

@@ -202,7 +202,15 @@ PackedFile pfCreate(const char* name) {
     // someone: drop that entry (a link goes, never its target) and make ours.
     if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) fd = open(temp.c_str(), flags, 0644);
     if (fd < 0) return nullptr;
-    if (keepMode) fchmod(fd, st.st_mode & 07777);
+    if (keepMode) {
+        // The owner too: a game run as root in a player's folder must not
+        // leave the player's files to root. Refused where not permitted.
+        if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+            int refused = fchown(fd, st.st_uid, st.st_gid);
+            (void)refused;
+        }
+        fchmod(fd, st.st_mode & 07777);
+    }
     FILE* fp = fdopen(fd, "w");
     if (!fp) {
         close(fd);

@@ -32,8 +32,9 @@ FILE* pfStream(PackedFile f);
 int pfPrintf(PackedFile f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Safe writing: pfCreate makes a new temporary file beside `path`
-// ("<path>.<pid>.tmp", created afresh, never through a link, with the mode of
-// the file it replaces or 0644 under the umask); pfCommit checks every write,
+// ("<path>.<pid>.tmp", created afresh, never through a link, with the mode
+// and, where permitted, the owner of the file it replaces, or 0644 under
+// the umask); pfCommit checks every write,
 // syncs the file, renames it over `path` and syncs the folder (0), or removes
 // it and leaves the old file whole (-1). pfAbandon drops the temporary file.
 // One writer per path at a time within a process.

@@ -31,36 +31,43 @@ done
 shellcheck -s sh "$build/dist/gleamdeep" || bad "shellcheck of the launcher"
 shellcheck -x scripts/package scripts/test.d/install.sh || bad "shellcheck of the packaging scripts"
 
-# --- the launcher merges level lists as staging does -----------------------
-# A bare tree with a stand-in program: only the launcher's own work is seen.
+# --- the launcher merges level lists with the game's rules -----------------
+# A bare tree with a stand-in game and the real headless player: only the
+# launcher's own work is seen.
 fixtures=tests/stage
+gdplay=$build/tools/gdplay/gdplay
 mtmp=$(mktemp -d /tmp/gd_merge.XXXXXX)
 mkdir -p "$mtmp/games" "$mtmp/lib/games/gleamdeep" "$mtmp/share/games/gleamdeep/data" "$mtmp/xdg/gleamdeep/data"
 cp "$build/dist/gleamdeep" "$mtmp/games/gleamdeep"
 printf '#!/bin/sh\nexit 0\n' >"$mtmp/lib/games/gleamdeep/gleamdeep"
 chmod +x "$mtmp/lib/games/gleamdeep/gleamdeep"
+cp "$gdplay" "$mtmp/lib/games/gleamdeep/gdplay"
 cp "$fixtures/merge_shipped.txt" "$mtmp/share/games/gleamdeep/data/levels_x.txt"
 : >"$mtmp/share/games/gleamdeep/data/levels_mine.txt"
 cp "$fixtures/merge_players.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt"
+chmod 600 "$mtmp/xdg/gleamdeep/data/levels_x.txt"
 printf '0 data/level/my1.dat\n' >"$mtmp/xdg/gleamdeep/data/levels_mine.txt"
-cp "$fixtures/merge_players.txt" "$mtmp/staged.txt"
 HOME=$mtmp XDG_DATA_HOME=$mtmp/xdg sh "$mtmp/games/gleamdeep" || bad "the launcher failed on the merge fixture"
-cmake -DMERGE_SRC="$fixtures/merge_shipped.txt" -DMERGE_DST="$mtmp/staged.txt" -P cmake/merge_level_list.cmake
-cmp -s "$fixtures/merge_expected.txt" "$mtmp/staged.txt" || bad "staging's merge differs from $fixtures/merge_expected.txt"
 cmp -s "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" ||
     { diff "$fixtures/merge_expected.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" || true; bad "the launcher's merge differs"; }
-printf '0 data/level/my1.dat\n' >"$mtmp/staged_mine.txt"
-cmake -DMERGE_SRC="$mtmp/share/games/gleamdeep/data/levels_mine.txt" -DMERGE_DST="$mtmp/staged_mine.txt" \
-    -P cmake/merge_level_list.cmake
-for f in "$mtmp/xdg/gleamdeep/data/levels_mine.txt" "$mtmp/staged_mine.txt"; do
-    [ "$(cat "$f")" = "0 data/level/my1.dat" ] || bad "a list shipped empty (the player's own) was merged in $f"
-done
+[ "$(stat -c %a "$mtmp/xdg/gleamdeep/data/levels_x.txt")" = 600 ] || bad "the launcher's merge changed the list's mode"
+[ "$(cat "$mtmp/xdg/gleamdeep/data/levels_mine.txt")" = "0 data/level/my1.dat" ] ||
+    bad "a list shipped empty (the player's own) was merged"
+# The same installed lists again: nothing runs, nothing changes; no
+# temporary file is left.
+printf '44444 data/level/mine.dat\n' >>"$mtmp/xdg/gleamdeep/data/levels_x.txt"
+cp "$mtmp/xdg/gleamdeep/data/levels_x.txt" "$mtmp/before.txt"
+HOME=$mtmp XDG_DATA_HOME=$mtmp/xdg sh "$mtmp/games/gleamdeep" || bad "the launcher failed on its second start"
+cmp -s "$mtmp/before.txt" "$mtmp/xdg/gleamdeep/data/levels_x.txt" || bad "a second start changed the player's list"
+leftover=$(find "$mtmp/xdg" -name '*.new' -o -name '*.tmp' -o -name '*.XXXXXX' | head -n 1)
+[ -z "$leftover" ] || bad "the launcher left $leftover"
 
 # Staging over a played folder keeps the player's options and marks.
 mkdir -p "$mtmp/stage/game/data"
 printf 'MUSIC 0\n' >"$mtmp/stage/game/game.cfg"
 sed '1s/^0 /77 /' assets/data/levels_easy.txt >"$mtmp/stage/game/data/levels_easy.txt"
-cmake -DSRC="$PWD" -DBIN="$mtmp/stage" -DGAME="$mtmp/stage/game" -DEXE=/bin/true -P cmake/stage_game.cmake
+cmake -DSRC="$PWD" -DBIN="$mtmp/stage" -DGAME="$mtmp/stage/game" -DEXE=/bin/true -DGDPLAY="$PWD/$gdplay" \
+    -P cmake/stage_game.cmake
 [ "$(cat "$mtmp/stage/game/game.cfg")" = "MUSIC 0" ] || bad "staging replaced a player's game.cfg"
 [ "$(head -c 3 "$mtmp/stage/game/data/levels_easy.txt")" = "77 " ] || bad "staging lost a player's mark"
 grep -qx "MUSIC 1" "$mtmp/stage/install_tree/game.cfg" || bad "the tree to install lacks the shipped game.cfg"

@@ -121,13 +121,13 @@ TEST(Config, FailedWriteKeepsTheOldFile) {
     writeFile("game.cfg/keep", "old");
     testing::internal::CaptureStdout();
     EXPECT_EQ(writeConfig("game.cfg", Options()), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannot open game.cfg for writing\n");
     EXPECT_EQ(readFile("game.cfg/keep"), "old");
     EXPECT_EQ(readFile(pfTempPath("game.cfg").c_str()), "<missing>");
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(writeConfig("no/such/dir/game.cfg", Options()), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannont read game.cfg for writing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "I cannot open game.cfg for writing\n");
 }
 
 TEST(Config, SavingTheOptionsKeepsTheFilesMode) {

@@ -85,7 +85,7 @@ TEST_F(GameFolder, ExportRefusesPathsLeavingTheFolder) {
     ensureFolderFor(CUSTOM_LIST);
     writeTextFile(CUSTOM_LIST, "0 data/../../etc/passwd\nEND\n", &err);
     EXPECT_EQ(exportLevels(CUSTOM_LIST, "export", &msg), -1);
-    EXPECT_NE(msg.find("not a file under data/"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("not a file inside the game folder"), std::string::npos) << msg;
     writeTextFile(CUSTOM_LIST, "END\n", &err);
     EXPECT_EQ(exportLevels(CUSTOM_LIST, "export", &msg), -1);
 }

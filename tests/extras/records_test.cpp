@@ -103,4 +103,35 @@ TEST_F(Records, SecondCopyOfTheGameKeepsTheBetterRecord) {
     EXPECT_EQ(readFile("records.txt"), "30 8000 data/level/easy01.dat\n5 5000 data/level/easy02.dat\n");
 }
 
+// A file the game refused (over 1 MiB) stays whole; a big file that is read
+// keeps every line at the next finish, the run stored too, and lines that
+// are no records (over-long, damaged, notes) stay as they were.
+TEST_F(Records, NothingOnDiskIsLostByAFinish) {
+    std::string huge(TEXT_FILE_LIMIT + 10, 'x');
+    writeFile("records.txt", huge);
+    readRecords("records.txt", &records);
+    testing::internal::CaptureStdout();
+    int written = 1;
+    addRecord("records.txt", rec("data/level/easy01.dat", 5, 5000), &written);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(written, 0);
+    EXPECT_NE(out.find("could not be read, so I will not write it"), std::string::npos) << out;
+    EXPECT_EQ(readFile("records.txt"), huge);
+    EXPECT_EQ(records.find("data/level/easy01.dat")->steps, 5);  // shown all the same
+
+    std::string big = "# my notes\n" + std::string(600, 'p') + "\n";
+    for (int i = 0; i < 100000; i++) big += "1 1 " + std::to_string(i) + "\n";
+    ASSERT_LE(big.size(), TEXT_FILE_LIMIT);
+    writeFile("records.txt", big);
+    readRecords("records.txt", &records);
+    EXPECT_EQ(records.records.size(), 100000u);
+    addRecord("records.txt", rec("data/level/new.dat", 7, 7000), &written);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(readFile("records.txt"), big + "7 7000 data/level/new.dat\n");
+    EXPECT_EQ(addRecord("records.txt", rec("99999", 0, 0)), 3);
+    std::string want = big;
+    want.replace(want.rfind("1 1 99999"), 9, "0 0 99999");
+    EXPECT_EQ(readFile("records.txt"), want + "7 7000 data/level/new.dat\n");
+}
+
 }  // namespace

@@ -50,6 +50,21 @@ TEST_F(Flow, NewGameThroughEveryLevelAndBackToTheStart) {
                                                     listLine("SECOND CAVE", "data/level/b.dat") + "END\n");
 }
 
+// The mark is on the disk the moment the level is completed: F10 on the
+// end-of-level screen quits without losing it.
+TEST_F(Flow, TheMarkIsWrittenWhenTheLevelEndsNotOnReturn) {
+    begin();
+    startFirstScenario();
+    walkRightToMenu();
+    ASSERT_EQ(head(), 8);
+    EXPECT_EQ(readFile("data/levels_easy.txt"),
+              listLine("FIRST CAVE", "data/level/a.dat") + "0 data/level/b.dat\nEND\n");
+    harness::pressKey(KEY_F10);
+    harness::runFrames(2);
+    EXPECT_EQ(game.quitRequested, 1);
+    harness::releaseKey(KEY_F10);
+}
+
 TEST_F(Flow, LevelSelectionHighlightsTheNextLevelAndWraps) {
     writeFile("data/levels_easy.txt", listLine("FIRST CAVE", "data/level/a.dat") +
                                           "0 data/level/b.dat\n0 data/level/c.dat\nEND\n");

@@ -95,7 +95,9 @@ TEST_F(ListFixture, WriteKeepsOrderAndMarksCompleted) {
     levelList.entries[0].completed = 1;
     EXPECT_EQ(writeLevelList(), 0);
     char want[200];
-    std::snprintf(want, sizeof want, "%d data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n",
+    // A value that is no mark of c's stays as it was: the game never
+    // rewrites what it does not own.
+    std::snprintf(want, sizeof want, "%d data/level/a.dat\n0 data/level/b.dat\n12345 data/level/c.dat\nEND\n",
                   levelCheckValue("FIRST CAVE"));
     EXPECT_EQ(readFile("data/list.txt"), want);
     readLevelList("data/list.txt");
@@ -135,15 +137,16 @@ TEST_F(ListFixture, WriteKeepsTheMarksAnotherCopyWrote) {
     readLevelList("data/list.txt");
     levelList.entries[0].completed = 1;
     // Meanwhile a second copy of the game completed b; a stray wrong value
-    // for c and a level we do not list are not marks of ours.
+    // for c and a level we do not list are not marks of ours, and stay.
     char other[200];
     std::snprintf(other, sizeof other, "0 data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
                   levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"), levelCheckValue("FIRST CAVE"));
     writeFile("data/list.txt", other);
     EXPECT_EQ(writeLevelList(), 0);
     char want[200];
-    std::snprintf(want, sizeof want, "%d data/level/a.dat\n%d data/level/b.dat\n0 data/level/c.dat\nEND\n",
-                  levelCheckValue("FIRST CAVE"), levelCheckValue("SECOND CAVE"));
+    std::snprintf(want, sizeof want, "%d data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
+                  levelCheckValue("FIRST CAVE"), levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"),
+                  levelCheckValue("FIRST CAVE"));
     EXPECT_EQ(readFile("data/list.txt"), want);
     EXPECT_EQ(levelList.entries[1].completed, 1);  // the level selection shows it too
     EXPECT_EQ(levelList.entries[2].completed, 0);

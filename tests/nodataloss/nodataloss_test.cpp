@@ -127,7 +127,7 @@ TEST_P(NoDataLoss, OptionsFileStaysWholeAndShutdownEnds) {
     harness::tapKey(KEY_F10);
     harness::runFrames(2);
     end();
-    EXPECT_NE(out.find("I cannont read game.cfg for writing\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("I cannot open game.cfg for writing\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Quiting....\n"), std::string::npos) << "shutdown stopped early:\n" << out;
     EXPECT_EQ(readFile(dir / "game.cfg"), before);
 }
@@ -381,7 +381,7 @@ TEST_F(FullTmpfs, NothingSavedIsLostWhileTheDiskIsFull) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(readFile(dir / "game.cfg"), cfg);
     for (const char* m : {"I cannot write level file data/save.dat\n", "ERROR: I cannot write to data/levels_easy.txt\n",
-                          "I cannont read game.cfg for writing\n", "Quiting....\n"})
+                          "I cannot open game.cfg for writing\n", "Quiting....\n"})
         EXPECT_NE(out.find(m), std::string::npos) << m;
     for (auto& e : fs::recursive_directory_iterator(dir))
         EXPECT_NE(e.path().extension(), ".tmp") << e.path() << " left behind";

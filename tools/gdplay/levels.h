@@ -20,3 +20,4 @@ int cmdFollow(int argc, char** argv);
 int cmdSolve(int argc, char** argv);
 int cmdVerify(int argc, char** argv);
 int cmdSheet(int argc, char** argv);
+int cmdMergeList(int argc, char** argv);
