@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Solves every shipped level from scratch, on one thread and on every core,
-# replays each answer with `gdplay run`, and prints the table of
-# docs/solver.md. Run on a quiet machine: times are wall-clock.
+# Solves every shipped level from scratch on one thread, on two threads and
+# on every core, replays each answer with `gdplay run`, and prints the table
+# of docs/solver.md with the three side by side. Run on a quiet machine:
+# times are wall-clock.
 #
-#   bench/solver-table.sh [--budget S] [--jobs N] [--only one|all] BUILD OUT
+#   bench/solver-table.sh [--budget S] [--jobs N] [--only one|two|all] BUILD OUT
 #
 # BUILD is a Release build folder (gdplay and the staged cell sheet), OUT
 # the folder for the scripts found and the raw results. One-thread runs go N
-# levels at a time (default: every core); all-cores runs one at a time.
+# levels at a time (default: every core), two-thread runs N/2 at a time,
+# every-core runs one at a time.
 set -euo pipefail
 budget=60
 jobs=$(nproc)
-only=both
+only=every
 while [ $# -gt 2 ]; do
     case $1 in
     --budget) budget=$2; shift 2 ;;
@@ -27,7 +29,7 @@ out=$2
 gdplay=$build/tools/gdplay/gdplay
 cells=$build/stage_tree/data/cells.txt
 [ -x "$gdplay" ] && [ -f "$cells" ] || { echo "no gdplay or staged cell sheet in $build" >&2; exit 2; }
-mkdir -p "$out/one" "$out/all"
+mkdir -p "$out/one" "$out/two" "$out/all"
 
 levels=()
 for list in easy medium hard pack1 pack2 pack3; do
@@ -52,10 +54,13 @@ solve() {
 export -f solve
 export gdplay cells src out budget
 
-if [ "$only" != all ]; then
+if [ "$only" = every ] || [ "$only" = one ]; then
     printf '%s\n' "${levels[@]}" | xargs -P "$jobs" -I{} bash -c 'solve one 1 {}'
 fi
-if [ "$only" != one ]; then
+if [ "$only" = every ] || [ "$only" = two ]; then
+    printf '%s\n' "${levels[@]}" | xargs -P "$(( jobs > 1 ? jobs / 2 : 1 ))" -I{} bash -c 'solve two 2 {}'
+fi
+if [ "$only" = every ] || [ "$only" = all ]; then
     for l in "${levels[@]}"; do solve all "$(nproc)" "$l"; done
 fi
 
@@ -74,10 +79,10 @@ cell() {
     fi
 }
 
-echo "| level | stored steps | 1 thread: time | states | steps | all cores: time | states | steps |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| level | stored steps | 1 thread: time | states | steps | 2 threads: time | states | steps | $(nproc) threads: time | states | steps |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for l in "${levels[@]}"; do
     stored=$("$gdplay" run --cells "$cells" "$src/assets/data/level/$l.dat" "$src/assets/solutions/$l.keys" 2>/dev/null |
         grep -oE 'step [0-9]+' | head -n 1 | grep -oE '[0-9]+' || true)
-    echo "| $l | ${stored:-?} | $(cell "$out/one/$l.txt") | $(cell "$out/all/$l.txt") |"
+    echo "| $l | ${stored:-?} | $(cell "$out/one/$l.txt") | $(cell "$out/two/$l.txt") | $(cell "$out/all/$l.txt") |"
 done

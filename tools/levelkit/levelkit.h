@@ -24,9 +24,12 @@ struct SolveProgress {
     int threads = 0;           // threads that searched
 };
 
+// Half the machine's memory, in MB: the default bound of a search.
+size_t defaultSolveMemoryMB();
+
 struct SolveOptions {
     int threads = 0;           // 0: every core
-    size_t memoryMB = 4096;    // the search stops when it would hold more
+    size_t memoryMB = defaultSolveMemoryMB();  // the search stops when it would hold more
     double seconds = 0;        // 0: no time limit
     bool shortest = false;     // fewest steps instead of the first solution found
     double weight = 0;         // > 0: the first search's estimate weight; ignored with shortest

@@ -33,6 +33,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/gamestate.h"
 #include "tools/levelkit/bound.h"
 #include "tools/levelkit/levelkit.h"
@@ -59,6 +64,38 @@ constexpr int RUN_LIMIT = 18;      // cells of one run (a row is 20 wide)
 const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
 const int DIR_DC[4] = {-1, 1, 0, 0};
 const int DIR_DR[4] = {0, 0, -1, 1};
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GD_SANITIZED 1
+#endif
+#endif
+
+// What the process holds in memory now (its resident set), 0 where that
+// cannot be known. Under the sanitizers the figure is mostly their shadow
+// memory, so there the search's own count stands alone.
+size_t residentBytes() {
+#if defined(GD_SANITIZED)
+    return 0;
+#else
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%lu %lu", &size, &resident) == 2;
+    std::fclose(f);
+    return ok ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+#endif
+}
+
+// Hands memory a search gave up back to the system, so the resident set
+// shows what the searches still hold.
+void returnFreedMemory() {
+#if defined(__GLIBC__) && !defined(GD_SANITIZED)
+    malloc_trim(0);
+#endif
+}
 
 
 // ---- one playable world ----
@@ -488,11 +525,14 @@ struct Books {
         wake.notify_all();
     }
 
+    // Capacities rather than sizes, and the allocator's share of every
+    // block: the bound is on what the process really holds.
     size_t memory() const {
-        return packedBytes + nodes.size() * (sizeof(Node) + sizeof(std::string)) +
-               arena.capacity() * sizeof(ScriptSpan) + seen.size() * 40 +
-               (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * 32 +
-               atomsSeen.size() * (sizeof(AtomsSeen) + 48) + pairBits.size() * 8;
+        constexpr size_t BLOCK = 16;  // malloc's header and rounding per block
+        return packedBytes + packed.size() * (sizeof(std::string) + BLOCK) + nodes.size() * sizeof(Node) +
+               arena.capacity() * sizeof(ScriptSpan) + seen.size() * (24 + BLOCK) + seen.bucket_count() * 8 +
+               2 * (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * (16 + BLOCK) +
+               novel.bucket_count() * 8 + atomsSeen.size() * (sizeof(AtomsSeen) + 48) + pairBits.capacity() * 8;
     }
 };
 
@@ -1119,6 +1159,13 @@ bool dropBiggest(std::vector<std::unique_ptr<Search>>& searches) {
 
 int strategyCount() { return STRATEGY_COUNT; }
 
+size_t defaultSolveMemoryMB() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 4096;
+    // Half the machine: the editor and the desktop keep the rest.
+    return std::max<size_t>(64, size_t(pages) / 2 * size_t(pageSize) >> 20);
+}
+
 std::string strategyName(int i) {
     if (i < 0 || i >= STRATEGY_COUNT) return "";
     const Strategy& s = STRATEGIES[i];
@@ -1207,6 +1254,9 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
             p.bestEstimate = std::min(p.bestEstimate, b.bestEstimate);
             p.memoryBytes += b.memory();
         }
+        // The bound is on what the process holds, slack and all; the books'
+        // own count stands in where that cannot be read.
+        p.memoryBytes = std::max(p.memoryBytes, residentBytes());
         p.seconds = elapsed();
         p.statesPerSecond = p.seconds > 0 ? p.expanded / p.seconds : 0;
         return p;
@@ -1223,7 +1273,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         if (opt.cancel && opt.cancel->load()) why = SolveStatus::Cancelled;
         else if (opt.seconds > 0 && p.seconds >= opt.seconds) why = SolveStatus::TimeUp;
         else if (p.memoryBytes > limit) {
-            if (dropBiggest(searches)) dropped = true;
+            if (dropBiggest(searches)) dropped = true, returnFreedMemory();
             else why = SolveStatus::OutOfMemory;
         }
         if (why != SolveStatus::NoSolution) break;
