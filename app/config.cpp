@@ -81,6 +81,7 @@ const ConfigKey volumeKeys[] = {
 };
 const ConfigKey extraKeys[] = {
     {"WHOLE_SCALE", &Options::wholeScale},
+    {"LOG_DETAIL", &Options::logDetail},
     volumeKeys[0],
     volumeKeys[1],
 };
@@ -165,6 +166,7 @@ int writeConfig(const char* path, const Options& opts) {
     else if (opts.windowPercent > 0)
         pfPrintf(f, "WINDOW_SCALE %d.%02d\n", opts.windowPercent / 100, opts.windowPercent % 100);
     if (opts.wholeScale) pfPrintf(f, "WHOLE_SCALE 1\n");
+    if (opts.logDetail) pfPrintf(f, "LOG_DETAIL %d\n", opts.logDetail);
     for (const ConfigKey& k : volumeKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     if (pfCommit(f) != 0) {
         printf("I cannot open game.cfg for writing\n");

@@ -52,6 +52,9 @@ struct Options {
     // The window's scale in hundredths (a quarter step); 0: the largest that fits.
     int32_t windowPercent = 0;
     int32_t wholeScale = 0;  // 1: whole-number scales only, window and full screen
+    // 1: start-up prints every bitmap, cell and animation it reads; 0: one
+    // line per stage.
+    int32_t logDetail = 0;
     // Extra lines after the six (0..10; a file without them plays at full).
     int32_t effectsVolume = 10;
     int32_t musicVolume = 10;

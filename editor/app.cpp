@@ -218,6 +218,7 @@ void EditorApp::say(const std::string& s) {
 void EditorApp::newLevel() {
     ed_.reset(LevelDoc());
     path_ = freeLevelPath();
+    onDisk_ = false;
     say("new cave: " + path_);
 }
 
@@ -231,6 +232,7 @@ void EditorApp::openLevel(const std::string& p) {
     }
     ed_.reset(d);
     path_ = p;
+    onDisk_ = true;
     say("opened " + p);
 }
 
@@ -246,6 +248,7 @@ void EditorApp::save(bool confirmed) {
         return;
     }
     ed_.markSaved();
+    onDisk_ = true;
     std::string listNote;
     // The game reads list paths relative to its folder, at most 79 characters.
     if (path_.rfind("data/", 0) != 0 || path_.find("..") != std::string::npos || path_.size() > 79)
@@ -792,7 +795,8 @@ void EditorApp::drawSide() {
         smallText(SIDE_X, y, 1, "DECORATIONS " + std::to_string(d.decos.size()));
     }
     y += 17;
-    smallText(SIDE_X, y, 3, ed_.modified() ? "MODIFIED" : "SAVED");
+    // A new cave is not on disk yet, even before its first edit.
+    smallText(SIDE_X, y, 3, ed_.modified() ? "MODIFIED" : onDisk_ ? "SAVED" : "NEW");
     smallText(SIDE_X + 90, y, 3, "F1 HELP");
 }
 

@@ -352,6 +352,13 @@ static void drawLevelRows() {
         }
         selectFont(1);
     }
+    // Where the highlight is in the whole list: a list showing its first
+    // levels would otherwise look like a list of four.
+    char where[48];
+    std::snprintf(where, sizeof where, "LEVEL %d OF %d", levelSelectIndex + 1, levelList.levelCount);
+    selectFont(3);
+    drawText((screenWidth - 16 * static_cast<int>(std::strlen(where))) / 2, 460, "%s", where);
+    selectFont(1);
 }
 
 // Centred at the given height. Closing a menu sets the clock back: a notice
@@ -404,7 +411,9 @@ void drawMenus() {
         switch (m->type) {
             case MenuType::Help:
                 drawHelpPage(m);
-                drawMenuNotice(m->y - 40);  // no room under the panel
+                // No room under the panel, and above it is the logo: the
+                // top row of the screen.
+                drawMenuNotice(4);
                 break;
             case MenuType::SelectLevel:
                 drawLevelRows();

@@ -108,10 +108,14 @@ load your quick save or go back to the main menu.</p>
 <tr><td><kbd>Enter</kbd> / mouse click</td><td>choose a menu entry</td></tr>
 <tr><td><kbd>Esc</kbd></td><td>the game menu (resume, load, save, restart, main menu); back in menus</td></tr>
 <tr><td><kbd>Ctrl</kbd>+<kbd>S</kbd> / <kbd>Ctrl</kbd>+<kbd>L</kbd></td><td>quick save / load the quick save</td></tr>
+<tr><td><kbd>Backspace</kbd> (hold)</td><td>rewind: the cave runs back through what happened, move by move; let go to play on from there</td></tr>
 <tr><td><kbd>Alt</kbd>+<kbd>Enter</kbd></td><td>window or full screen</td></tr>
+<tr><td><kbd>Alt</kbd>+<kbd>+</kbd> / <kbd>Alt</kbd>+<kbd>-</kbd></td><td>a larger or smaller window</td></tr>
 <tr><td><kbd>F10</kbd></td><td>quit</td></tr>
 </table>
-<p>Walk against a rock, a wheel, a keg, a glass block or an acid tank to push it sideways
+<p>Rewind skips the time you spent standing and thinking: it goes back through the changes
+- moves, falls, deaths - and undoes a death as well as a crystal taken.</p>
+<p>Walk against a rock, a roller, a powder keg, a glass block or an acid tank to push it sideways
 (the cell behind it must be free); crates can be pushed in every direction. Bumping into
 something that will not move is a harmless poke - unless it is a glass block or a gravity
 switch.</p>
@@ -129,7 +133,14 @@ a crystal on a monster to crush it. What is left depends on the monster.</p>
 <p>Choose one of seven scenarios: easy, medium, hard, three further packs and your own caves. In the level
 list a tick marks each cave you have finished, a star the next one to play and a grey stone
 the others; you may start any cave of the list. Finished caves stay marked the next time you
-play, because the game writes your progress back into the scenario's list.</p>
+play, because the game writes your progress back into the scenario's list. The list says
+which level of how many is highlighted (LEVEL 1 OF 12), and each finished cave shows your
+best result: the fewest steps (cells walked) and the shortest time.</p>
+<h2>Show solution</h2>
+<p>When a cave has a stored solution - every cave that comes with the game, and your own caves
+once the editor has solved them - the game menu (<kbd>Esc</kbd>) offers SHOW SOLUTION: the
+cave starts again and plays itself to the end. Any key stops it, and the cave starts again for
+you; a solution shown never counts as yours.</p>
 <h2>Your own caves</h2>
 <p>Start <code>gleamdeep-editor</code> beside the game to build caves of your own: paint with
 the mouse from a palette of every kind, play the cave at once with <kbd>F5</kbd> and ask with
@@ -139,11 +150,17 @@ you save appears in the seventh scenario, MY LEVELS, with its progress kept like
 <h2>Saving</h2>
 <p>Press <kbd>Ctrl</kbd>+<kbd>S</kbd> (or choose SAVE in the game menu) to keep the cave
 exactly as it is, monsters and all; <kbd>Ctrl</kbd>+<kbd>L</kbd> or LOAD brings it back.
-There is one quick save; saving again replaces it. A restored cave has no music and no
-decorations.</p>
+There is one quick save; saving again replaces it. A restored cave looks as it did, its
+decorations and its music included.</p>
 <h2>Options</h2>
-<p>In OPTIONS choose the man or the woman, music on or off, and window or full
-screen.</p>
+<p>In OPTIONS choose the man or the woman, music on or off, window or full screen, the
+effects and music volumes (left and right, 0 to 10) and the scaling. The game draws an
+800&times;600 picture and shows it as large as your screen allows: full screen fills the
+height of the screen (a 1920&times;1080 screen shows it at 1440&times;1080, black bars at the
+sides), and the window starts at the largest size, in quarter steps, that fits in nine tenths
+of the screen; <kbd>Alt</kbd>+<kbd>+</kbd> and <kbd>Alt</kbd>+<kbd>-</kbd> change it. The
+picture stays sharp at every size; SCALE: WHOLE keeps to whole-number sizes for perfect
+pixels.</p>
 </body></html>
 )";
     ok &= writeText(outDir + "/doc/rules.html", h);
