@@ -240,7 +240,7 @@ std::vector<LaidPage> layPages(const Menu* m) {
     // Which page of how many, in the panel's top right corner.
     for (size_t i = 0; i < laid.size(); i++) {
         HelpItem count;
-        char text[16];
+        char text[48];
         std::snprintf(text, sizeof text, "%zu/%zu", i + 1, laid.size());
         count.text = text;
         count.maxWidth = textInkWidth(static_cast<int>(count.text.size()));
