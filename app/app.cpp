@@ -184,7 +184,7 @@ void runFrame() {
         markRunCheated();
     }
     // Backspace on the game-over screen takes the player back into play.
-    if (menuOpen() && game.menuHead->type == 3 && wantsRewind()) freeMenus();
+    if (menuOpen() && game.menuHead->type == MenuType::GameOver && wantsRewind()) freeMenus();
     if (Level* level = game.currentLevel) {
         drawGameScreen(level);
         if (!menuOpen()) drawPlayNotice();

@@ -8,6 +8,7 @@
 struct LintMessage {
     std::string text;
     int col = -1, row = -1;  // the cell the message is about; -1 none
+    std::string code;        // the lint rule (LintFinding::code)
 };
 
 // Every rule the level tools check, on the document as it would be saved.

@@ -11,6 +11,8 @@
 #include "pack/playerfiles.h"
 #include "pack/vfile.h"
 
+#include "world/leveltext.h"
+
 namespace {
 
 bool inside(int col, int row) {
@@ -65,87 +67,66 @@ std::string formatLevel(const LevelDoc& d) {
 }
 
 int parseLevel(const std::string& text, LevelDoc* out, std::string* error) {
-    LevelDoc d;
-    d.music.clear();
-    d.target = 0;
-    size_t p = 0, n = text.size();
-    auto nextLine = [&](std::string* line) {
-        if (p >= n) return false;
-        size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = n;
-        *line = text.substr(p, e - p);
-        p = e + 1;
-        return true;
-    };
-    std::string line;
-    if (!nextLine(&line)) {
+    if (text.empty()) {
         *error = "the file is empty";
         return -1;
     }
-    // The game keeps at most 79 characters of the title.
-    d.title = trimEnd(line).substr(0, 79);
-    for (int r = 0; r < EDIT_ROWS; r++) {
-        if (p >= n) {
-            *error = "the file ends inside the grid (row " + std::to_string(r) + ")";
-            return -1;
-        }
-        bool ended = false;
-        for (int c = 0; c < EDIT_COLS; c++) {
-            if (ended || p >= n) {
-                d.grid[r][c] = ' ';
-                continue;
-            }
-            char ch = text[p];
-            if (ch == '\n' || ch == '\r') {
-                ended = true;
-                d.grid[r][c] = ' ';
-                continue;
-            }
-            // A NUL leaves the cell empty, as a space does.
-            d.grid[r][c] = ch == 0 ? ' ' : ch;
-            p++;
-        }
-        // The rest of the row's line is not part of the grid.
-        size_t e = text.find('\n', p);
-        p = e == std::string::npos ? n : e + 1;
+    LevelText t;
+    readLevelText(text, &t);
+    if (!t.gridComplete) {
+        *error = "the file ends inside the grid (row " + std::to_string(t.rowsRead) + ")";
+        return -1;
     }
-    bool found = false;
+    LevelDoc d;
+    d.music.clear();
+    d.target = 0;
+    // The game keeps at most 79 characters of the title.
+    d.title = trimEnd(t.title);
+    for (int r = 0; r < EDIT_ROWS; r++)
+        for (int c = 0; c < EDIT_COLS; c++) {
+            // A NUL leaves the cell empty, as a space does.
+            const char ch = c < t.rowLength[r] ? static_cast<char>(t.grid[r][c]) : ' ';
+            d.grid[r][c] = ch == 0 ? ' ' : ch;
+        }
     std::vector<std::pair<int, int>> teleports;
-    while (nextLine(&line)) {
-        std::string l = trimEnd(line);
-        std::istringstream in(l);
-        std::string w;
-        in >> w;
+    for (const LevelText::Line& line : t.lines) {
+        // The game's reading of the line decides what it means; a line kept
+        // as it is keeps all of itself.
+        const char* l = line.text.c_str();
+        const std::string w = firstWordOf(line.text);
         int a, b, c, e;
         if (w == "CRYSTALS") {
-            if (std::sscanf(l.c_str(), " CRYSTALS %d", &a) == 1) d.target = a;
-            found = true;
+            if (std::sscanf(l, " CRYSTALS %d", &a) == 1) d.target = a;
             break;
-        } else if (w == "TELEPORT" && std::sscanf(l.c_str(), " TELEPORT %d %d %d %d", &a, &b, &c, &e) == 4 &&
+        } else if (w == "TELEPORT" && std::sscanf(l, " TELEPORT %d %d %d %d", &a, &b, &c, &e) == 4 &&
                    inside(a, b) && inside(c, e)) {
             teleports.push_back({cellIndex(a, b), cellIndex(c, e)});
         } else if (w == "DEMO") {
             d.demo = true;
         } else if (w == "MUSIC") {
             char name[80];
-            if (std::sscanf(l.c_str(), " MUSIC %79s", name) == 1) d.music = name;
-        } else if (w == "GRAPHIC" && std::sscanf(l.c_str(), " GRAPHIC %d", &a) == 1) {
+            if (std::sscanf(l, " MUSIC %79s", name) == 1) d.music = name;
+        } else if (w == "GRAPHIC" && std::sscanf(l, " GRAPHIC %d", &a) == 1) {
             d.graphic = a;
-        } else if (w == "DECO" && std::sscanf(l.c_str(), " DECO %d %d %d %d", &a, &b, &c, &e) == 4) {
+        } else if (w == "DECO" && std::sscanf(l, " DECO %d %d %d %d", &a, &b, &c, &e) == 4) {
             d.decos.push_back({a * 40, b * 40, c, e});
-        } else if (w == "DECOXY" && std::sscanf(l.c_str(), " DECOXY %d %d %d %d", &a, &b, &c, &e) == 4) {
+        } else if (w == "DECOXY" && std::sscanf(l, " DECOXY %d %d %d %d", &a, &b, &c, &e) == 4) {
             d.decos.push_back({a, b, c, e});
-        } else if (!l.empty()) {
-            d.extra.push_back(l);
+        } else if (!trimEnd(line.whole).empty()) {
+            // A saved game's monster records go back as they came.
+            std::string kept = trimEnd(line.whole);
+            if (line.recordCount > 0 || !line.afterRecords.empty())
+                kept += "\n" + line.records + trimEnd(line.afterRecords);
+            d.extra.push_back(kept);
         }
     }
-    if (!found) {
+    if (!t.hasCrystals) {
         *error = "no CRYSTALS line: the game would not read this level";
         return -1;
     }
     // A link only means something on a pad; the game keeps the last line.
-    for (const auto& t : teleports)
-        if (d.grid[t.first / EDIT_COLS][t.first % EDIT_COLS] == 'P') d.links[t.first] = t.second;
+    for (const auto& tp : teleports)
+        if (d.grid[tp.first / EDIT_COLS][tp.first % EDIT_COLS] == 'P') d.links[tp.first] = tp.second;
     *out = d;
     return 0;
 }

@@ -1,6 +1,7 @@
-// "Can it be solved?": one search at a time in a background thread. The
-// window only reads the status; nothing of the game's world is shared, so
-// editing, drawing and playing go on while it runs.
+// "Can it be solved?": one search at a time in a child process (gdplay
+// solve), watched from a thread of the editor. The window only reads the
+// status; nothing of the game's world is shared, so editing, drawing and
+// playing go on while it runs.
 #pragma once
 #include <atomic>
 #include <chrono>

@@ -79,7 +79,12 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
     SDL_Surface* probe = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, src->format->BitsPerPixel,
                                               src->format->Rmask, src->format->Gmask,
                                               src->format->Bmask, src->format->Amask);
-    if (!probe) return;
+    if (!probe) {
+        // No memory for the probe: let the library convert, as for any odd format.
+        converted = SDL_ConvertSurface(src, dst->format, SDL_SWSURFACE);
+        if (!converted) path = Path::None;
+        return;
+    }
     if (src->format->palette && probe->format->palette)
         SDL_SetColors(probe, src->format->palette->colors, 0, src->format->palette->ncolors);
     for (int y = 0; y < 256; y++)

@@ -26,6 +26,7 @@ struct PackedFileRec {
     bool failed = false;    // a write failed (safe writers)
     std::string finalPath;  // safe writers: the file the temporary replaces
     std::string tempPath;
+    std::string memory;  // pfOpenMemory: the bytes the stream reads
 };
 
 namespace {
@@ -123,6 +124,19 @@ PackedFile pfOpen(const char* path, const char* mode) {
         }
     }
     return pfOpenPlain(path, mode);
+}
+
+PackedFile pfOpenMemory(const std::string& bytes, const char* mode) {
+    if (!mode || !readOnly(mode)) return nullptr;
+    auto* f = new PackedFileRec;
+    f->memory = bytes;
+    f->fp = fmemopen(f->memory.empty() ? nullptr : &f->memory[0], f->memory.size(), "r");
+    if (!f->fp) {
+        delete f;
+        return nullptr;
+    }
+    f->text = textMode(mode);
+    return f;
 }
 
 int pfClose(PackedFile f) {

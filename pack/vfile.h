@@ -19,6 +19,9 @@ typedef PackedFileRec* PackedFile;
 PackedFile pfOpen(const char* path, const char* mode);
 // pfOpen without the archives: the plain file or null.
 PackedFile pfOpenPlain(const char* path, const char* mode);
+// Reads `bytes` (copied) as a plain file opened with `mode` would read them:
+// for the readers' one code path on text that never was a file.
+PackedFile pfOpenMemory(const std::string& bytes, const char* mode);
 int pfClose(PackedFile f);  // -1 for null
 size_t pfRead(void* dst, size_t size, size_t count, PackedFile f);
 char* pfGets(char* dst, int n, PackedFile f);

@@ -7,15 +7,13 @@
 #include "core/gamestate.h"
 #include "core/stepio.h"
 #include "core/celltable.h"
-#include "pack/lines.h"
 #include "pack/vfile.h"
 #include "world/kinds.h"
+#include "world/leveltext.h"
 #include "world/monsters.h"
 #include "world/player.h"
 
 constexpr int LINE_MAX = 80;
-
-static char* readLine(char* buf, PackedFile f) { return pfReadLine(buf, LINE_MAX, f); }
 
 // The first blank-delimited word (at most 31 characters).
 static void firstWord(const char* line, char word[32]) {
@@ -45,7 +43,8 @@ static void addDecoration(Level* level, int x, int y, int cell, int layer) {
 }
 
 // One keyword line; malformed lines are ignored.
-static void applyKeyword(Level* level, const char* line, PackedFile f) {
+static void applyKeyword(Level* level, const LevelText::Line& l) {
+    const char* line = l.text.c_str();
     char word[32];
     firstWord(line, word);
     int a, b, c, d;
@@ -69,7 +68,8 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
         }
     } else if (!std::strcmp(word, "MONSTERS")) {
         if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
-        level->monsters->readMonsterSection(f, a, !level->quiet);
+        level->monsters->readMonsterRecords(reinterpret_cast<const unsigned char*>(l.records.data()), l.recordCount,
+                                            !level->quiet);
     } else if (!std::strcmp(word, "DECO")) {
         if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
         // A cell so far out that its pixel position does not fit is no cell.
@@ -90,20 +90,11 @@ static void applyKeyword(Level* level, const char* line, PackedFile f) {
     }
 }
 
-// Reads the 15 grid rows. 0, or 1 when the file ended inside the grid.
-static int readGrid(Level* level, PackedFile f) {
-    char rest[LINE_MAX];
+// Puts the grid's objects, the player and the monsters in place.
+static void placeGrid(Level* level, const LevelText& t) {
     for (int row = 0; row < GRID_ROWS; row++) {
-        bool lineEnded = false;
-        for (int col = 0; col < GRID_COLS; col++) {
-            unsigned char ch = 0;
-            if (pfRead(&ch, 1, 1, f) != 1) return 1;
-            if (ch == '\n' || ch == '\r') {
-                // A short line: the rest of the row is empty.
-                if (ch == '\r') readLine(rest, f);
-                lineEnded = true;
-                break;
-            }
+        for (int col = 0; col < t.rowLength[row]; col++) {
+            const unsigned char ch = t.grid[row][col];
             int kind = kindForChar(ch);
             if (ch == 'S') {
                 if (Player* p = level->state->player) {
@@ -119,9 +110,7 @@ static int readGrid(Level* level, PackedFile f) {
                     o->construct(*level, kind, col * CELL_SIZE, row * CELL_SIZE, static_cast<char>(ch));
             }
         }
-        if (!lineEnded && !readLine(rest, f) && row < GRID_ROWS - 1) return 1;
     }
-    return 0;
 }
 
 int loadLevel(Level* level, const char* path, WorldEvents* events) {
@@ -140,26 +129,23 @@ int loadLevel(Level* level, const char* path, WorldEvents* events) {
     }
     level->monsters = new MonsterSet();
 
-    int result = 0;
-    if (!readLine(level->title, f)) level->title[0] = 0;
-    if (readGrid(level, f)) result = 1;
-    level->state->crystalsCollected = 0;
-
-    char line[LINE_MAX];
-    bool found = false;
-    while (result == 0 && readLine(line, f)) {
-        char word[32];
-        firstWord(line, word);
-        if (!std::strcmp(word, "CRYSTALS")) {
-            int n;
-            if (std::sscanf(line, " CRYSTALS %d", &n) == 1) level->crystalTarget = n;
-            found = true;
-            break;
-        }
-        applyKeyword(level, line, f);
-    }
-    if (!found) result = 1;
+    LevelText text;
+    readLevelText(f, &text);
     pfClose(f);
+    std::snprintf(level->title, sizeof level->title, "%s", text.title.c_str());
+    placeGrid(level, text);
+    level->state->crystalsCollected = 0;
+    if (text.gridComplete) {
+        for (const LevelText::Line& l : text.lines) {
+            if (firstWordOf(l.text) == "CRYSTALS") {
+                int n;
+                if (std::sscanf(l.text.c_str(), " CRYSTALS %d", &n) == 1) level->crystalTarget = n;
+                break;
+            }
+            applyKeyword(level, l);
+        }
+    }
+    const int result = text.result();
     level->lastStepTime = -1;
 
     if (level->graphicSet == 1 || level->graphicSet == 2) {

@@ -52,8 +52,8 @@ struct Level {
     // by the next loadLevel.
     MonsterSet* monsters;
 
-    // Object storage. Objects live in the pool, so a copy of the Level (with
-    // restoreLevelState below) restores the whole grid at once.
+    // Object storage. Objects live in the pool and the grid points into it;
+    // a WorldState (world/worldstate.h) saves and restores both at once.
     LevelObject pool[OBJECT_POOL];
     int16_t freeList[OBJECT_POOL];
     int32_t freeCount;

@@ -55,24 +55,19 @@ static bool plausibleMonster(const Monster& m) {
            (m.dx == 0 || m.dy == 0);
 }
 
-void MonsterSet::readMonsterSection(PackedFile f, int n, bool report) {
+void MonsterSet::readMonsterRecords(const unsigned char* records, int n, bool report) {
     for (Monster& m : slots) m.active = 0;
     monsterCount = 0;
-    unsigned char rec[sizeof(Monster)];
-    int i = 0;
-    for (; i < n; i++) {
-        if (pfRead(rec, 1, sizeof rec, f) != sizeof rec) break;
-        // Records beyond the table are read and skipped.
+    for (int i = 0; i < n; i++) {
+        // Records beyond the table are skipped.
         if (i >= MONSTER_SLOTS) continue;
         Monster& m = slots[monsterCount++];
-        decodeMonster(rec, &m);
+        decodeMonster(records + size_t(i) * sizeof(Monster), &m);
         if (m.active == 1 && !plausibleMonster(m)) {
             if (report) std::printf("Monster %d of the MONSTERS section is damaged and left out\n", i + 1);
             m.active = 0;
         }
     }
-    char rest[80];
-    pfGets(rest, sizeof rest, f);
 }
 
 int MonsterSet::writeMonsterSection(PackedFile f) const {

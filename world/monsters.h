@@ -30,9 +30,9 @@ struct MonsterSet {
     int32_t monsterCount = 0;
 
     void addMonsterStart(int col, int row, int kind);
-    // n taken from the "MONSTERS %d" line; reads the raw records that follow.
-    // Damaged records are left out, with a message when `report` is set.
-    void readMonsterSection(PackedFile f, int n, bool report = true);
+    // The n whole raw records that follow a "MONSTERS" line. Damaged records
+    // are left out, with a message when `report` is set.
+    void readMonsterRecords(const unsigned char* records, int n, bool report = true);
     // 0 when every byte was handed to the file layer.
     int writeMonsterSection(PackedFile f) const;
     void stepMonsters(Level& lv);

@@ -108,12 +108,7 @@ struct LevelObject {
     void freezeAfterTeleport(Level& lv);
 };
 
-// Grid queries and edits on one level.
-inline LevelObject* objectAt(const Level& lv, int col, int row);
-inline int isFree(const Level& lv, int col, int row);
-inline int holdsNoFaller(const Level& lv, int col, int row);
-inline int classAt(const Level& lv, int col, int row);
-inline int kindAt(const Level& lv, int col, int row);
+// Grid edits on one level (the grid queries, inline, are in world/level.h).
 void detachAt(Level& lv, int col, int row);
 void replaceAt(Level& lv, int col, int row, int kind);
 LevelObject* createObjectAt(Level& lv, int col, int row, int kind);

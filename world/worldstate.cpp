@@ -11,11 +11,14 @@ void WorldState::forgetPictures() {
     }
 }
 
+// Grid references travel as byte offsets into the pool: no division on the
+// way out, no multiplication on the way back.
 void saveWorldState(const Level& lv, WorldState* out) {
+    const char* base = reinterpret_cast<const char*>(lv.pool);
     for (int i = 0; i < GRID_SLOTS; i++) {
         const GridSlot& g = lv.grid[i];
         out->grid[i].reserved = g.reserved;
-        out->grid[i].object = g.object ? static_cast<int32_t>(g.object - lv.pool) + 1 : 0;
+        out->grid[i].object = g.object ? static_cast<int32_t>(reinterpret_cast<const char*>(g.object) - base) + 1 : 0;
     }
     std::memcpy(static_cast<void*>(out->pool), lv.pool, sizeof lv.pool);
     std::memcpy(out->freeList, lv.freeList, sizeof lv.freeList);
@@ -32,10 +35,12 @@ void saveWorldState(const Level& lv, WorldState* out) {
 }
 
 void restoreWorldState(Level& lv, const WorldState& in) {
+    char* base = reinterpret_cast<char*>(lv.pool);
+    constexpr int32_t poolEnd = static_cast<int32_t>(sizeof lv.pool);
     for (int i = 0; i < GRID_SLOTS; i++) {
         const WorldState::Slot& s = in.grid[i];
         lv.grid[i].reserved = s.reserved;
-        lv.grid[i].object = s.object > 0 && s.object <= OBJECT_POOL ? &lv.pool[s.object - 1] : nullptr;
+        lv.grid[i].object = s.object > 0 && s.object < poolEnd ? reinterpret_cast<LevelObject*>(base + s.object - 1) : nullptr;
     }
     std::memcpy(static_cast<void*>(lv.pool), in.pool, sizeof lv.pool);
     std::memcpy(lv.freeList, in.freeList, sizeof lv.freeList);

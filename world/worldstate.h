@@ -12,7 +12,7 @@
 struct WorldState {
     struct Slot {
         int32_t reserved;
-        int32_t object;  // pool index + 1; 0 empty
+        int32_t object;  // byte offset into the pool + 1; 0 empty
     };
     Slot grid[GRID_SLOTS];
     LevelObject pool[OBJECT_POOL];

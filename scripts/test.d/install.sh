@@ -270,6 +270,16 @@ printf 'stray\n' >"$player/game.cfg"
 for line in "game.cfg $cfg" "data/save.dat $save"; do
     grep -qxF "$line" "$player/gleamdeep.places" || bad "gleamdeep.places lacks '$line': $(cat "$player/gleamdeep.places")"
 done
+# A game.cfg the player linked elsewhere stays in use where it is.
+home=$tmp/linked
+player=$home/xdg/gleamdeep
+mkdir -p "$player"
+printf 'MUSIC 0\n' >"$home/my.cfg"
+ln -s "$home/my.cfg" "$player/game.cfg"
+(cd "$tmp" && xdg "$inst/games/gleamdeep-editor" >/dev/null) || bad "the launcher failed with a linked game.cfg"
+grep -qxF "game.cfg $player/game.cfg" "$player/gleamdeep.places" || bad "a linked game.cfg was not kept in use"
+if [ "$(cat "$home/my.cfg")" != "MUSIC 0" ] || [ ! -L "$player/game.cfg" ]; then bad "a linked game.cfg was changed"; fi
+[ ! -e "$home/config/gleamdeep/game.cfg" ] || bad "a linked game.cfg got a second copy"
 
-[ $fail -eq 0 ] && echo "install: desktop entry, metadata, manual page, launcher and upgrade all pass"
+[ $fail -eq 0 ] && echo "install: desktop entries, metadata, manual pages, tools, launcher, XDG move and upgrade all pass"
 exit $fail

@@ -1,44 +1,122 @@
 #!/usr/bin/env bash
-# Fails on an include that breaks the layers of docs/architecture.md: each
-# folder may include only the folders listed for it (and system headers).
-# gfx/effects.h and app/config.h are headless and built into
-# gd_core, so they count as core.
+# Fails on an include that uses a layer its library does not link. The layer
+# table is the build's own link graph (cmake/layers.cmake writes it): a file
+# belongs to the library or program that compiles it, a header to the one
+# that compiles its .cpp, else to the lowest library of its folder; a file may
+# include the headers of its own library and of every library it links,
+# directly or through others. SDL, OpenAL and FluidSynth headers need their
+# package linked the same way. Every folder is checked; tests/ may use all.
+# Then the check is shown to catch wrong includes planted in a copy.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-declare -A allowed=(
-    [core]="core pack"
-    [pack]="pack"
-    [platform]="platform"
-    [audio]="audio core pack platform"
-    [world]="world core pack"
-    [gfx]="gfx core pack world SDL"
-    [menu]="menu core pack platform audio world gfx"
-    [app]="app core pack platform audio world gfx menu SDL"
-    [tools/gdplay]="tools core pack world SDL"
-)
+table_dir=$(mktemp -d)
+copy_dir=$(mktemp -d)
+trap 'rm -rf "$table_dir" "$copy_dir"' EXIT
+cmake -S . -B "$table_dir" -G Ninja -DGD_TESTS=OFF -DGD_BENCH=ON >/dev/null
+table=$table_dir/layers.txt
+
+# check ROOT: prints every include that breaks the table; 1 when there is one.
+check() {
+    local root=$1
+    declare -A dir links srcs owner closure
+    local name d l s
+    while IFS='|' read -r name d l s; do
+        case $d in tests | tests/*) continue ;; esac
+        dir[$name]=$d
+        links[$name]=$l
+        srcs[$name]=$s
+    done <"$table"
+
+    # What a target links, directly or through the libraries it links.
+    deps_of() {
+        local t=$1 seen=" $1 " stack=("$1") x y
+        while [ ${#stack[@]} -gt 0 ]; do
+            x=${stack[-1]}
+            unset 'stack[-1]'
+            for y in ${links[$x]:-}; do
+                [[ $seen == *" $y "* ]] && continue
+                seen+="$y "
+                [ -n "${dir[$y]:-}" ] && stack+=("$y")
+            done
+        done
+        echo "$seen"
+    }
+    for name in "${!dir[@]}"; do closure[$name]=$(deps_of "$name"); done
+
+    # The lowest library of each folder: the one with the fewest links.
+    declare -A lowest
+    for name in "${!dir[@]}"; do
+        d=${dir[$name]}
+        local cur=${lowest[$d]:-}
+        if [ -z "$cur" ] || [ "$(wc -w <<<"${closure[$name]}")" -lt "$(wc -w <<<"${closure[$cur]}")" ]; then
+            lowest[$d]=$name
+        fi
+    done
+    for name in "${!dir[@]}"; do
+        for s in ${srcs[$name]}; do [ -n "${owner[$s]:-}" ] || owner[$s]=$name; done
+    done
+    owner_of() {
+        local f=$1 stem
+        [ -n "${owner[$f]:-}" ] && { echo "${owner[$f]}"; return; }
+        stem=${f%.*}
+        [ -n "${owner[$stem.cpp]:-}" ] && { echo "${owner[$stem.cpp]}"; return; }
+        local d=${f%/*}
+        while :; do
+            [ -n "${lowest[$d]:-}" ] && { echo "${lowest[$d]}"; return; }
+            [[ $d == */* ]] || break
+            d=${d%/*}
+        done
+        echo ""
+    }
+
+    local status=0 f t inc o need
+    while IFS= read -r f; do
+        t=$(owner_of "$f")
+        if [ -z "$t" ]; then
+            echo "layers: $f belongs to no library of the build"
+            status=1
+            continue
+        fi
+        while IFS= read -r inc; do
+            case $inc in
+                SDL/*) need=PkgConfig::SDL ;;
+                AL/*) need=PkgConfig::OPENAL ;;
+                fluidsynth.h) need=PkgConfig::FLUIDSYNTH ;;
+                */*) [ -f "$root/$inc" ] || continue
+                     o=$(owner_of "$inc")
+                     [ -z "$o" ] || [ "$o" = "$t" ] && continue
+                     need=$o ;;
+                *) continue ;;
+            esac
+            if [[ ${closure[$t]} != *" $need "* ]]; then
+                echo "layers: $f includes $inc, but $t does not link ${need#PkgConfig::}"
+                status=1
+            fi
+        done < <(sed -nE 's/^\s*#\s*include\s*[<"]([^">]*)[">].*/\1/p' "$root/$f")
+    done < <(cd "$root" && find . -path ./tests -prune -o -path './build*' -prune -o \
+                 \( -name '*.cpp' -o -name '*.h' \) -type f -print | sed 's|^\./||' | grep -v '^build' | sort)
+    return $status
+}
 
 status=0
-for dir in "${!allowed[@]}"; do
-    while IFS= read -r hit; do
-        file=${hit%%:*}
-        inc=$(sed -E 's/.*#include [<"]([^">]*)[">].*/\1/' <<<"${hit#*:}")
-        case $inc in
-            gfx/effects.h | app/config.h) layer=core ;;
-            SDL/*) layer=SDL ;;
-            AL/* | fluidsynth.h) layer=audio-lib ;;
-            */*) layer=${inc%%/*} ;;
-            *) continue ;;
-        esac
-        # A subfolder of tools/ includes by its full path.
-        [ "$layer" = tools ] && [ "${inc#"$dir"/}" != "$inc" ] && continue
-        [ "$layer" = audio-lib ] && { [ "$dir" = audio ] || [ "$dir" = platform ]; } && continue
-        if ! grep -qw -- "$layer" <<<"${allowed[$dir]}"; then
-            echo "layers: $file includes $inc ($dir may not use $layer)"
-            status=1
-        fi
-    done < <(grep -rnE '^\s*#\s*include\s*[<"](SDL/|AL/|fluidsynth|core/|pack/|platform/|audio/|world/|gfx/|menu/|app/|tools/)' \
-        "$dir" --include='*.cpp' --include='*.h' | cut -d: -f1,3-)
+check . || status=1
+[ $status -eq 0 ] && echo "layers: every include keeps to what its library links"
+
+# The check must catch a window header in the editor's headless model and a
+# menu header in the solver's library.
+git ls-files -- '*.cpp' '*.h' | grep -v '^tests/' | while IFS= read -r f; do
+    mkdir -p "$copy_dir/$(dirname "$f")"
+    cp "$f" "$copy_dir/$f"
 done
-[ $status -eq 0 ] && echo "layers: every include keeps to its layer"
+echo '#include "gfx/video.h"' >>"$copy_dir/editor/model.cpp"
+echo '#include "menu/menu.h"' >>"$copy_dir/tools/levelkit/lint.cpp"
+planted=$(check "$copy_dir" || true)
+for f in editor/model.cpp tools/levelkit/lint.cpp; do
+    if ! grep -q "^layers: $f includes" <<<"$planted"; then
+        echo "layers: a wrong include planted in $f went unnoticed"
+        status=1
+    fi
+done
+[ $status -eq 0 ] && echo "layers: wrong includes planted in a copy are caught"
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One version: CMakeLists.txt names it, and NEWS.md, debian/changelog and the
 # AppStream releases list the same releases with the same dates, newest
-# first. The window caption names only the major and minor version.
+# first. The window caption names only the major and minor version. Every
+# file with a placeholder address is in docs/release.md's list.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 fail=0
@@ -26,6 +27,12 @@ changelog=$(awk '
 [ "${news%% *}" = "$version" ] || bad "NEWS.md does not start with a section for $version"
 [ "$appstream" = "$news" ] || { diff <(echo "$news") <(echo "$appstream") || true; bad "the AppStream releases differ from NEWS.md"; }
 [ "$changelog" = "$news" ] || { diff <(echo "$news") <(echo "$changelog") || true; bad "debian/changelog differs from NEWS.md"; }
+
+# The placeholder addresses stay listed in one place.
+while IFS= read -r f; do
+    [ "$f" = docs/release.md ] && continue
+    grep -qF "| \`$f\` |" docs/release.md || bad "$f names a placeholder address but docs/release.md does not list it"
+done < <(git ls-files -z 2>/dev/null | xargs -0 grep -lIE 'gleamdeep\.github\.io|gleamdeep\.invalid' 2>/dev/null || true)
 
 [ $fail -eq 0 ] && echo "versions: $version in CMake, NEWS.md, debian/changelog and the AppStream releases"
 exit $fail

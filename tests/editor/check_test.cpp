@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/check.h"
+#include "tools/levelkit/levelkit.h"
 
 namespace {
 
@@ -61,6 +62,46 @@ TEST(EditorLint, BrokenLevelsSayWhatIsWrongAndWhere) {
             EXPECT_EQ(m.row, c.row) << c.what << ": " << m.text;
         }
         EXPECT_TRUE(found) << c.what << ": expected \"" << c.says << "\"";
+    }
+}
+
+// The lint on a file's bytes: typed findings with line, cell and rule, for
+// faults the editor's document cannot hold.
+TEST(LintFindings, RawFilesGiveTypedFindings) {
+    std::string grid;
+    for (int r = 0; r < 15; r++)
+        grid += r == 4 ? "+ \r\n" : r == 6 || r == 7 ? std::string(20, '\0') + "\n" : r == 2 ? "+S 0                +\n" : "++++++++++++++++++++\n";
+    // A record that looks like a line to a reader that does not know it.
+    const std::string record = "CRYSTALS 9\n" + std::string(29, 'x');
+    const std::string tail = "DECO 1 1 221 0\nMUSIC data/music/cavern.mid\nCRYSTALS 1\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* code;
+        int line, column, row;
+        bool present;
+    } cases[] = {
+        // A CR ends a row for the game: the row is short, and says so where it is.
+        {"row ended by a CR", "Title\n" + grid + tail, "short-row", 6, -1, 4, true},
+        {"CR in a grid line", "Title\n" + grid + tail, "carriage-return", 6, -1, 4, true},
+        // NUL bytes leave cells empty; they are no monsters.
+        {"NULs", "Title\n" + grid + tail, "too-many-monsters", 0, -1, -1, false},
+        // The binary records of a saved game are skipped, not read as lines.
+        {"saved game", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "monsters-section", 17, -1, -1, true},
+        {"saved game records", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "target-unreachable", 0, -1, -1, false},
+        {"after CRYSTALS", "Title\n" + grid + tail + "more\n", "after-crystals", 0, -1, -1, true},
+        {"no final break", "Title\n" + grid + tail.substr(0, tail.size() - 1), "no-final-break", 0, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const LintFinding& f : lintLevelText(c.text)) {
+            if (f.code != c.code) continue;
+            found = true;
+            EXPECT_EQ(f.line, c.line) << c.what << ": " << formatFinding(f);
+            EXPECT_EQ(f.column, c.column) << c.what << ": " << formatFinding(f);
+            EXPECT_EQ(f.row, c.row) << c.what << ": " << formatFinding(f);
+        }
+        EXPECT_EQ(found, c.present) << c.what << ": " << c.code;
     }
 }
 

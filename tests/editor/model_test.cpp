@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "core/gamestate.h"
 #include "editor/model.h"
+#include "tests/support/files.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
@@ -315,6 +317,65 @@ TEST(EditorFiles, IncompleteFilesAreRefused) {
         EXPECT_EQ(parseLevel(c.text, &d, &err), -1) << c.what;
         EXPECT_FALSE(err.empty()) << c.what;
     }
+}
+
+// The editor reads a file through the game's own reader: what the game
+// refuses it refuses, and a saved game's monster records survive the editor.
+TEST(EditorFiles, TheEditorAndTheGameReadAlike) {
+    std::string rows;
+    for (int r = 0; r < 15; r++) rows += r == 1 ? "+S  m 0\n" : "++++++++++++++++++++\n";
+    const std::string tail = "MUSIC data/music/cavern.mid\nCRYSTALS 1\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"whole", "T\n" + rows + tail},
+        {"last row cut", "T\n" + rows.substr(0, rows.size() - 12)},
+        {"no CRYSTALS", "T\n" + rows + "MUSIC data/music/cavern.mid\n"},
+        {"CRLF", "T\r\n" + rows + "CRYSTALS 1\r\n"},
+        {"long line", "T\n" + rows + "MUSIC data/music/cavern.mid" + std::string(90, ' ') + "x\nCRYSTALS 1\n"},
+    };
+    // A scratch run, as the game's own check of a save file uses.
+    RunRecord run;
+    Player player;
+    run.player = &player;
+    Level* lv = new Level;
+    lv->state = &run;
+    lv->quiet = 1;
+    for (const Case& c : cases) {
+        const std::string path = writeTemp(c.text);
+        const int game = loadLevel(lv, path.c_str());
+        LevelDoc d;
+        std::string err;
+        const int editor = parseLevel(c.text, &d, &err);
+        EXPECT_EQ(editor == 0, game == 0) << c.what << ": " << err;
+        if (game == 0 && editor == 0) {
+            EXPECT_EQ(d.target, lv->crystalTarget) << c.what;
+            EXPECT_EQ(d.music, std::string(lv->hasMusic ? lv->musicName : "")) << c.what;
+        }
+        unlink(path.c_str());
+    }
+
+    // A quick save opened and written back by the editor plays the same monsters.
+    const std::string level = writeTemp("T\n" + rows + tail);
+    ASSERT_EQ(loadLevel(lv, level.c_str()), 0);
+    lv->monsters->slots[0].lastDy = 0x0a0a;  // record bytes a line reader would split at
+    const std::string saved = level + ".save";
+    ASSERT_EQ(saveLevel(lv, saved.c_str()), 0);
+    const Monster before = lv->monsters->slots[0];
+    std::string text = testfs::readFile(saved);
+    LevelDoc d;
+    std::string err;
+    ASSERT_EQ(parseLevel(text, &d, &err), 0) << err;
+    ASSERT_EQ(writeTextFile(saved, formatLevel(d), &err), 0) << err;
+    ASSERT_EQ(loadLevel(lv, saved.c_str()), 0);
+    ASSERT_EQ(lv->monsters->monsterCount, 1);
+    EXPECT_EQ(std::memcmp(&lv->monsters->slots[0], &before, sizeof before), 0);
+    EXPECT_EQ(lv->monsters->slots[0].active, 1);
+    freeLevel(lv);
+    delete lv;
+    unlink(level.c_str());
+    unlink(saved.c_str());
 }
 
 TEST(EditorFiles, MissingAndHugeFilesAreRefused) {

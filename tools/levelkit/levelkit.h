@@ -1,5 +1,5 @@
-// Level tools shared by gdplay, the level editor and the in-game hint: the
-// lint for scenario levels and the solver. Headless: no SDL, no audio.
+// Level tools shared by gdplay and the level editor: the lint for scenario
+// levels and the solver. Headless: no SDL, no audio.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -9,8 +9,21 @@
 
 #include "world/replay.h"
 
-// Rules for levels shipped in a scenario list. Returns one message per fault
-// found in the file at `path`; empty when the level is clean.
+// One fault the lint finds, with where it is.
+struct LintFinding {
+    int line = 0;      // 1-based line of the file; 0: the file as a whole
+    int column = -1;   // the grid cell it is about; -1 none
+    int row = -1;
+    std::string code;  // the rule, a short fixed name ("unknown-char")
+    std::string text;  // the message, without its line
+};
+// Rules for levels shipped in a scenario list, on a level's bytes; empty
+// when the level is clean.
+std::vector<LintFinding> lintLevelText(const std::string& bytes);
+// "line N: text", or the text alone for the file as a whole.
+std::string formatFinding(const LintFinding& f);
+// The findings for the file at `path` (read through the file layer, plain
+// files only), formatted; "cannot open PATH" when it cannot be read.
 std::vector<std::string> lintLevel(const std::string& path);
 
 struct SolveProgress {

@@ -1,162 +1,200 @@
 // Lint for scenario levels: the rules an author must respect so that a level
-// loads cleanly, fits the screen and can be completed at all.
+// loads cleanly, fits the screen and can be completed at all. The level is
+// read by the game's own reader; only the form of its lines (length, line
+// breaks) is looked at in the raw bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "pack/vfile.h"
 #include "tools/levelkit/levelkit.h"
 #include "world/kinds.h"
 #include "world/level.h"
+#include "world/leveltext.h"
 
 namespace {
 
-constexpr int COLS = 20;
-constexpr int ROWS = 15;
 constexpr size_t MAX_LINE = 78;
 constexpr size_t MAX_TITLE = 25;
 
-// A byte without a meaning in the kind table becomes a wall drawn with an
-// unrelated picture.
 bool isCrystalChar(unsigned char c) {
     const int kind = kindForChar(c);
     return kind >= 0 && kindIsGem(kind);
 }
 
-std::string firstWord(const std::string& line) {
-    std::istringstream in(line);
-    std::string w;
-    in >> w;
-    return w;
+std::string withoutBreak(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
 }
 
-std::string where(int lineNo) { return "line " + std::to_string(lineNo) + ": "; }
+struct Findings {
+    std::vector<LintFinding> list;
+    void add(int line, const char* code, const std::string& text, int col = -1, int row = -1) {
+        LintFinding f;
+        f.line = line;
+        f.column = col;
+        f.row = row;
+        f.code = code;
+        f.text = text;
+        list.push_back(f);
+    }
+};
+
+// The raw lines, split at each LF; whether the last one ends with one.
+std::vector<std::string> rawLines(const std::string& bytes, bool* lastHadBreak) {
+    std::vector<std::string> lines;
+    size_t p = 0;
+    while (p < bytes.size()) {
+        size_t e = bytes.find('\n', p);
+        if (e == std::string::npos) e = bytes.size();
+        lines.push_back(bytes.substr(p, e - p));
+        p = e + 1;
+    }
+    *lastHadBreak = bytes.empty() || bytes.back() == '\n';
+    return lines;
+}
 
 }  // namespace
 
-std::vector<std::string> lintLevel(const std::string& path) {
-    std::vector<std::string> errs;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errs.push_back("cannot open " + path);
-        return errs;
-    }
-    std::vector<std::string> lines;
-    std::string line;
+std::string formatFinding(const LintFinding& f) {
+    return f.line > 0 ? "line " + std::to_string(f.line) + ": " + f.text : f.text;
+}
+
+std::vector<LintFinding> lintLevelText(const std::string& bytes) {
+    Findings out;
     bool lastHadBreak = true;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-        lastHadBreak = !in.eof();
-    }
-    if (!lastHadBreak) errs.push_back("the last line has no line break");
+    const std::vector<std::string> lines = rawLines(bytes, &lastHadBreak);
+    if (!lastHadBreak) out.add(0, "no-final-break", "the last line has no line break");
     for (size_t i = 0; i < lines.size(); i++) {
-        if (lines[i].size() > MAX_LINE)
-            errs.push_back(where(int(i) + 1) + "longer than 78 characters");
+        const int row = i >= 1 && i <= size_t(GRID_ROWS) ? int(i) - 1 : -1;
+        if (lines[i].size() > MAX_LINE) out.add(int(i) + 1, "long-line", "longer than 78 characters", -1, row);
         if (lines[i].find('\r') != std::string::npos)
-            errs.push_back(where(int(i) + 1) + "carriage return (use LF only)");
+            out.add(int(i) + 1, "carriage-return", "carriage return (use LF only)", -1, row);
     }
-    if (lines.size() < 1 + ROWS + 1) {
-        errs.push_back("too short: needs a title, 15 grid lines and a CRYSTALS line");
-        return errs;
+    if (lines.size() < 1 + GRID_ROWS + 1) {
+        out.add(0, "too-short", "too short: needs a title, 15 grid lines and a CRYSTALS line");
+        return out.list;
     }
 
-    const std::string& title = lines[0];
-    if (title.empty()) errs.push_back("empty title");
-    if (title.size() > MAX_TITLE) errs.push_back("title longer than 25 characters");
+    LevelText t;
+    readLevelText(bytes, &t);
+    const std::string title = withoutBreak(t.title);
+    if (title.empty()) out.add(0, "empty-title", "empty title");
+    if (title.size() > MAX_TITLE) out.add(0, "long-title", "title longer than 25 characters");
 
     int starts = 0, monsters = 0, crystals = 0, seeds = 0, droppers = 0, bursters = 0;
+    int secondStart = -1;
     std::set<int> pads;
-    for (int r = 0; r < ROWS; r++) {
-        const std::string& g = lines[1 + r];
-        if (g.size() < size_t(COLS)) {
-            errs.push_back(where(2 + r) + "grid row shorter than 20 characters");
+    for (int r = 0; r < GRID_ROWS; r++) {
+        if (t.rowLength[r] < GRID_COLS) {
+            out.add(2 + r, "short-row", "grid row shorter than 20 characters", -1, r);
             continue;
         }
-        for (int c = 0; c < COLS; c++) {
-            unsigned char ch = g[c];
+        for (int c = 0; c < GRID_COLS; c++) {
+            const unsigned char ch = t.grid[r][c];
             if (!knownGridChar(ch)) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "unknown grid character '%c' at %d,%d", ch, c, r);
-                errs.push_back(where(2 + r) + buf);
+                out.add(2 + r, "unknown-char", buf, c, r);
             }
-            if (ch == 'S') starts++;
-            if (std::strchr("mnop", ch)) monsters++;
+            if (ch == 'S' && ++starts == 2) secondStart = r * GRID_COLS + c;
+            if (ch >= 'm' && ch <= 'p') monsters++;
             if (isCrystalChar(ch)) crystals++;
             if (ch == 'E') seeds++;
             if (ch == 'o') droppers++;
             if (ch == 'p') bursters++;
-            if (ch == 'P') pads.insert(r * COLS + c);
+            if (ch == 'P') pads.insert(r * GRID_COLS + c);
         }
     }
-    if (starts != 1) errs.push_back("needs exactly one S, found " + std::to_string(starts));
-    if (monsters > 31) errs.push_back("more than 31 monsters");
+    if (starts != 1)
+        out.add(0, "start-count", "needs exactly one S, found " + std::to_string(starts),
+                secondStart < 0 ? -1 : secondStart % GRID_COLS, secondStart < 0 ? -1 : secondStart / GRID_COLS);
+    if (monsters > MONSTER_START_LIMIT) out.add(0, "too-many-monsters", "more than 31 monsters");
 
     int decos = 0, crystalTarget = -1;
     bool music = false;
     std::set<int> teleported;
-    size_t i = 1 + ROWS;
-    for (; i < lines.size(); i++) {
-        const std::string& l = lines[i];
-        std::string w = firstWord(l);
-        int ln = int(i) + 1;
+    for (const LevelText::Line& line : t.lines) {
+        const std::string l = withoutBreak(line.text);
+        const std::string w = firstWordOf(l);
+        const int ln = 1 + int(std::count(bytes.begin(), bytes.begin() + std::min<long>(line.offset, long(bytes.size())), '\n'));
         if (w == "LEVEL" || w == "SCENARIO" || w == "GOTCRYSTALS" || w == "DEMO") {
-            errs.push_back(where(ln) + w + " has no place in a scenario level");
+            out.add(ln, "saved-game-keyword", w + " has no place in a scenario level");
         } else if (w == "MONSTERS") {
-            errs.push_back(where(ln) + "MONSTERS sections belong to saved games");
+            out.add(ln, "monsters-section", "MONSTERS sections belong to saved games");
         } else if (w == "DECO" || w == "DECOXY") {
             int a, b, cell, layer;
-            if (std::sscanf(l.c_str() + w.size(), "%d %d %d %d", &a, &b, &cell, &layer) != 4)
-                errs.push_back(where(ln) + "malformed " + w);
+            if (std::sscanf(l.c_str() + l.find(w) + w.size(), "%d %d %d %d", &a, &b, &cell, &layer) != 4)
+                out.add(ln, "bad-deco", "malformed " + w);
             else if (cell < 0 || cell >= 350)
-                errs.push_back(where(ln) + "decoration cell outside 0..349");
+                out.add(ln, "deco-cell", "decoration cell outside 0..349");
             decos++;
         } else if (w == "MUSIC") {
             char name[80] = {0};
-            if (std::sscanf(l.c_str(), "MUSIC %79s", name) != 1)
-                errs.push_back(where(ln) + "MUSIC without a file");
-            else if (std::strncmp(name, "data/music/", 11) != 0 ||
-                     std::strstr(name, ".mid") == nullptr)
-                errs.push_back(where(ln) + "MUSIC must name a data/music/*.mid song");
+            if (std::sscanf(l.c_str(), " MUSIC %79s", name) != 1)
+                out.add(ln, "music-file", "MUSIC without a file");
+            else if (std::strncmp(name, "data/music/", 11) != 0 || std::strstr(name, ".mid") == nullptr)
+                out.add(ln, "music-path", "MUSIC must name a data/music/*.mid song");
             music = true;
         } else if (w == "GRAPHIC") {
             int g;
-            if (std::sscanf(l.c_str(), "GRAPHIC %d", &g) != 1 || g < 0 || g > 2)
-                errs.push_back(where(ln) + "GRAPHIC must be 0, 1 or 2");
+            if (std::sscanf(l.c_str(), " GRAPHIC %d", &g) != 1 || g < 0 || g > 2)
+                out.add(ln, "graphic", "GRAPHIC must be 0, 1 or 2");
         } else if (w == "TELEPORT") {
             int c, r, tc, tr;
-            if (std::sscanf(l.c_str(), "TELEPORT %d %d %d %d", &c, &r, &tc, &tr) != 4) {
-                errs.push_back(where(ln) + "malformed TELEPORT");
+            if (std::sscanf(l.c_str(), " TELEPORT %d %d %d %d", &c, &r, &tc, &tr) != 4) {
+                out.add(ln, "bad-teleport", "malformed TELEPORT");
                 continue;
             }
-            if (c < 0 || c >= COLS || r < 0 || r >= ROWS || !pads.count(r * COLS + c))
-                errs.push_back(where(ln) + "TELEPORT names a cell without a pad");
-            else if (!teleported.insert(r * COLS + c).second)
-                errs.push_back(where(ln) + "second TELEPORT for the same pad");
-            if (tc < 0 || tc >= COLS || tr < 0 || tr >= ROWS || (tc == 0 && tr == 0))
-                errs.push_back(where(ln) + "teleport target outside the grid");
+            if (!insideGrid(c, r) || !pads.count(r * GRID_COLS + c))
+                out.add(ln, "teleport-pad", "TELEPORT names a cell without a pad");
+            else if (!teleported.insert(r * GRID_COLS + c).second)
+                out.add(ln, "teleport-twice", "second TELEPORT for the same pad");
+            if (!insideGrid(tc, tr) || (tc == 0 && tr == 0))
+                out.add(ln, "teleport-target", "teleport target outside the grid");
         } else if (w == "CRYSTALS") {
-            if (std::sscanf(l.c_str(), "CRYSTALS %d", &crystalTarget) != 1)
-                errs.push_back(where(ln) + "malformed CRYSTALS");
+            if (std::sscanf(l.c_str(), " CRYSTALS %d", &crystalTarget) != 1) {
+                crystalTarget = -1;
+                out.add(ln, "bad-crystals", "malformed CRYSTALS");
+            }
             break;
         }
     }
     if (crystalTarget < 0) {
-        errs.push_back("no CRYSTALS line");
+        out.add(0, "no-crystals", "no CRYSTALS line");
     } else {
-        if (i + 1 < lines.size()) errs.push_back("lines after CRYSTALS are never read");
+        if (t.moreAfterCrystals) out.add(0, "after-crystals", "lines after CRYSTALS are never read");
         int reachable = crystals + seeds + droppers + 9 * bursters;
         if (crystalTarget > reachable)
-            errs.push_back("crystal target " + std::to_string(crystalTarget) + " above the " +
-                           std::to_string(reachable) + " crystals that exist or can be made");
-        if (crystalTarget < 1) errs.push_back("crystal target must be at least 1");
+            out.add(0, "target-unreachable", "crystal target " + std::to_string(crystalTarget) + " above the " +
+                                                  std::to_string(reachable) + " crystals that exist or can be made");
+        if (crystalTarget < 1) out.add(0, "target-low", "crystal target must be at least 1");
     }
-    if (decos > 31) errs.push_back("more than 31 decorations");
-    if (decos == 0) errs.push_back("no decorations");
-    if (!music) errs.push_back("no MUSIC line");
+    if (decos > DECORATION_LIMIT) out.add(0, "too-many-decos", "more than 31 decorations");
+    if (decos == 0) out.add(0, "no-decos", "no decorations");
+    if (!music) out.add(0, "no-music", "no MUSIC line");
     for (int p : pads)
         if (!teleported.count(p))
-            errs.push_back("teleporter at " + std::to_string(p % COLS) + "," +
-                           std::to_string(p / COLS) + " has no TELEPORT target");
-    return errs;
+            out.add(0, "pad-unlinked",
+                    "teleporter at " + std::to_string(p % GRID_COLS) + "," + std::to_string(p / GRID_COLS) +
+                        " has no TELEPORT target",
+                    p % GRID_COLS, p / GRID_COLS);
+    return out.list;
+}
+
+std::vector<std::string> lintLevel(const std::string& path) {
+    std::vector<std::string> msgs;
+    PackedFile f = pfOpenPlain(path.c_str(), "rb");
+    if (!f) {
+        msgs.push_back("cannot open " + path);
+        return msgs;
+    }
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = pfRead(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    pfClose(f);
+    for (const LintFinding& finding : lintLevelText(bytes)) msgs.push_back(formatFinding(finding));
+    return msgs;
 }
