@@ -51,6 +51,8 @@ static WorldEvents worldEvents;
 static volatile std::sig_atomic_t stopSignal = 0;
 static void onStopSignal(int) { stopSignal = 1; }
 
+bool stopSignalled() { return stopSignal != 0; }
+
 void catchStopSignals() {
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGINT, onStopSignal);

@@ -19,6 +19,8 @@ void runMainLoop();
 // since the window system's library would otherwise turn them into a quit
 // event, which the game ignores.
 void catchStopSignals();
+// True once one of those signals came (the editor's loop reads it too).
+bool stopSignalled();
 // Writes game.cfg and takes everything down in order. Returns 0.
 int shutDown();
 

@@ -155,13 +155,15 @@ int EditorApp::start(const std::string& path) {
                                      f->Amask);
     gTextSurf = textSurf_;
 
-    std::string tmpl = scratchFolder() + "/gd-editor-XXXXXX";
+    // What an editor that was killed left behind goes first.
+    removeStaleEditorFiles(path);
+    std::string tmpl = scratchFolder() + "/gd-editor-" + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> dir(tmpl.begin(), tmpl.end());
     dir.push_back(0);
     if (mkdtemp(dir.data())) workDir_ = dir.data();
     // The solver runs apart from the file layer: give it the game's timings.
-    cellsPath_ = workDir_ + "/cells.txt";
-    if (extractEntry("data/cells.txt", cellsPath_) != 0) cellsPath_.clear();
+    cellsPath_ = workDir_.empty() ? std::string() : workDir_ + "/cells.txt";
+    if (cellsPath_.empty() || extractEntry("data/cells.txt", cellsPath_) != 0) cellsPath_.clear();
 
     // Decoration pictures: Cells 221-249 that are not a frame of another's
     // animation.
@@ -175,8 +177,34 @@ int EditorApp::start(const std::string& path) {
 
     if (!path.empty()) openLevel(path);
     else newLevel();
+    if (workDir_.empty()) say("no scratch folder in " + scratchFolder() + ": play and search are off");
+    // Work a signal or a closed window interrupted: offered, never forced.
+    if (readRecovery(&recoveredPath_, &recoveredText_) == 0) overlay_ = Recover;
     lastTicks_ = ticks();
     return 0;
+}
+
+void EditorApp::keepUnsavedWork() {
+    if (!ed_.modified()) return;
+    if (keepRecovery(path_, formatLevel(ed_.doc())) == 0)
+        std::printf("unsaved changes of %s kept in %s\n", path_.c_str(), RECOVERY_PATH);
+}
+
+void EditorApp::restoreRecovered() {
+    LevelDoc doc, saved;
+    std::string err;
+    if (parseLevel(recoveredText_, &doc, &err) != 0) {
+        say("the unsaved work cannot be read: " + err);
+        return;
+    }
+    solver_.cancel();
+    // The file as saved, where there is one, so the work shows as unsaved.
+    if (loadLevelDoc(recoveredPath_, &saved, &err) != 0) saved = LevelDoc();
+    ed_.reset(saved);
+    ed_.replace(doc);
+    path_ = recoveredPath_;
+    dropRecovery();
+    say("restored the unsaved work of " + path_ + " (CTRL+S saves it)");
 }
 
 void EditorApp::shutDown() {
@@ -199,12 +227,7 @@ void EditorApp::shutDown() {
     freeFonts();
     freeBitmaps();
     unmountArchives();
-    if (!workDir_.empty()) {
-        unlink((workDir_ + "/cells.txt").c_str());
-        unlink((workDir_ + "/preview.dat").c_str());
-        unlink((workDir_ + "/solve.dat").c_str());
-        rmdir(workDir_.c_str());
-    }
+    if (!workDir_.empty()) removeFolder(workDir_);
     SDL_Quit();
     game.screen = nullptr;
 }
@@ -275,7 +298,8 @@ bool EditorApp::cellAtMouse(int mx, int my, int* col, int* row) const {
 void EditorApp::startSolve() {
     std::string err;
     std::string lp = workDir_ + "/solve.dat";
-    if (writeTextFile(lp, formatLevel(ed_.doc()), &err) != 0) {
+    if (workDir_.empty() || writeTextFile(lp, formatLevel(ed_.doc()), &err) != 0) {
+        if (workDir_.empty()) err = "no scratch folder for the search";
         say(err);
         return;
     }
@@ -322,7 +346,8 @@ void EditorApp::beginPlay(bool playback) {
         stepDebt_ = 0;
     }
     std::string err, lp = workDir_ + "/preview.dat";
-    if (writeTextFile(lp, formatLevel(ed_.doc()), &err) != 0) {
+    if (workDir_.empty() || writeTextFile(lp, formatLevel(ed_.doc()), &err) != 0) {
+        if (workDir_.empty()) err = "no scratch folder to play in";
         say(err);
         return;
     }
@@ -410,6 +435,8 @@ void EditorApp::handleEvent(const SDL_Event& ev) {
         mouseY_ = game.mouseY;
     }
     if (ev.type == SDL_QUIT) {
+        // The window closed from outside: nothing saved unasked, nothing lost.
+        keepUnsavedWork();
         quit_ = true;
         return;
     }
@@ -461,6 +488,15 @@ void EditorApp::editKey(const SDL_Event& ev) {
             uint16_t u = ev.key.keysym.unicode;
             if (u >= 32 && u < 127 && titleDraft_.size() < 25) titleDraft_ += char(u);
         }
+        return;
+    }
+    if (overlay_ == Recover) {
+        if (k == SDLK_r) restoreRecovered();
+        if (k == SDLK_d) {
+            dropRecovery();
+            say("unsaved work dropped");
+        }
+        if (k == SDLK_r || k == SDLK_d || k == SDLK_ESCAPE) overlay_ = NoOverlay;
         return;
     }
     if (overlay_ == ConfirmSave) {
@@ -884,6 +920,12 @@ void EditorApp::drawOverlay() {
             smallText(x, y, 1, l);
             y += 19;
         }
+    } else if (overlay_ == Recover) {
+        smallText(x, y, 2, "UNSAVED WORK FROM LAST TIME");
+        y += 26;
+        smallText(x, y, 1, recoveredPath_);
+        y += 28;
+        smallText(x, y, 1, "R = RESTORE IT   D = DROP IT   ESC = ASK NEXT TIME");
     } else if (overlay_ == ConfirmSave) {
         smallText(x, y, 2, "THIS LEVEL FAILS THE LINT");
         y += 26;
@@ -925,6 +967,13 @@ void EditorApp::drawEdit() {
 }
 
 void EditorApp::frame() {
+    // SIGTERM, SIGINT, SIGHUP: quit now, saving nothing unasked; unsaved
+    // work goes to the recovery file, offered at the next start.
+    if (stopSignalled() && !quit_) {
+        keepUnsavedWork();
+        quit_ = true;
+        return;
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handleEvent(ev);
     if (quit_) return;

@@ -36,7 +36,7 @@ public:
 private:
     enum Mode { Edit, Play, Playback };
     enum Tool { Brush, RectFill, Flood, SelectTool, DecoTool, LinkTool };
-    enum Overlay { NoOverlay, Help, ConfirmSave, OpenList, TitleEntry };
+    enum Overlay { NoOverlay, Help, ConfirmSave, OpenList, TitleEntry, Recover };
 
     void editKey(const SDL_Event& ev);
     void editMouse(const SDL_Event& ev);
@@ -56,6 +56,8 @@ private:
     void openLevel(const std::string& p);
     void newLevel();
     void exportList();
+    void keepUnsavedWork();
+    void restoreRecovered();
     bool cellAtMouse(int mx, int my, int* col, int* row) const;
     void say(const std::string& s);
 
@@ -90,6 +92,7 @@ private:
     int openIndex_ = 0;
     bool quit_ = false;
     bool quitArmed_ = false;
+    std::string recoveredPath_, recoveredText_;  // offered at start
 
     Level* level_ = nullptr;  // the preview, and the level being played
     WorldEvents events_;      // what its loads and steps ask to be played

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include "editor/check.h"
 #include "editor/model.h"
 #include "pack/listfile.h"
+#include "pack/playerfiles.h"
 #include "pack/vfile.h"
 #include "tools/gdpack/writer.h"
 
@@ -87,6 +92,82 @@ int writeNewFile(const std::string& path, const std::string& bytes) {
     return close(fd) == 0 && ok ? 0 : -1;
 }
 
+
+void removeFolder(const std::string& dir) { removeTree(dir); }
+
+namespace {
+
+// "<prefix><pid><rest>" -> the pid, or 0.
+long pidAfter(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    size_t at = prefix.size(), end = at;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) end++;
+    if (end == at || end - at > 9) return 0;
+    return std::strtol(name.c_str() + at, nullptr, 10);
+}
+
+bool processGone(long pid) { return pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+// Entries of `folder` whose name holds the number of a process that is no
+// longer running, at `prefix` (or before `suffix`): ours, so they go. Only
+// what this user owns; a link is removed, never followed.
+void removeStale(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        long pid = 0;
+        if (!prefix.empty()) {
+            pid = pidAfter(n, prefix);
+        } else if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            // "<name>.<pid><suffix>"
+            std::string head = n.substr(0, n.size() - suffix.size());
+            size_t dot = head.rfind('.');
+            if (dot != std::string::npos) pid = pidAfter(head, head.substr(0, dot + 1));
+        }
+        if (!processGone(pid)) continue;
+        std::string p = folder + "/" + n;
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || st.st_uid != geteuid()) continue;
+        if (S_ISDIR(st.st_mode))
+            removeTree(p);
+        else
+            unlink(p.c_str());
+    }
+    closedir(d);
+}
+
+}  // namespace
+
+void removeStaleEditorFiles(const std::string& levelPath) {
+    removeStale(scratchFolder(), "gd-editor-", "");
+    removeStale("/tmp", "gd-editor-", "");
+    removeStale("/tmp", "gd-editor-solve-", "");
+    removeStale(".", "export.part-", "");
+    std::string dir = levelPath.find('/') == std::string::npos ? "." : levelPath.substr(0, levelPath.rfind('/'));
+    for (const std::string& f : {std::string(CUSTOM_DIR), dir}) removeStale(f, "", ".part");
+    removeStalePlayerTemps();
+    removeStaleTemps(CUSTOM_DIR);
+    if (dir != CUSTOM_DIR) removeStaleTemps(dir.c_str());
+}
+
+int keepRecovery(const std::string& levelPath, const std::string& text) {
+    std::string err;
+    if (ensureFolderFor(RECOVERY_PATH) != 0) return -1;
+    return writeTextFile(RECOVERY_PATH, "PATH " + levelPath + "\n" + text, &err);
+}
+
+int readRecovery(std::string* levelPath, std::string* text) {
+    std::string all, err;
+    if (readTextFile(RECOVERY_PATH, &all, &err) != 0 || all.compare(0, 5, "PATH ") != 0) return -1;
+    size_t nl = all.find('\n');
+    if (nl == std::string::npos) return -1;
+    *levelPath = all.substr(5, nl - 5);
+    *text = all.substr(nl + 1);
+    return 0;
+}
+
+void dropRecovery() { unlink(RECOVERY_PATH); }
 
 std::string scratchFolder() {
     static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";

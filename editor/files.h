@@ -8,9 +8,23 @@
 constexpr const char* CUSTOM_LIST = "data/levels_custom.txt";
 constexpr const char* CUSTOM_DIR = "data/custom";
 
+// Unsaved work an editor stopped by a signal or the window closing left: the
+// level's path on its first line ("PATH <path>"), then the level's text.
+constexpr const char* RECOVERY_PATH = "data/custom/unsaved.recovery";
+
 // Where short-lived files go: memory-backed when the system has such a
 // folder, so drawing and checking never wait on the disk.
 std::string scratchFolder();
+// Removes what an editor that was killed left behind (its scratch folder,
+// the search's output and key script parts, an unfinished export, the
+// file layer's temporary files), for editors no longer running.
+void removeStaleEditorFiles(const std::string& levelPath);
+// Removes a folder of ours and everything in it, never following a link.
+void removeFolder(const std::string& dir);
+// The recovery file: kept (0, or -1), read (0, or -1 for none), dropped.
+int keepRecovery(const std::string& levelPath, const std::string& text);
+int readRecovery(std::string* levelPath, std::string* text);
+void dropRecovery();
 // The first data/custom/levelNN.dat that does not exist yet.
 std::string freeLevelPath();
 // Creates the folders above a file path. 0, or -1.

@@ -198,6 +198,13 @@ void Editor::reset(const LevelDoc& doc) {
     changed();
 }
 
+void Editor::replace(const LevelDoc& doc) {
+    if (doc == doc_) return;
+    checkpoint();
+    doc_ = doc;
+    changed();
+}
+
 // Keeps the state before a change; inside a stroke only the first change.
 void Editor::checkpoint() {
     if (strokeDepth_ > 0) {

@@ -77,6 +77,8 @@ public:
     const LevelDoc& doc() const { return doc_; }
     // A new document: the history is cleared.
     void reset(const LevelDoc& doc);
+    // The whole document replaced, as one undo step.
+    void replace(const LevelDoc& doc);
 
     void paint(int col, int row, char ch);
     void erase(int col, int row) { paint(col, row, ' '); }

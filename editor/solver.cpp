@@ -2,6 +2,8 @@
 // process: it owns its own copy of the world, and cancelling it is a signal.
 #include "editor/solver.h"
 
+#include "world/replay.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -17,6 +19,28 @@
 #include <vector>
 
 extern char** environ;
+
+std::string solverPartPath(const std::string& keysPath) {
+    return keysPath + "." + std::to_string(getpid()) + ".part";
+}
+
+long replaySolution(const std::string& levelPath, const std::string& keysPath, std::string* why) {
+    KeyScript script;
+    std::string err;
+    if (loadKeyScript(keysPath.c_str(), &script, &err) != 0) {
+        *why = "its answer is no key script (" + err + ")";
+        return -1;
+    }
+    PlaySession s;
+    beginPlay(&s, levelPath.c_str());
+    PlayResult r = runKeyScript(&s, script);
+    endPlay(&s);
+    if (r.outcome != PLAY_COMPLETED) {
+        *why = "its answer does not solve the level (" + describeResult(r) + ")";
+        return -1;
+    }
+    return r.step;
+}
 
 std::string programBeside(const char* name, const char* alternative) {
     char buf[4096];
@@ -84,15 +108,34 @@ void SolverJob::run(SolveRequest req) {
     s.budget = req.budgetSeconds;
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
 
-    char outPath[] = "/tmp/gd-editor-solve-XXXXXX";
-    int outFd = mkstemp(outPath);
+    // Our process number in every temporary name: the next start of the
+    // editor removes what a killed one left.
+    std::string outName = "/tmp/gd-editor-solve-" + std::to_string(getpid()) + "-XXXXXX";
+    std::vector<char> outBuf(outName.begin(), outName.end());
+    outBuf.push_back(0);
+    char* outPath = outBuf.data();
+    int outFd = mkostemp(outPath, O_CLOEXEC);
     if (outFd < 0) {
         s.state = SearchStatus::Failed;
         s.message = "cannot start the search: no temporary file";
         finish(s);
         return;
     }
-    std::string keysTmp = req.keysPath + ".part";
+    std::string keysTmp = solverPartPath(req.keysPath);
+    // The search ends with the editor: it watches this pipe (its end reads
+    // end-of-file once the editor is gone, however it went) and asks the
+    // kernel for SIGKILL when its parent dies.
+    int watch[2] = {-1, -1};
+    if (pipe2(watch, O_CLOEXEC) == 0) {
+        for (int& w : watch) {
+            // Above the three standard descriptors and the child's fd 3.
+            int high = fcntl(w, F_DUPFD_CLOEXEC, 10);
+            if (high >= 0) {
+                close(w);
+                w = high;
+            }
+        }
+    }
     std::string budget = std::to_string(req.budgetSeconds);
     // Every core but one: the window keeps its own.
     std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
@@ -101,6 +144,10 @@ void SolverJob::run(SolveRequest req) {
     if (!req.cellsPath.empty()) {
         args.push_back("--cells");
         args.push_back(req.cellsPath);
+    }
+    if (watch[0] >= 0) {
+        args.push_back("--watch-fd");
+        args.push_back("3");
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
@@ -116,6 +163,7 @@ void SolverJob::run(SolveRequest req) {
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
     if (master >= 0) {
         fcntl(master, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_addopen(&fa, 1, slave, O_RDWR | O_NOCTTY, 0);
@@ -128,7 +176,14 @@ void SolverJob::run(SolveRequest req) {
     pid_t pid = -1;
     int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (watch[0] >= 0) close(watch[0]);
+    // Closed once the child is reaped; until then the child sees us alive.
+    auto closeWatch = [&] {
+        if (watch[1] >= 0) close(watch[1]);
+        watch[1] = -1;
+    };
     if (rc != 0) {
+        closeWatch();
         if (master >= 0) close(master);
         close(outFd);
         unlink(outPath);
@@ -203,14 +258,18 @@ void SolverJob::run(SolveRequest req) {
         char m[120];
         std::snprintf(m, sizeof m, "search cancelled after %.1f s", s.seconds);
         s.message = m + (s.states >= 0 ? " and " + std::to_string(s.states) + " states" : "");
-        finish(s);
-        waitpid(pid, &wstatus, 0);
+        // Its files gone before it is said to be over (the editor may quit
+        // the moment it hears so); the killed process is reaped after.
         if (master >= 0) close(master);
         close(outFd);
         unlink(outPath);
         unlink(keysTmp.c_str());
+        finish(s);
+        waitpid(pid, &wstatus, 0);
+        closeWatch();
         return;
     }
+    closeWatch();
 
     // What the solver said about its effort.
     drain();
@@ -253,6 +312,19 @@ void SolverJob::run(SolveRequest req) {
     else if ((at = said.find("solved in ")) != std::string::npos)
         solvedLine = std::sscanf(said.c_str() + at, "solved in %ld steps:", &steps) == 1 && effort(at);
     char m[200];
+    std::string wrong;
+    // The answer is played with the world before it is believed: a solver
+    // that prints nonsense or writes a script that does not finish the
+    // level has failed, and the old solution stays.
+    if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) {
+        long replayed = replaySolution(req.levelPath, keysTmp, &wrong);
+        if (replayed < 0) {
+            solvedLine = false;
+        } else {
+            steps = replayed;
+            if (states < 0) states = -1;
+        }
+    }
     if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
                std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
         s.state = SearchStatus::Solved;
@@ -260,6 +332,10 @@ void SolverJob::run(SolveRequest req) {
         s.steps = steps;
         s.keysPath = req.keysPath;
         s.message = "solved in " + std::to_string(steps) + " steps";
+    } else if (!wrong.empty()) {
+        unlink(keysTmp.c_str());
+        s.state = SearchStatus::Failed;
+        s.message = "the search failed: " + wrong;
     } else if ((at = said.find("every state was tried")) != std::string::npos && effort(at)) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;

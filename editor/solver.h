@@ -57,6 +57,12 @@ private:
     int pid_ = 0;  // the search process while it may be signalled (under lock_)
 };
 
+// The temporary name of a search's key script: "<keys>.<pid>.part".
+std::string solverPartPath(const std::string& keysPath);
+// Plays a key script on a level with the world: the steps it takes to
+// complete it, or -1 with the reason (not a script, not a solution).
+long replaySolution(const std::string& levelPath, const std::string& keysPath, std::string* why);
+
 // The program `name` beside the running executable (the staged and the
 // installed layouts), else `alternative` relative to the executable's folder
 // (the build tree); the first when neither is there, for the message.

@@ -53,7 +53,7 @@ int readLevelList(const char* path) {
     int entries = 0, overlong = 0;
     for (const ListLine& l : list.lines) {
         if (!l.entry) {
-            if (!l.afterEnd && &l - &list.lines[0] != list.endLine && l.text.size() > LIST_LINE_MAX) overlong++;
+            if (l.longPath) overlong++;
             continue;
         }
         if (++entries > LEVEL_LIST_SIZE) continue;
@@ -67,8 +67,8 @@ int readLevelList(const char* path) {
         std::printf("Levels file %s holds more than %d levels; the rest are ignored\n", levelList.listPath,
                     LEVEL_LIST_SIZE);
     if (overlong)
-        std::printf("Levels file %s has %d lines longer than %d characters; they are ignored\n",
-                    levelList.listPath, overlong, int(LIST_LINE_MAX));
+        std::printf("Levels file %s names %d levels by paths longer than %d characters; they are ignored\n",
+                    levelList.listPath, overlong, int(LIST_PATH_MAX));
     std::printf("Loaded %d levels\n", levelList.levelCount);
     return 0;
 }

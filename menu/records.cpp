@@ -1,5 +1,6 @@
 #include "menu/records.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +92,12 @@ int readRecords(const char* path, RecordTable* out) {
     // A player's file: the file layer reads it from the plain folder only.
     PackedFile f = pfOpen(path, "r");
     if (!f) return 1;
-    eachLine(readAll(f), [&](const std::string& l) {
+    const std::string bytes = readAll(f);
+    // One allocation for a big file instead of many growing steps.
+    const size_t lines = size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    out->records.reserve(lines);
+    out->index.reserve(lines);
+    eachLine(bytes, [&](const std::string& l) {
         LevelRecord r;
         if (parseRecord(l, &r)) out->merge(r);
     });

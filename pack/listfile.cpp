@@ -35,6 +35,7 @@ void classify(ListText* list) {
     for (size_t i = 0; i < list->lines.size(); ++i) {
         ListLine& l = list->lines[i];
         l.entry = false;
+        l.longPath = false;
         l.afterEnd = list->hasEnd;
         l.check = 0;
         l.path.clear();
@@ -45,10 +46,9 @@ void classify(ListText* list) {
             list->endLine = int(i);
             continue;
         }
-        // A longer line is not one the game can read whole: it stays as it
-        // is and names no level.
-        if (view.size() > LIST_LINE_MAX) continue;
         l.entry = parseListEntry(view, &l.check, &l.path);
+        l.longPath = !l.entry && l.path.size() > LIST_PATH_MAX;
+        if (!l.entry) l.path.clear();
     }
 }
 
@@ -70,9 +70,17 @@ bool parseListEntry(const std::string& line, int32_t* check, std::string* path) 
     if (end == s || (*end != ' ' && *end != '\t')) return false;
     // A number beyond 32 bits can match no check value: the level is open.
     *check = (errno || v < INT32_MIN || v > INT32_MAX) ? 0 : static_cast<int32_t>(v);
-    char word[80];
-    if (std::sscanf(end, "%79s", word) != 1) return false;
-    *path = word;
+    // The path is the next word; one longer than the game keeps is no entry.
+    const char* p = end;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
+    const char* q = p;
+    while (*q && !std::isspace(static_cast<unsigned char>(*q))) ++q;
+    if (q == p) return false;
+    if (size_t(q - p) > LIST_PATH_MAX) {
+        path->assign(p, size_t(q - p));
+        return false;
+    }
+    path->assign(p, size_t(q - p));
     return true;
 }
 

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
-// The longest line (without its line end) the game reads as an entry.
-constexpr size_t LIST_LINE_MAX = 79;
+// The longest level path an entry may name: the game keeps 79 characters.
+// A line naming a longer one is no entry (it is kept, never cut). The line
+// itself may be longer: a mark written into a line must never turn an entry
+// into a line the game no longer reads.
+constexpr size_t LIST_PATH_MAX = 79;
 // The game shows the first this many entries of a list.
 constexpr int LIST_ENTRIES_SHOWN = 200;
 
@@ -26,6 +29,7 @@ struct ListLine {
     std::string text;     // as in the file, without the line end
     bool entry = false;   // a "check path" line before END the game reads
     bool afterEnd = false;
+    bool longPath = false;  // an entry but for its path, too long to keep
     int32_t check = 0;    // entries: the stored mark (0: not completed)
     std::string path;     // entries: the level file
 };

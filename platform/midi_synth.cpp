@@ -1,7 +1,9 @@
 #include "platform/midi_synth.h"
 
 #include <fluidsynth.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,8 +60,10 @@ static std::vector<std::string> soundFontCandidates() {
         fluid_free(dflt);
         delete_fluid_settings(settings);
     }
-    return soundFontSearchPaths(fluidDefault.c_str(), getenv("XDG_DATA_HOME"), getenv("HOME"),
-                                getenv("XDG_DATA_DIRS"));
+    // The game reads no environment: the player's own data folder comes from
+    // the password database, the system's are the standard ones.
+    const passwd* pw = getpwuid(getuid());
+    return soundFontSearchPaths(fluidDefault.c_str(), nullptr, pw ? pw->pw_dir : nullptr, nullptr);
 }
 
 // Looked up once: the answer stays valid for the whole run.

@@ -47,6 +47,9 @@ static int parseKeys(const std::string& tok, uint8_t* keys) {
     return 0;
 }
 
+// The most steps one line of a key script may give.
+static const long KEY_SCRIPT_STEPS_MAX = 100000000;
+
 int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
     out->spans.clear();
     int lineNo = 0;
@@ -77,7 +80,7 @@ int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
                 const std::string& n = toks[t + 1];
                 char* e = nullptr;
                 long v = std::strtol(n.c_str(), &e, 10);
-                if (n.empty() || *e || v < 0 || v > 100000000) {
+                if (n.empty() || *e || v < 0 || v > KEY_SCRIPT_STEPS_MAX) {
                     if (error) *error = "line " + std::to_string(lineNo) + ": bad step count \"" + n + "\"";
                     return -1;
                 }
@@ -90,16 +93,27 @@ int parseKeyScript(const char* text, KeyScript* out, std::string* error) {
 }
 
 int loadKeyScript(const char* path, KeyScript* out, std::string* error) {
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    // A plain file only: a FIFO or a device never blocks or floods the reader.
+    uint64_t size = 0;
+    FILE* f = path ? openRegularFile(path, "rb", &size) : nullptr;
     if (!f) {
         if (error) *error = std::string("cannot read key script ") + (path ? path : "(null)");
+        return -1;
+    }
+    if (size > KEY_SCRIPT_LIMIT) {
+        std::fclose(f);
+        if (error) *error = std::string(path) + " is too large to be a key script";
         return -1;
     }
     std::string text;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= KEY_SCRIPT_LIMIT) text.append(buf, n);
     std::fclose(f);
+    if (text.size() > KEY_SCRIPT_LIMIT) {
+        if (error) *error = std::string(path) + " is too large to be a key script";
+        return -1;
+    }
     return parseKeyScript(text.c_str(), out, error);
 }
 
@@ -110,6 +124,9 @@ std::string formatKeyScript(const KeyScript& script) {
         uint8_t k = script.spans[i].keys;
         long n = 0;
         while (i < script.spans.size() && script.spans[i].keys == k) n += script.spans[i++].steps;
+        // A line holds at most what the reader takes: a longer run is split.
+        for (; n > KEY_SCRIPT_STEPS_MAX; n -= KEY_SCRIPT_STEPS_MAX)
+            s += keyName(k) + " " + std::to_string(KEY_SCRIPT_STEPS_MAX) + "\n";
         s += keyName(k) + " " + std::to_string(n) + "\n";
     }
     return s;

@@ -27,6 +27,9 @@ struct KeyScript {
 
 // 0 parsed; -1 with a message naming the line in *error.
 int parseKeyScript(const char* text, KeyScript* out, std::string* error);
+// Reads a key script file: a regular file (never a FIFO or device) of at
+// most KEY_SCRIPT_LIMIT bytes, else -1 with a message.
+constexpr uint64_t KEY_SCRIPT_LIMIT = 4u << 20;
 int loadKeyScript(const char* path, KeyScript* out, std::string* error);
 // The script in its text form ("DR 3" lines), merging equal neighbours.
 std::string formatKeyScript(const KeyScript& script);

@@ -120,9 +120,10 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
         long states, steps;
         const char* says;
     } cases[] = {
-        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Solved, 79, 1310, "1310 steps"},
-        {"solved in 640 steps: 1234 states, 0.3 s, 4000 states/s, 2 MB", 0, SearchStatus::Solved, 1234, 640,
-         "640 steps"},
+        // The steps are those the world takes to play the answer.
+        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Solved, 79, 1, "solved in 1 steps"},
+        {"solved in 640 steps: 1234 states, 0.3 s, 4000 states/s, 2 MB", 0, SearchStatus::Solved, 1234, 1,
+         "solved in 1 steps"},
         {"no solution: 43776 states expanded, 56444 seen, 3.0 s", 1, SearchStatus::GaveUp, 43776, 0,
          "not proof"},
         {"no solution: every state was tried: 812 states, 0.2 s, 4000 states/s, 1 MB", 1, SearchStatus::GaveUp,
@@ -140,7 +141,12 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
             f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.line << "'\nexit " << c.code << "\n";
         }
         chmod(fake.c_str(), 0755);
-        SolveRequest r = request(t.path, writeLevel(t.path, LevelDoc()), 5);
+        LevelDoc d;
+        // "R 20" takes the crystal beside the start in its first step.
+        d.grid[1][1] = ' ';
+        d.grid[13][1] = 'S';
+        d.grid[13][2] = '0';
+        SolveRequest r = request(t.path, writeLevel(t.path, d), 5);
         r.solverExe = fake;
         SolverJob job;
         job.start(r);

@@ -65,6 +65,18 @@ inline void writeText(const char* path, const char* text) {
     writeFile(path, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
 }
 
+// The file's bytes ("" when it cannot be read), for round trips.
+inline std::string readBytes(const char* path) {
+    std::string s;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
 // A small uncompressed 8-bit BMP of w x h pixels with a grey ramp palette
 // and a magenta first entry, for the readers that need a real picture.
 inline void writeBitmap(const char* path, int w, int h) {

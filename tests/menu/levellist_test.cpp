@@ -105,6 +105,22 @@ TEST_F(ListFixture, WriteKeepsOrderAndMarksCompleted) {
     EXPECT_EQ(levelList.entries[1].completed, 0);
 }
 
+// A path near the line limit: the mark written into the line makes it longer
+// than 79 characters, and the game still reads it as the same entry.
+TEST_F(ListFixture, AMarkNeverMakesAnEntryUnreadable) {
+    const std::string path = "data/level/" + std::string(64, 'x') + ".dat";  // 79 characters
+    writeFile(path, levelText("LONG WAY"));
+    writeFile("data/list.txt", "0 " + path + "\n0 data/level/a.dat\nEND\n");
+    readLevelList("data/list.txt");
+    ASSERT_EQ(levelList.levelCount, 2);
+    levelList.entries[0].completed = 1;
+    EXPECT_EQ(writeLevelList(), 0);
+    readLevelList("data/list.txt");
+    ASSERT_EQ(levelList.levelCount, 2);
+    EXPECT_STREQ(levelList.entries[0].path, path.c_str());
+    EXPECT_EQ(levelList.entries[0].completed, 1);
+}
+
 TEST_F(ListFixture, SameLevelInTwoListsKeepsMarksApart) {
     writeFile("data/one.txt", "0 data/level/a.dat\nEND\n");
     writeFile("data/two.txt", "0 data/level/a.dat\nEND\n");

@@ -1,4 +1,9 @@
 // gdplay solve: finds a key script that completes a level, from scratch.
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +35,25 @@ int usage() {
 
 }  // namespace
 
+// A search started by the editor ends with it: the kernel kills us when the
+// parent goes, and the pipe it holds reads end-of-file once nobody holds its
+// other end (the parent gone before we could ask the kernel, too).
+static void watchParent(int fd) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::thread([fd] {
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            char c;
+            ssize_t n = read(fd, &c, 1);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) _exit(3);
+        }
+    }).detach();
+}
+
 int cmdSolve(int argc, char** argv) {
     PlayArgs args;
     std::string outPath;
@@ -40,6 +64,7 @@ int cmdSolve(int argc, char** argv) {
         double v = 0;
         bool hasValue = i + 1 < argc;
         if (a == "--out" && hasValue) outPath = argv[++i];
+        else if (a == "--watch-fd" && hasValue && numberArg(argv[i + 1], 0, 1 << 20, &v)) watchParent(int(v)), i++;
         else if (a == "--threads" && hasValue && numberArg(argv[i + 1], 1, 1024, &v)) opt.threads = int(v), i++;
         else if (a == "--memory" && hasValue && numberArg(argv[i + 1], 16, 1 << 20, &v)) opt.memoryMB = size_t(v), i++;
         else if (a == "--budget" && hasValue && numberArg(argv[i + 1], 0, 1e9, &v)) opt.seconds = v, i++;
