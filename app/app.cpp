@@ -7,6 +7,7 @@
 
 #include "app/config.h"
 #include "core/clock.h"
+#include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/sounds.h"
@@ -89,7 +90,9 @@ int startUp() {
     mountArchive("patch.dat", -1);
     mountArchive("game.dat", -1);
     if (startVideo() != 0) return -1;
+    usePadLayout(nullptr);
     openGamepad();
+    setAudioSilenced(false);
     initGameState();
     readRecords(RECORDS_PATH, &records);
     lastRunText.clear();
@@ -122,20 +125,25 @@ static bool menuOpen() { return game.menuHead != nullptr; }
 // Escape and the Left Ctrl keys, which act only while no Menu is open.
 static void playKeys() {
     if (menuOpen()) return;
-    if (held(KEY_ESCAPE)) {
+    if (controlHeld(CONTROL_MENU)) {
         openMenu(MenuType::InGame);
         waitMs(200);
-        keyState[KEY_ESCAPE] = 0;
+        clearControl(CONTROL_MENU);
         return;
     }
-    if (!held(KEY_LCTRL)) return;
-    // Neither key is cleared: a held combination repeats after each wait.
-    if (held(KEY_L)) {
+    if (controlHeld(CONTROL_RESTART) && game.currentLevel && game.player) {
+        clearControl(CONTROL_RESTART);
+        restartLevelFromFile();
+        waitMs(160);
+        return;
+    }
+    // Neither is cleared: a held combination repeats after each wait.
+    if (controlHeld(CONTROL_QUICK_LOAD)) {
         loadSavedGame();
         waitMs(200);
         if (menuOpen()) return;
     }
-    if (held(KEY_S) && held(KEY_LCTRL)) {
+    if (controlHeld(CONTROL_QUICK_SAVE)) {
         if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, "data/save.dat"));
         waitMs(200);
     }
@@ -173,12 +181,12 @@ void runFrame() {
     updateFrameRate();
     stopWatchingOnInput();
     playKeys();
-    if ((held(KEY_LALT) || held(KEY_RALT)) && held(KEY_RETURN)) {
+    if (controlHeld(CONTROL_FULL_SCREEN)) {
         options.fullscreen = options.fullscreen == 0 ? 1 : 0;
         setVideoMode();
         saveOptions();
         waitMs(500);
-        keyState[KEY_RETURN] = 0;
+        clearControl(CONTROL_FULL_SCREEN);
     }
     clearScreen();
     if (held(KEY_N) && held(KEY_LCTRL) && game.currentLevel) {
@@ -189,7 +197,10 @@ void runFrame() {
     if (menuOpen() && game.menuHead->type == MenuType::GameOver && wantsRewind()) freeMenus();
     if (Level* level = game.currentLevel) {
         drawGameScreen(level);
-        if (!menuOpen()) drawPlayNotice();
+        if (!menuOpen()) {
+            drawPlayNotice();
+            drawReadout();
+        }
         if (!menuOpen()) {
             keepLevelMusic(level->hasMusic);
             if (rewindFrame(level)) {
@@ -228,7 +239,7 @@ void runFrame() {
     if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
     presentScreen();
     pollInput();
-    if (held(KEY_F10) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
+    if (controlHeld(CONTROL_QUIT) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
     if (stopSignal) {
         stopSignal = 0;
         game.quitRequested = 1;

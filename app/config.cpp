@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pack/vfile.h"
@@ -28,6 +29,17 @@ struct CharStream {
         return buf[pos];
     }
     void next() { pos++; }
+    // The rest of the line, without the blanks around it.
+    void restOfLine(char* out, size_t size) {
+        while (peek() == ' ' || peek() == '\t') next();
+        size_t n = 0;
+        while (peek() != EOF && peek() != '\n') {
+            if (n + 1 < size) out[n++] = static_cast<char>(peek());
+            next();
+        }
+        while (n > 0 && std::isspace(static_cast<unsigned char>(out[n - 1]))) n--;
+        out[n] = 0;
+    }
     void skipSpace() {
         while (peek() != EOF && std::isspace(peek())) next();
     }
@@ -79,11 +91,17 @@ const ConfigKey volumeKeys[] = {
     {"EFFECTS_VOLUME", &Options::effectsVolume},
     {"MUSIC_VOLUME", &Options::musicVolume},
 };
+const ConfigKey toggleKeys[] = {
+    {"SHOW_STEPS", &Options::showReadout},
+    {"COLOUR_MARKS", &Options::colourMarks},
+};
 const ConfigKey extraKeys[] = {
     {"WHOLE_SCALE", &Options::wholeScale},
     {"LOG_DETAIL", &Options::logDetail},
     volumeKeys[0],
     volumeKeys[1],
+    toggleKeys[0],
+    toggleKeys[1],
 };
 
 // "WINDOW_SCALE 2" or "WINDOW_SCALE 1.25": the window's scale, kept in
@@ -102,6 +120,41 @@ bool readScale(CharStream& in, int32_t& percent) {
     return true;
 }
 
+// "CONTROL <ACTION> <binding>" and "PAD_BUTTON <ACTION> <n>"; a line for an
+// action or key this game does not know is skipped.
+void readControlLine(CharStream& in, Options& opts, bool pad) {
+    char word[32], rest[64];
+    in.restOfLine(rest, sizeof rest);
+    size_t n = 0;
+    while (rest[n] && !std::isspace(static_cast<unsigned char>(rest[n])) && n + 1 < sizeof word) {
+        word[n] = rest[n];
+        n++;
+    }
+    word[n] = 0;
+    const char* value = rest + n;
+    while (*value == ' ' || *value == '\t') value++;
+    const int action = controlFromWord(word);
+    if (action < 0) return;
+    if (!pad) {
+        parseBinding(value, &opts.controls.keys[action]);
+        return;
+    }
+    char* end = nullptr;
+    const long b = std::strtol(value, &end, 10);
+    if (end != value && b >= PAD_NONE && b < PAD_BUTTONS) opts.controls.padButton[action] = static_cast<int8_t>(b);
+}
+
+// "LANGUAGE de": a code of letters only, so it can name a catalog.
+void readLanguage(CharStream& in, Options& opts) {
+    char code[32];
+    in.restOfLine(code, sizeof code);
+    size_t n = std::strlen(code);
+    if (n < 2 || n >= sizeof opts.language) return;
+    for (size_t i = 0; i < n; i++)
+        if (!std::islower(static_cast<unsigned char>(code[i]))) return;
+    std::memcpy(opts.language, code, n + 1);
+}
+
 int32_t clampVolume(int32_t v) { return v < 0 ? 0 : v > 10 ? 10 : v; }
 
 // The words after the six: a known extra key takes the number after it.
@@ -116,6 +169,9 @@ void readExtraKeys(CharStream& in, Options& opts) {
             in.next();
         }
         word[n] = 0;
+        if (std::strcmp(word, "CONTROL") == 0) readControlLine(in, opts, false);
+        if (std::strcmp(word, "PAD_BUTTON") == 0) readControlLine(in, opts, true);
+        if (std::strcmp(word, "LANGUAGE") == 0) readLanguage(in, opts);
         int32_t value;
         if (std::strcmp(word, "WINDOW_SCALE") == 0 && readScale(in, value)) opts.windowPercent = value;
         for (const ConfigKey& k : extraKeys)
@@ -168,6 +224,17 @@ int writeConfig(const char* path, const Options& opts) {
     if (opts.wholeScale) pfPrintf(f, "WHOLE_SCALE 1\n");
     if (opts.logDetail) pfPrintf(f, "LOG_DETAIL %d\n", opts.logDetail);
     for (const ConfigKey& k : volumeKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
+    // The new settings only where the player changed them: a file of a
+    // player who changed nothing stays as it was.
+    for (const ConfigKey& k : toggleKeys)
+        if (opts.*k.field) pfPrintf(f, "%s 1\n", k.key);
+    if (std::strcmp(opts.language, "en") != 0) pfPrintf(f, "LANGUAGE %s\n", opts.language);
+    for (int a = 0; a < CONTROL_COUNT; a++)
+        if (opts.controls.keys[a] != defaultBinding(a))
+            pfPrintf(f, "CONTROL %s %s\n", controlWord(a), bindingName(opts.controls.keys[a]).c_str());
+    for (int a = 0; a < CONTROL_COUNT; a++)
+        if (opts.controls.padButton[a] != PAD_LAYOUT)
+            pfPrintf(f, "PAD_BUTTON %s %d\n", controlWord(a), opts.controls.padButton[a]);
     if (pfCommit(f) != 0) {
         printf("I cannot open game.cfg for writing\n");
         return -1;

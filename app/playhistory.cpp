@@ -5,9 +5,12 @@
 
 #include "app/rewind.h"
 #include "core/clock.h"
+#include "core/language.h"
+#include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/fonts.h"
+#include "gfx/gamescreen.h"
 #include "menu/gamelevel.h"
 #include "menu/levellist.h"
 #include "menu/records.h"
@@ -25,10 +28,10 @@ static bool cheated = false;
 
 RewindHistory& playHistory() { return history; }
 
-bool wantsRewind() { return keyState[KEY_BACKSPACE] != 0 && history.level() == game.currentLevel && history.level(); }
+bool wantsRewind() { return controlHeld(CONTROL_REWIND) && history.level() == game.currentLevel && history.level(); }
 
 bool rewindFrame(Level* level) {
-    bool want = keyState[KEY_BACKSPACE] != 0 && level && history.level() == level && level->lastStepTime != -1;
+    bool want = controlHeld(CONTROL_REWIND) && level && history.level() == level && level->lastStepTime != -1;
     if (want) {
         if (!rewinding) {
             rewinding = true;
@@ -95,26 +98,58 @@ bool playWatchedTick(Level* level, WorldEvents* events) {
     return completed || history.step() >= watchedSteps() + WATCH_GRACE_STEPS;
 }
 
-void noteLevelDone(const Level* level) {
-    lastRunText.clear();
-    if (!level || cheated || history.level() != level) return;
-    if (game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return;
-    const char* path = levelList.entries[game.levelIndex].path;
-    if (std::strcmp(path, levelLoadedFrom(level)) != 0) return;
+// The run so far as the records count it: cells walked, 20 ms steps.
+static LevelRecord runSoFar() {
     LevelRecord run;
-    run.level = path;
     run.steps = history.moves();
     long ms = history.step() * STEP_MS;
     run.ms = ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
-    int better = addRecord(RECORDS_PATH, run);
-    char line[96];
-    long seconds = (static_cast<long>(run.ms) + 999) / 1000;
-    std::snprintf(line, sizeof line, "%d STEPS IN %ld:%02ld%s", run.steps, seconds / 60, seconds % 60,
-                  better ? "  NEW BEST" : "");
-    lastRunText = line;
+    return run;
 }
 
-static void drawCornerWord(const char* word) {
+static std::string runLine(const LevelRecord& run, bool better) {
+    char line[96];
+    long seconds = (static_cast<long>(run.ms) + 999) / 1000;
+    std::snprintf(line, sizeof line, tr("%d STEPS IN %ld:%02ld"), run.steps, seconds / 60, seconds % 60);
+    std::string text = line;
+    if (better) text += tr("  NEW BEST");
+    return text;
+}
+
+void noteLevelDone(const Level* level) {
+    lastRunText.clear();
+    if (!level || history.level() != level) return;
+    // With the readout on, the figures show even for a run that sets no
+    // record (a shown solution, the crystal key).
+    if (options.showReadout) lastRunText = runLine(runSoFar(), false);
+    if (cheated) return;
+    if (game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return;
+    const char* path = levelList.entries[game.levelIndex].path;
+    if (std::strcmp(path, levelLoadedFrom(level)) != 0) return;
+    LevelRecord run = runSoFar();
+    run.level = path;
+    int better = addRecord(RECORDS_PATH, run);
+    lastRunText = runLine(run, better != 0);
+}
+
+bool readoutText(char* out, size_t size) {
+    const Level* level = game.currentLevel;
+    if (!options.showReadout || !level || history.level() != level || level->isDemo) return false;
+    std::snprintf(out, size, "%s", shortRecordText(runSoFar()).c_str());
+    return true;
+}
+
+void drawReadout() {
+    char text[48];
+    if (!readoutText(text, sizeof text)) return;
+    int x = 0, y = 0, advance = 0;
+    readoutPlace(game.currentLevel, static_cast<int>(std::strlen(text)), &x, &y, &advance);
+    selectFont(1);
+    for (int i = 0; text[i]; i++) drawText(x + advance * i, y, "%c", text[i]);
+}
+
+static void drawCornerWord(const char* english) {
+    const char* word = tr(english);
     selectFont(2);
     // Top right, clear of the centred title and the frame counter.
     drawWavyText(screenWidth - 8 - 16 * static_cast<int>(std::strlen(word)), 4, 4, "%s", word);

@@ -2,6 +2,8 @@
 // played (Backspace held runs it backwards at twice the speed) and the
 // results that become records.
 #pragma once
+#include <cstddef>
+
 #include "core/stepio.h"
 
 struct Level;
@@ -32,5 +34,10 @@ void markRunCheated();
 bool wantsRewind();
 // While rewinding, "REWIND" at the top right says so.
 void drawRewindNotice();
+// With the readout option: the steps walked and the time of this run, as
+// the records count them ("112 0:38"); false when there is none to show.
+bool readoutText(char* out, size_t size);
+// Draws it in the status row's right corner (readoutPlace).
+void drawReadout();
 // While a stored solution plays, "SOLUTION" in the same place.
 void drawWatchNotice();

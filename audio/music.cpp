@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "audio/music.h"
+#include "audio/sound.h"
 #include "audio/musicplayer.h"
 
 // Shared with the output's thread: streamPlayer (read by the callback),
@@ -139,7 +140,7 @@ void setMusicLevel(int level) {
 
 void setMusicVolume() {
     // The same share of full scale on the left (low word) and right.
-    uint32_t side = static_cast<uint32_t>(musicLevel) * 0xFFFFu / 10u;
+    uint32_t side = audioSilenced() ? 0u : static_cast<uint32_t>(musicLevel) * 0xFFFFu / 10u;
     if (midiStream) out()->setVolume(midiStream, side | (side << 16));
 }
 

@@ -8,3 +8,7 @@ int playSound(int sample, unsigned char loop = 0);
 int playSoundOnce(int sample, unsigned char loop = 0);
 // Effects volume 0..10 (10 full), applied at once to every sound.
 void setEffectsVolume(int level);
+void applyEffectsGain();
+// While the window is away: effects and music silent, the volumes kept.
+void setAudioSilenced(bool on);
+bool audioSilenced();

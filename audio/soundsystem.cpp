@@ -1,4 +1,5 @@
 #include "audio/soundsystem.h"
+#include "audio/musicplayer.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -199,6 +200,9 @@ int SoundSystem::findFreeSource(int sample) {
 // The effects volume as a gain. Set on each effect's source, not on the
 // listener: the music plays through the same device and has its own volume.
 static float effectsGain = 1.0f;
+static bool silenced = false;
+
+static float sourceGain() { return silenced ? 0.0f : effectsGain; }
 
 static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
     if (source < 0) return -1;
@@ -207,7 +211,7 @@ static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
     s->sourceSample[source] = sample;
     checkAl("alSourcei AL_BUFFER 0 : ");
     alSourcei(s->sources[source], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(s->sources[source], AL_GAIN, effectsGain);
+    alSourcef(s->sources[source], AL_GAIN, sourceGain());
     alSourcePlay(s->sources[source]);
     return source;
 }
@@ -233,8 +237,20 @@ int playSoundOnce(int sample, unsigned char loop) {
 void setEffectsVolume(int level) {
     level = level < 0 ? 0 : level > 10 ? 10 : level;
     effectsGain = level / 10.0f;
+    applyEffectsGain();
+}
+
+void applyEffectsGain() {
     // Sounds already playing change at once too.
     SoundSystem* s = game.sound;
     if (!s || !s->active) return;
-    for (int i = 0; i < s->sourceCount; i++) alSourcef(s->sources[i], AL_GAIN, effectsGain);
+    for (int i = 0; i < s->sourceCount; i++) alSourcef(s->sources[i], AL_GAIN, sourceGain());
 }
+
+void setAudioSilenced(bool on) {
+    silenced = on;
+    applyEffectsGain();
+    setMusicVolume();
+}
+
+bool audioSilenced() { return silenced; }

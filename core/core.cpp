@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/stepio.h"
@@ -62,10 +63,10 @@ void waitMs(uint32_t ms) {
 
 StepKeys heldStepKeys() {
     StepKeys k;
-    if (keyState[KEY_UP]) k.held |= PLAY_UP;
-    if (keyState[KEY_DOWN]) k.held |= PLAY_DOWN;
-    if (keyState[KEY_LEFT]) k.held |= PLAY_LEFT;
-    if (keyState[KEY_RIGHT]) k.held |= PLAY_RIGHT;
+    if (controlHeld(CONTROL_UP)) k.held |= PLAY_UP;
+    if (controlHeld(CONTROL_DOWN)) k.held |= PLAY_DOWN;
+    if (controlHeld(CONTROL_LEFT)) k.held |= PLAY_LEFT;
+    if (controlHeld(CONTROL_RIGHT)) k.held |= PLAY_RIGHT;
     return k;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/controls.h"
+
 struct Level;
 struct Player;
 struct SoundSystem;
@@ -58,6 +60,10 @@ struct Options {
     // Extra lines after the six (0..10; a file without them plays at full).
     int32_t effectsVolume = 10;
     int32_t musicVolume = 10;
+    Controls controls;
+    int32_t showReadout = 0;  // steps and time during play
+    int32_t colourMarks = 0;  // marks that tell kinds apart without hue
+    char language[8] = "en";  // a catalog's code
 };
 
 extern Options options;

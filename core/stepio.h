@@ -18,7 +18,8 @@ struct StepKeys {
     bool right() const { return held & PLAY_RIGHT; }
 };
 
-// The arrow keys of the key table, as the game reads them each frame.
+// The direction controls held in the key table (the arrow keys unless the
+// player chose others), as the game reads them each frame.
 StepKeys heldStepKeys();
 
 struct WorldEvent {

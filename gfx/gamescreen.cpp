@@ -2,9 +2,12 @@
 #include "gfx/gamescreen.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "gfx/cells.h"
+#include "gfx/colourmarks.h"
 #include "gfx/effects.h"
 #include "gfx/fonts.h"
 #include "world/kinds.h"
@@ -37,6 +40,7 @@ void drawObject(const LevelObject* o, int frame) {
         drawCell(cell, o->x, o->y, f);
         break;
     }
+    if (options.colourMarks) drawColourMark(o->kind, o->x, o->y);
 }
 
 static int monsterCell(int kind) { return monsterPicture(kind); }
@@ -49,6 +53,7 @@ void drawMonsters(const MonsterSet* m) {
         Cell& c = cellTable[monsterCell(q.kind)];
         advanceCellAnimation(c);
         drawCell(c, q.x, q.y, -1);
+        if (options.colourMarks) drawColourMark(monsterCell(q.kind), q.x, q.y);
     }
 }
 
@@ -87,7 +92,7 @@ static void drawStatus(const Level* level) {
     drawWavyText(titleX(n), 4, 5, "%lld. %s", game.levelIndex + 1LL, level->title);
 
     selectFont(1);
-    drawText(2, screenHeight - 36, "NEED TO COMPLETE:");
+    drawText(2, screenHeight - 36, "%s", tr("NEED TO COMPLETE:"));
     const long long remaining = static_cast<long long>(level->crystalTarget) - game.crystalsCollected;
     if (remaining > 14) {
         drawCell(cellTable[72], 282, screenHeight - 40, -1);
@@ -99,6 +104,31 @@ static void drawStatus(const Level* level) {
         const bool collected = j <= m - remaining - 1;
         drawCell(cellTable[collected ? 77 : 72], 282 + 32 * j, screenHeight - 40, -1);
     }
+}
+
+// The right edge of what the status row shows of the crystal count.
+static int crystalCountRight(const Level* level) {
+    const long long remaining = static_cast<long long>(level->crystalTarget) - game.crystalsCollected;
+    if (remaining > 14) return 325 + 16 * static_cast<int>(std::to_string(remaining).size()) + 1;
+    const int m = level->crystalTarget < 14 ? level->crystalTarget : 14;
+    return m > 0 ? 282 + 32 * (m - 1) + 40 : 282;
+}
+
+void readoutPlace(const Level* level, int n, int* x, int* y, int* advance) {
+    const int right = screenWidth - 6;
+    const int clear = level ? crystalCountRight(level) + 12 : 0;
+    for (int a : {16, 12}) {
+        const int width = n > 0 ? a * (n - 1) + 17 : 0;
+        if (right - width >= clear) {
+            *x = right - width;
+            *y = screenHeight - 36;
+            *advance = a;
+            return;
+        }
+    }
+    *advance = 12;
+    *x = right - (n > 0 ? 12 * (n - 1) + 17 : 0);
+    *y = 8;
 }
 
 void drawGameScreen(Level* level) {

@@ -2,14 +2,19 @@
 // leads, its handler) and the handlers of the game's flow.
 #include "menu/actions.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "core/keys.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "menu/actions_internal.h"
+#include "menu/controlsmenu.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
@@ -37,7 +42,7 @@ static int mainMenuAction(Menu* m) {
             // Name the page when it fits on the screen (50 glyphs).
             static char notice[64];
             bool named = linkTarget(LINK_PATH, url, sizeof url) == 0;
-            if (!named || std::snprintf(notice, sizeof notice, "NO BROWSER: SEE %s", url) > 50)
+            if (!named || std::snprintf(notice, sizeof notice, tr("NO BROWSER: SEE %s"), url) > 50)
                 std::snprintf(notice, sizeof notice, "I CANNOT OPEN THE WEBSITE");
             showDocument(named ? url : nullptr, notice);
             return MenuType::Main;
@@ -168,7 +173,19 @@ static int quitAction(Menu* m) {
     return 0;
 }
 
-void openManual() { showDocument(HELP_PATH, "NO BROWSER: THE RULES ARE IN doc/rules.html"); }
+// The manual in the player's language when the game has one (doc/rules.de.html).
+void openManual() {
+    static char path[64], notice[96];
+    std::snprintf(path, sizeof path, "%s", HELP_PATH);
+    if (std::strcmp(options.language, "en") != 0) {
+        char local[64];
+        std::snprintf(local, sizeof local, "doc/rules.%s.html", options.language);
+        struct stat st;
+        if (stat(local, &st) == 0 && S_ISREG(st.st_mode)) std::snprintf(path, sizeof path, "%s", local);
+    }
+    std::snprintf(notice, sizeof notice, tr("NO BROWSER: THE RULES ARE IN %s"), path);
+    showDocument(path, notice);
+}
 
 static int levelDone(Menu*) { return levelDoneAction(false); }
 static int gameDone(Menu*) { return levelDoneAction(true); }
@@ -198,6 +215,8 @@ static const MenuTypeRow menuTypes[] = {
     {MenuType::About, "data/menu/about.mnu", MenuType::Main, backToMain},
     {MenuType::SelectLevel, "data/menu/selectlevel.mnu", MenuType::SelectScenario, levelSelectAction},
     {MenuType::Option, "data/menu/option.mnu", MenuType::Main, optionAction},
+    {MenuType::MoreOptions, "data/menu/moreoptions.mnu", MenuType::Option, moreOptionsAction},
+    {MenuType::Controls, "data/menu/controls.mnu", MenuType::MoreOptions, controlsAction},
 };
 
 const MenuTypeRow* menuTypeRow(int type) {

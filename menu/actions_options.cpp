@@ -58,6 +58,9 @@ int optionAction(Menu* m) {
         case OptionButton::Back:
             waitMs(160);
             return 1;
+        case OPTION_MORE_BUTTON:
+            click();
+            return MenuType::MoreOptions;
         default:
             return 0;
     }

@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "gfx/cells.h"
 #include "core/celltable.h"
 #include "gfx/fonts.h"
@@ -189,7 +190,7 @@ std::vector<LaidPage> layPages(const Menu* m) {
         };
         for (const Entry& e : p.entries) {
             const int textX = left + PICTURE_ROOM;
-            const std::vector<std::string> lines = wrap(e.text, glyphsIn(right - textX));
+            const std::vector<std::string> lines = wrap(tr(e.text), glyphsIn(right - textX));
             const int height = linePitch(2) + static_cast<int>(lines.size()) * linePitch(1);
             room(height, lines.empty() ? 2 : 1);
             std::vector<HelpItem>& items = laid.back().items;
@@ -202,7 +203,7 @@ std::vector<LaidPage> layPages(const Menu* m) {
             name.x = textX;
             name.y = y;
             name.font = 2;
-            name.text = e.name;
+            name.text = tr(e.name);
             name.maxWidth = right - textX;
             items.push_back(name);
             int ly = y + linePitch(2);
@@ -225,13 +226,13 @@ std::vector<LaidPage> layPages(const Menu* m) {
             key.x = left;
             key.y = y;
             key.font = 2;
-            key.text = k.key;
+            key.text = tr(k.key);
             key.maxWidth = KEY_COLUMN - 8;
             items.push_back(key);
             HelpItem meaning;
             meaning.x = left + KEY_COLUMN;
             meaning.y = y + (inkBottom(2) - inkBottom(1));  // on the key's line
-            meaning.text = k.meaning;
+            meaning.text = tr(k.meaning);
             meaning.maxWidth = right - meaning.x;
             items.push_back(meaning);
             y += keyPitch;
@@ -267,9 +268,42 @@ void turnHelpPage(Menu* m, int by) {
     if (m) setHeading(m);
 }
 
+// Translated, the row of buttons under the pages is laid out anew: the
+// English places leave room for English words only.
+static void layOutButtonRow(Menu* m) {
+    if (std::strcmp(tr("BACK"), "BACK") == 0) return;
+    int left = 0, right = 0;
+    helpPanelBox(m, &left, &right);
+    // Room on the left for the selection's pointer, then even gaps.
+    left += 20;
+    int total = 0, count = 0;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        // Back leads to the main menu: translated as "MENU", which is shorter
+        // in every language and leaves the pointer its room.
+        const char* english = i == HelpButton::Back ? "MENU" : b.name;
+        std::snprintf(b.name, sizeof b.name, "%s", menuText(english));
+        total += textInkWidth(static_cast<int>(std::strlen(b.name)));
+        count++;
+    }
+    if (count == 0) return;
+    const int gap = count > 1 && right - left > total ? (right - left - total) / (count - 1) : 0;
+    int x = left;
+    for (int i = HelpButton::Previous; i <= HelpButton::Manual; i++) {
+        MenuButton& b = m->buttons[i];
+        if (b.defined == -1) continue;
+        const int w = textInkWidth(static_cast<int>(std::strlen(b.name)));
+        b.x = x - 8 - m->x;  // text is drawn 8 px into its box
+        b.width = w + 16;
+        x += w + gap;
+    }
+}
+
 void openHelpPages(Menu* m) {
     helpPage = 0;
     setHeading(m);
+    layOutButtonRow(m);
     if (m->buttons[HelpButton::Next].defined != -1) m->selected = HelpButton::Next;  // Enter reads on
 }
 
@@ -290,7 +324,7 @@ void helpPanelBox(const Menu* m, int* left, int* right) {
 namespace {
 const char* pageTitle(const Menu* m, int page) {
     std::vector<LaidPage> laid = layPages(m);
-    return page >= 0 && page < static_cast<int>(laid.size()) ? laid[static_cast<size_t>(page)].title : "";
+    return page >= 0 && page < static_cast<int>(laid.size()) ? tr(laid[static_cast<size_t>(page)].title) : "";
 }
 }  // namespace
 

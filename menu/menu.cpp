@@ -2,18 +2,21 @@
 #include "menu/menu.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/clock.h"
 #include "core/gamestate.h"
+#include "core/language.h"
 #include "core/keys.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
 #include "menu/actions.h"
+#include "menu/controlsmenu.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menutype.h"
@@ -169,6 +172,46 @@ static int stepOnScreen(const Menu* m, int dir) {
 
 static int nextOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, 1) : nextButton(m); }
 static int prevOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, -1) : prevButton(m); }
+const char* menuText(const char* name) {
+    const char* t = tr(name);
+    if (t != name) return t;
+    // "EFFECTS VOLUME 7": the words translated, the number kept.
+    const char* end = name + std::strlen(name);
+    const char* digits = end;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') digits--;
+    if (digits == end || digits == name || digits[-1] != ' ') return name;
+    static char buf[MENU_NAME_SIZE * 2];
+    const std::string words(name, digits - 1);
+    const char* w = tr(words.c_str());
+    if (w == words.c_str() || std::strcmp(w, words.c_str()) == 0) return name;
+    std::snprintf(buf, sizeof buf, "%s %s", w, digits);
+    return buf;
+}
+
+// How far a translated text button moves so that a text centred on its
+// panel (or a heading) stays centred; a text placed by its left edge stays.
+int textShift(const Menu* m, int i) {
+    const MenuButton& b = m->buttons[i];
+    if (b.cell != 0 && b.cell != TEXT_BUTTON_CELL) return 0;
+    const int english = static_cast<int>(std::strlen(b.name));
+    const int shown = static_cast<int>(std::strlen(menuText(b.name)));
+    if (english == shown) return 0;
+    const int shift = 8 * (english - shown);
+    if (i == 0) return shift;
+    // A column of entries of different lengths at one x is placed by its
+    // left edge.
+    for (int j = 1; j < MENU_BUTTONS; j++) {
+        const MenuButton& o = m->buttons[j];
+        if (j != i && o.x == b.x && (o.cell == 0 || o.cell == TEXT_BUTTON_CELL) &&
+            std::strlen(o.name) != std::strlen(b.name))
+            return 0;
+    }
+    const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
+    if (!panel) return 0;
+    const int panelCentre = m->backgrounds[0].x + panel->width / 2;
+    const int textCentre = m->x + b.x + 8 + 8 * english;
+    return std::abs(textCentre - panelCentre) <= 12 ? shift : 0;
+}
 
 int menuInput(Menu* m) {
     int32_t t = gameClock;
@@ -211,6 +254,9 @@ int menuInput(Menu* m) {
             if (b.cell < 0) continue;
             int left = m->x + b.x, top = m->y + b.y, w, h;
             buttonBox(b, &w, &h);
+            const int shift = textShift(m, i);
+            left += shift;
+            w -= 2 * shift;
             if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
                 game.mouseY < top + h) {
                 if (m->selected != i) playSound(SoundId::Click);
@@ -263,15 +309,17 @@ static void drawButtons(const Menu* m) {
             if (const Cell* c = cellAt(b.cell)) drawCell(*c, bx, by, -1);
             continue;
         }
+        const char* name = menuText(b.name);
+        bx += textShift(m, i);
         int w = sway();
         if (m->type == MenuType::SelectLevel) w -= 37;
         if (m->selected > 0 && m->selected == i) {
             selectFont(2);
             drawText(bx + w - 17, by, "&");
-            drawWavyText(bx + 8, by, 4, "%s", b.name);
+            drawWavyText(bx + 8, by, 4, "%s", name);
         } else {
             selectFont(b.font);
-            drawText(bx + 8, by, "%s", b.name);
+            drawText(bx + 8, by, "%s", name);
         }
         selectFont(1);
     }
@@ -316,8 +364,8 @@ static void drawLevelRows() {
     // A list file that could not be read (or lists nothing) would leave the
     // panel blank, as if the game were broken.
     if (levelList.levelCount <= 0) {
-        static const char text[] = "NO LEVELS IN THIS SCENARIO";
-        drawText((screenWidth - 16 * int(sizeof text - 1)) / 2, 364, "%s", text);
+        const char* text = tr("NO LEVELS IN THIS SCENARIO");
+        drawText((screenWidth - 16 * static_cast<int>(std::strlen(text))) / 2, 364, "%s", text);
         return;
     }
     for (int a = -2; a <= 3; ++a) {
@@ -367,8 +415,9 @@ static void drawMenuNotice(int y) {
     int32_t left = menuNoticeUntil - gameClock;
     if (left <= 0) return;
     if (left > menuNoticeLength) menuNoticeUntil = gameClock + menuNoticeLength;
-    int n = static_cast<int>(std::strlen(menuNotice));
-    drawText((screenWidth - 16 * n) / 2, y, "%s", menuNotice);
+    const char* text = tr(menuNotice);
+    int n = static_cast<int>(std::strlen(text));
+    drawText((screenWidth - 16 * n) / 2, y, "%s", text);
 }
 
 void drawPlayNotice() {
@@ -385,6 +434,13 @@ static void drawRunLine(int y) {
     selectFont(1);
 }
 
+// An English line where it was placed; a translation centred on the screen.
+static void drawLine(int x, int y, const char* english) {
+    const char* text = tr(english);
+    if (text != english) x = (screenWidth - 16 * static_cast<int>(std::strlen(text))) / 2;
+    drawText(x, y, "%s", text);
+}
+
 static void drawCredits() {
     static const char* const headings[4] = {"A GAME BY", "PROGRAMMING", "SOUND AND MUSIC",
                                             "CAVES AND PICTURES"};
@@ -394,9 +450,9 @@ static void drawCredits() {
                                          "OPENAL, FLUIDSYNTH", "DRAWN BY ORVANE"};
     static const int nameY[6] = {232, 264, 322, 354, 414, 482};
     selectFont(2);
-    for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", headings[i]);
+    for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", tr(headings[i]));
     selectFont(1);
-    for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", names[i]);
+    for (int i = 0; i < 6; ++i) drawText(220, nameY[i], "%s", tr(names[i]));
 }
 
 void drawMenus() {
@@ -407,6 +463,7 @@ void drawMenus() {
         }
         // Alt+Enter may have switched the screen since the names were set.
         if (m->type == MenuType::Option) showOptionNames(m);
+        drawControlsMenus(m);
         drawButtons(m);
         switch (m->type) {
             case MenuType::Help:
@@ -422,12 +479,16 @@ void drawMenus() {
                 drawMenuNotice(536);
                 if (options.fullscreen == 0) {
                     selectFont(2);
-                    drawText(300, screenHeight - 32, "ALT-ENTER TO SWITCH FULLSCREEN");
+                    drawText(300, screenHeight - 32, "%s", tr("ALT-ENTER TO SWITCH FULLSCREEN"));
                     selectFont(1);
                 }
                 break;
             case MenuType::About:
                 drawCredits();
+                break;
+            case MenuType::MoreOptions:
+            case MenuType::Controls:
+                drawMenuNotice(m->y + 408);
                 break;
             case MenuType::GameOver: {
                 // Under the dialog, or over it when it was moved down.
@@ -437,14 +498,14 @@ void drawMenus() {
                 break;
             }
             case MenuType::EndOfLevel:
-                drawText(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
-                drawText(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
+                drawLine(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
+                drawLine(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
                 drawRunLine(244);
                 break;
             case MenuType::EndOfGame:
-                drawText(260, 160, "CONGRATULATION!");
-                drawText(230, 180, "WONDERFULL! YOU HAVE");
-                drawText(240, 200, "FINISHED THE GAME!");
+                drawLine(260, 160, "CONGRATULATION!");
+                drawLine(230, 180, "WONDERFULL! YOU HAVE");
+                drawLine(240, 200, "FINISHED THE GAME!");
                 drawRunLine(228);
                 break;
             default:

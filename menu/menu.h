@@ -76,6 +76,12 @@ void endMenuNotice();
 void drawPlayNotice();
 extern int32_t lastMouseX, lastMouseY, mouseMoved;
 
+// A button's name as shown: through the language's catalog, a trailing
+// number kept ("EFFECTS VOLUME 7").
+const char* menuText(const char* name);
+// The x offset that keeps a translated centred text (or a heading) centred.
+int textShift(const Menu* m, int button);
+
 // The option buttons' names from the options as they are now.
 void showOptionNames(Menu* m);
 

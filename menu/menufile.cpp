@@ -4,6 +4,7 @@
 
 #include "core/gamestate.h"
 #include "core/celltable.h"
+#include "core/language.h"
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
@@ -133,7 +134,10 @@ static void keepPlayerInSight(Menu* m) {
     for (int i = 0; i < m->backgroundCount; ++i) m->backgrounds[i].y += dy;
 }
 
-void loadMenuFile(Menu* m, const char* path) {
+void loadMenuFile(Menu* m, const char* englishPath) {
+    // A language may bring its own layout of a menu (data/menu/de/...).
+    char path[256];
+    localPath(englishPath, path, sizeof path);
     PackedFile f = pfOpen(path, "r");
     if (f) {
         char line[80];

@@ -22,6 +22,9 @@ struct MenuType {
         About = 14,
         SelectLevel = 15,
         Option = 16,
+        // Beyond the original sixteen, clear of numbers others may take.
+        MoreOptions = 20,
+        Controls = 21,
     };
 };
 
@@ -54,6 +57,16 @@ struct HelpButton {
 // first four buttons still leaves; the later entries take 5 and up.
 struct OptionButton {
     enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, Back = 4, EffectsVolume = 5, MusicVolume = 6, Scale = 7 };
+};
+
+// OPTIONS' entry to the further options, after the original buttons.
+constexpr int32_t OPTION_MORE_BUTTON = 8;
+struct MoreOptionButton {
+    enum : int32_t { Controls = 1, Readout = 2, ColourMarks = 3, Language = 4, Back = 5 };
+};
+// CONTROLS: six actions a page, the page switch, back.
+struct ControlsButton {
+    enum : int32_t { FirstRow = 1, Rows = 6, Page = 7, Back = 8 };
 };
 
 // MENUTYPE 1: the mouse position does not select a button.

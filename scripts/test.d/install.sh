@@ -150,7 +150,8 @@ snapshot() { (cd "$root" && find . -printf '%p %y %s %m %T@ %l\n' | sort); }
 run_game() {
     local log=$tmp/run$1.log
     (cd "$tmp" && exec env HOME="$home" XDG_DATA_HOME="$home/xdg" XDG_CONFIG_HOME="$home/config" \
-        XDG_STATE_HOME="$home/state" SDL_VIDEODRIVER=dummy "$inst/games/gleamdeep" >"$log" 2>&1) &
+        XDG_STATE_HOME="$home/state" LC_ALL= LC_MESSAGES= LANG=fr_FR.UTF-8 SDL_VIDEODRIVER=dummy \
+        "$inst/games/gleamdeep" >"$log" 2>&1) &
     game_pid=$!
     for _ in $(seq 1 300); do
         grep -aq "SDL initialized" "$log" 2>/dev/null && break
@@ -175,6 +176,7 @@ for f in data/levels_easy.txt data/levels_medium.txt data/levels_hard.txt \
 done
 if [ ! -f "$cfg" ] || [ -L "$cfg" ]; then bad "the player has no own $cfg"; fi
 grep -qx "MUSIC 1" "$cfg" || bad "a new player's game.cfg has the music off"
+grep -qx "LANGUAGE fr" "$cfg" || bad "a new player's game.cfg does not speak the desktop's language"
 [ ! -e "$player/game.cfg" ] || bad "the game wrote game.cfg into the game folder, not through the map"
 for f in game.dat doc gd_icon.bmp data/music; do
     if [ ! -L "$player/$f" ] || [ ! -e "$player/$f" ]; then bad "$f is not linked into the player folder"; fi

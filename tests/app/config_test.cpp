@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/config.h"
@@ -190,4 +191,54 @@ TEST(Config, WindowScaleLinesAfterTheSix) {
         expectOptions(r, o, l.line);
         EXPECT_EQ(r.windowPercent, l.percent) << l.line;
     }
+}
+
+// A reader that knows only the six lines, in the form they have always had:
+// six scanf-style reads in order, nothing after them looked at.
+static bool readSixStrictly(const char* path, Options& o) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    const bool ok = std::fscanf(f, "FULLSCREEN %d\n", &o.fullscreen) == 1 &&
+                    std::fscanf(f, "COLOR_DEPTH %d\n", &o.colorDepth) == 1 &&
+                    std::fscanf(f, "SHOW_FPS %d\n", &o.showFps) == 1 && std::fscanf(f, "PLAY_DEMO %d\n", &o.playDemo) == 1 &&
+                    std::fscanf(f, "PLAYER %d\n", &o.playerFigure) == 1 && std::fscanf(f, "MUSIC %d\n", &o.music) == 1;
+    std::fclose(f);
+    return ok;
+}
+
+// Controls, language and the toggles are lines after the others: they come
+// back as written, lines this game does not know are skipped, and the six
+// still read as ever.
+TEST(Config, ControlLinesRoundTrip) {
+    ScratchDir dir;
+    const std::string six = "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\n";
+    const std::string extra =
+        "EFFECTS_VOLUME 7\nMUSIC_VOLUME 3\nSHOW_STEPS 1\nCOLOUR_MARKS 1\nLANGUAGE de\n"
+        "CONTROL UP w\nCONTROL DOWN s\nCONTROL LEFT a\nCONTROL RIGHT d\nCONTROL MENU p\n"
+        "CONTROL QUICK_SAVE f5\nCONTROL QUICK_LOAD ctrl+alt+l\nCONTROL REWIND left shift\nCONTROL RESTART r\n"
+        "CONTROL FULL_SCREEN f11\nCONTROL QUIT ctrl++\nPAD_BUTTON MENU 11\nPAD_BUTTON REWIND -2\n";
+    writeFile("game.cfg", six + extra + "CONTROL JUMP space\nCONTROL UP no such key\nGRAVITY 3\n");
+    Options o;
+    ASSERT_EQ(readConfig("game.cfg", o), 0);
+    expectOptions(o, opts(1, 32, 0, 0, 1, 1), "read");
+    EXPECT_EQ(o.controls.keys[CONTROL_RIGHT], (KeyBinding{'d', 0}));
+    EXPECT_EQ(o.controls.keys[CONTROL_QUICK_LOAD], (KeyBinding{'l', MOD_CTRL | MOD_ALT}));
+    EXPECT_EQ(o.controls.keys[CONTROL_QUIT], (KeyBinding{'+', MOD_CTRL}));
+    EXPECT_EQ(o.controls.keys[CONTROL_UP], (KeyBinding{'w', 0}));  // the bad line after it changed nothing
+    EXPECT_EQ(o.controls.padButton[CONTROL_MENU], 11);
+    EXPECT_STREQ(o.language, "de");
+    ASSERT_EQ(writeConfig("game.cfg", o), 0);
+    EXPECT_EQ(readFile("game.cfg"), six + extra);
+    Options strict;
+    ASSERT_TRUE(readSixStrictly("game.cfg", strict));
+    expectOptions(strict, o, "strict reader");
+
+    // Defaults write nothing new; a language code that could name another
+    // file is not taken.
+    writeFile("game.cfg", six + "LANGUAGE ../x\nLANGUAGE DE\n");
+    Options d;
+    ASSERT_EQ(readConfig("game.cfg", d), 0);
+    EXPECT_STREQ(d.language, "en");
+    ASSERT_EQ(writeConfig("game.cfg", d), 0);
+    EXPECT_EQ(readFile("game.cfg"), six + "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
 }

@@ -8,6 +8,8 @@
 
 #include "app/gamepad.h"
 #include "app/harness.h"
+#include "app/playhistory.h"
+#include "app/rewind.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "menu/menu.h"
@@ -47,7 +49,8 @@ SDL_Event button(Uint8 b, bool down) {
 
 std::string k(char sign, int sym) { return std::string(1, sign) + std::to_string(sym); }
 
-TEST(Gamepad, EventsBecomeKeys) {
+TEST(Gamepad, EventsBecomePadKeys) {
+    usePadLayout(nullptr);
     struct Case {
         const char* name;
         std::vector<SDL_Event> events;
@@ -55,18 +58,20 @@ TEST(Gamepad, EventsBecomeKeys) {
     } cases[] = {
         {"hat up, up-right, centre",
          {hat(SDL_HAT_UP), hat(SDL_HAT_RIGHTUP), hat(SDL_HAT_CENTERED)},
-         {k('+', KEY_UP), k('+', KEY_RIGHT), k('-', KEY_UP), k('-', KEY_RIGHT)}},
+         {k('+', PAD_UP), k('+', PAD_RIGHT), k('-', PAD_UP), k('-', PAD_RIGHT)}},
         {"stick with a dead zone and a lower let-go point",
          {stick(0, 10000), stick(0, -20000), stick(0, -9000), stick(0, -7000), stick(1, 32767), stick(1, 0)},
-         {k('+', KEY_LEFT), k('-', KEY_LEFT), k('+', KEY_DOWN), k('-', KEY_DOWN)}},
+         {k('+', PAD_LEFT), k('-', PAD_LEFT), k('+', PAD_DOWN), k('-', PAD_DOWN)}},
         {"hat and stick hold one key together",
          {hat(SDL_HAT_LEFT), stick(0, -30000), hat(SDL_HAT_CENTERED), stick(0, 0)},
-         {k('+', KEY_LEFT), k('-', KEY_LEFT)}},
-        {"south and Start are Enter, east and Back Escape",
+         {k('+', PAD_LEFT), k('-', PAD_LEFT)}},
+        {"generic: south and 7 choose, east and 6 go back, 4 rewinds, 9 the menu",
          {button(0, true), button(7, true), button(0, false), button(7, false), button(1, true), button(1, false),
-          button(6, true), button(6, false), button(3, true), button(3, false)},
-         {k('+', KEY_RETURN), k('-', KEY_RETURN), k('+', KEY_ESCAPE), k('-', KEY_ESCAPE), k('+', KEY_ESCAPE),
-          k('-', KEY_ESCAPE)}},
+          button(6, true), button(6, false), button(4, true), button(4, false), button(9, true), button(9, false),
+          button(3, true), button(3, false)},
+         {k('+', PAD_CHOOSE), k('-', PAD_CHOOSE), k('+', PAD_BACK), k('-', PAD_BACK), k('+', PAD_BACK),
+          k('-', PAD_BACK), k('+', PAD_ACTION + CONTROL_REWIND), k('-', PAD_ACTION + CONTROL_REWIND),
+          k('+', PAD_ACTION + CONTROL_MENU), k('-', PAD_ACTION + CONTROL_MENU)}},
         {"a second pad is not read", {hat(SDL_HAT_UP, 1)}, {}},
     };
     for (const Case& c : cases) {
@@ -78,6 +83,49 @@ TEST(Gamepad, EventsBecomeKeys) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     EXPECT_FALSE(gamepadEvent(key, pressed, released));
+    resetGamepad();
+}
+
+// From the name a pad reports to the buttons of its family.
+TEST(Gamepad, LayoutsByPadName) {
+    struct Case {
+        const char* name;
+        const char* family;
+        int choose, back, menu, rewind;
+        const char* menuName;
+    } cases[] = {
+        {"Microsoft X-Box 360 pad", "XBOX", 0, 1, 7, 4, "START"},
+        {"Xbox Wireless Controller", "XBOX", 0, 1, 7, 4, "START"},
+        {"Sony Interactive Entertainment Wireless Controller", "PLAYSTATION", 0, 1, 9, 4, "OPTIONS"},
+        {"DualSense Wireless Controller", "PLAYSTATION", 0, 1, 9, 4, "OPTIONS"},
+        {"Nintendo Switch Pro Controller", "NINTENDO", 1, 0, 9, 4, "PLUS"},
+        {"USB Gamepad", "GENERIC", 0, 1, 9, 4, "BUTTON 9"},
+        {nullptr, "GENERIC", 0, 1, 9, 4, "BUTTON 9"},
+    };
+    for (const Case& c : cases) {
+        const PadLayout& l = padLayoutFor(c.name);
+        SCOPED_TRACE(c.name ? c.name : "(no name)");
+        EXPECT_STREQ(l.family, c.family);
+        EXPECT_EQ(l.choose[0], c.choose);
+        EXPECT_EQ(l.back[0], c.back);
+        EXPECT_EQ(l.menu, c.menu);
+        EXPECT_EQ(l.rewind, c.rewind);
+        usePadLayout(c.name);
+        EXPECT_EQ(padButtonFor(CONTROL_MENU), c.menu);
+        EXPECT_STREQ(padButtonName(padButtonFor(CONTROL_MENU)), c.menuName);
+    }
+    // A button of the player's own wins; the action that had it gets the
+    // other's old one.
+    options = Options();
+    usePadLayout("Sony PLAYSTATION(R)3 Controller");
+    EXPECT_EQ(assignPadButton(CONTROL_REWIND, 9), CONTROL_MENU);
+    EXPECT_EQ(padButtonFor(CONTROL_REWIND), 9);
+    EXPECT_EQ(padButtonFor(CONTROL_MENU), 4);
+    seen.clear();
+    gamepadEvent(button(9, true), pressed, released);
+    EXPECT_EQ(seen, std::vector<std::string>{k('+', PAD_ACTION + CONTROL_REWIND)});
+    options = Options();
+    usePadLayout(nullptr);
     resetGamepad();
 }
 
@@ -132,6 +180,21 @@ TEST_F(GamepadPlay, DrivesTheMenusAndThePlayer) {
     // Back opens the in-game menu, as Escape does.
     padTap(button(6, true), button(6, false));
     EXPECT_EQ(head(), 7);
+    // The menu button closes it again and opens it in play.
+    padTap(button(9, true), button(9, false));
+    EXPECT_EQ(head(), 0);
+    padTap(button(9, true), button(9, false));
+    EXPECT_EQ(head(), 7);
+    padTap(button(9, true), button(9, false));
+    ASSERT_EQ(head(), 0);
+    // The shoulder held rewinds the walk.
+    const long before = playHistory().step();
+    ASSERT_GT(before, 10);
+    push(button(4, true));
+    harness::runFrames(10, 20);
+    EXPECT_LT(playHistory().step(), before);
+    push(button(4, false));
+    harness::runFrames(2, 20);
     testing::internal::CaptureStdout();
     harness::stop();
     testing::internal::GetCapturedStdout();

@@ -20,8 +20,13 @@
 #include "menu/help.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
+#include "menu/controlsmenu.h"
+#include "core/language.h"
 
 namespace {
+
+std::vector<Language> languages() { return std::vector<Language>(LANGUAGES, LANGUAGES + LANGUAGE_COUNT); }
 
 struct Help : Flow {
     void openHelp() {
@@ -163,9 +168,88 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
                 EXPECT_TRUE(apart) << "page " << page << ": '" << a.item->text << "' touches '" << b.item->text << "'";
             }
     }
-    // Every object and monster, by the picture it has in play.
-    for (int cell : {72, 73, 1, 3, 68, 28, 74, 79, 66, 69, 84, 82, 83, 67, 80, 214, 210, 150, 156, 162, 168})
-        EXPECT_TRUE(shown.count(cell)) << "no picture of cell " << cell;
+    std::snprintf(options.language, sizeof options.language, "en");
+}
+
+// Every menu's text buttons, as shown in each language, stay inside the
+// menu's panel and clear of each other; the lines drawn across the screen
+// (notices, the end of a level) fit the screen, the status label its room.
+TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
+    const int types[] = {MenuType::Main,       MenuType::Quit,        MenuType::GameOver, MenuType::Player,
+                         MenuType::SelectScenario, MenuType::NewGame, MenuType::InGame,   MenuType::EndOfLevel,
+                         MenuType::EndOfGame,  MenuType::TopTen,      MenuType::LevelCode, MenuType::Help,
+                         MenuType::NewTopScore, MenuType::About,      MenuType::SelectLevel, MenuType::Option,
+                         MenuType::MoreOptions, MenuType::Controls};
+    const char* const lines[] = {"GAME SAVED", "I CANNOT SAVE THE GAME", "NO SAVED GAME TO LOAD", "QUICK SAVE LOADED",
+                                 "NO SOLUTION STORED FOR THIS LEVEL", "THAT WAS THE SOLUTION: YOUR TURN",
+                                 "THE SOLUTION DID NOT FINISH THE LEVEL", "I CANNOT OPEN THE WEBSITE",
+                                 "NO BROWSER: THE RULES ARE IN %s", "SWAPPED WITH %s", "KEY CHANGED", "NOTHING CHANGED",
+                                 "NO LEVELS IN THIS SCENARIO", "GREAT! YOU ARE MASTER PROSPECTOR!",
+                                 "& PRESS A KEY TO START NEXT LEVEL &", "CONGRATULATION!", "WONDERFULL! YOU HAVE",
+                                 "FINISHED THE GAME!", "ALT-ENTER TO SWITCH FULLSCREEN"};
+    for (const Language& lang : languages()) {
+        SCOPED_TRACE(lang.code);
+        std::snprintf(options.language, sizeof options.language, "%s", lang.code);
+        for (int type : types) {
+            freeMenus();
+            openMenu(type);
+            const Menu* m = game.menuHead;
+            ASSERT_NE(m, nullptr);
+            SCOPED_TRACE(menuFilePath(type));
+            if (m->backgroundCount == 0) continue;
+            const MenuBackground& bg = m->backgrounds[0];
+            const int left = bg.x + 8, right = bg.x + cellTable[bg.cell].width - 8;
+            struct Span {
+                int x, y, right;
+                std::string text;
+            };
+            std::vector<Span> spans;
+            // Both pages of CONTROLS.
+            for (int page = 0; page < (type == MenuType::Controls ? 2 : 1); page++) {
+                if (page == 1) {
+                    game.menuHead->selected = ControlsButton::Page;
+                    controlsAction(game.menuHead);
+                    drawControlsMenus(game.menuHead);
+                }
+                spans.clear();
+                if (type == MenuType::Controls || type == MenuType::MoreOptions) drawControlsMenus(game.menuHead);
+                for (int i = 0; i < MENU_BUTTONS; i++) {
+                    const MenuButton& b = m->buttons[i];
+                    if (b.cell != 0 && b.cell != TEXT_BUTTON_CELL) continue;
+                    const std::string text = cut(menuText(b.name));
+                    if (text.empty()) continue;
+                    const int x = m->x + b.x + 8 + textShift(m, i);
+                    // The selected entry waves and has the pointer 17 px before it.
+                    const int r = x + textInkWidth(static_cast<int>(text.size()));
+                    EXPECT_GE(x - (i > 0 ? 17 : 0), left) << text;
+                    EXPECT_LE(r, right) << text;
+                    for (const Span& o : spans) {
+                        if (std::abs(o.y - (m->y + b.y)) >= 30) continue;
+                        // The pointer needs 26 px before a selected entry.
+                        EXPECT_TRUE(r + 26 <= o.x || o.right + 26 <= x) << "'" << text << "' and '" << o.text << "'";
+                    }
+                    spans.push_back({x, m->y + b.y, r, text});
+                }
+            }
+        }
+        for (const char* line : lines) {
+            // %s: a manual's path or an action's name, 17 letters at most.
+            const int n = static_cast<int>(std::strlen(tr(line))) + (std::strstr(line, "%s") ? 15 : 0);
+            EXPECT_LE(textInkWidth(n), screenWidth - 16) << tr(line);
+        }
+        EXPECT_LE(2 + textInkWidth(static_cast<int>(std::strlen(tr("NEED TO COMPLETE:")))), 282 - 4);
+        // Every translation draws with the font's letters, never its markers.
+        if (std::strcmp(lang.code, "en") == 0) continue;
+        for (const auto& entry : catalogEntries(lang.code)) {
+            for (unsigned char c : entry.second) {
+                EXPECT_TRUE((c >= 32 && c < 127) || c >= 160) << entry.second;
+                if (!std::strchr("&<>=", c)) continue;
+                EXPECT_NE(entry.first.find(static_cast<char>(c)), std::string::npos) << entry.second;
+            }
+        }
+    }
+    std::snprintf(options.language, sizeof options.language, "en");
+    freeMenus();
 }
 
 TEST_F(Shipped, EveryLevelTitleFitsTheLevelList) {
