@@ -26,6 +26,7 @@ void markCurrentCompleted();
 // Manual and web link: leave full screen and start the opener without
 // waiting; `whereToLook` is shown when nothing opens it.
 void showDocument(const char* target, const char* whereToLook);
+void setName(Menu* m, int button, const char* text);
 
 // The options menu.
 int optionAction(Menu* m);

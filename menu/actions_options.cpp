@@ -14,6 +14,10 @@
 #include "world/level.h"
 
 
+void setName(Menu* m, int button, const char* text) {
+    std::snprintf(m->buttons[button].name, sizeof m->buttons[button].name, "%s", text);
+}
+
 int optionAction(Menu* m) {
     switch (m->selected) {
         case OptionButton::Player:

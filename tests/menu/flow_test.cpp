@@ -192,6 +192,8 @@ TEST_F(Flow, OptionsToggleAndShowTheirState) {
     EXPECT_NE(readFile("game.cfg").find("WHOLE_SCALE 1\n"), std::string::npos);
     tap(KEY_RETURN);
     EXPECT_EQ(options.wholeScale, 0);
+    tap(KEY_DOWN);  // MORE OPTIONS
+    EXPECT_EQ(m->selected, 8);
     tap(KEY_DOWN);  // BACK, drawn last, still button 4
     EXPECT_EQ(m->selected, OptionButton::Back);
     EXPECT_EQ(OptionButton::Back, 4);
