@@ -116,6 +116,48 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
     }
 }
 
+// Each search finds other levels easy, so every thread count from three up
+// runs every search (two run all but the fifth): fewer threads take turns
+// between several. The first thread keeps the first search to itself (what
+// one thread finds, more find too), and below six threads no search runs
+// twice, so each runs on one thread and takes the same path every time.
+TEST(Solver, EveryThreadCountRunsEverySearch) {
+    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{0}}));
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3}}));
+    for (int threads = 3; threads <= 16; threads++) {
+        SCOPED_TRACE(threads);
+        const auto lanes = portfolio(threads);
+        ASSERT_EQ(int(lanes.size()), threads);
+        EXPECT_EQ(lanes[0], std::vector<int>{0});
+        std::vector<int> runs(size_t(strategyCount()), 0);
+        for (const auto& lane : lanes) {
+            EXPECT_FALSE(lane.empty());
+            for (int k : lane) runs[size_t(k)]++;
+        }
+        for (int k = 0; k < 5; k++) EXPECT_GE(runs[size_t(k)], 1) << "search " << k;
+        if (threads < 6) {
+            for (int k = 0; k < 5; k++) EXPECT_EQ(runs[size_t(k)], 1) << "search " << k;
+        }
+    }
+}
+
+// The first search alone does not find pack2_09 within a minute (it digs
+// on where another search walks straight there in a few hundred states);
+// two threads must still find it, as all cores do.
+TEST(Solver, TwoThreadsFindWhatAllCoresFind) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    const std::string level = LEVELS + "pack2_09.dat";
+    SolveOptions opt;
+    opt.threads = 2;
+    opt.seconds = 900;  // only so that a broken search cannot hang the run
+    SolveResult r = solveLevel(level, opt);
+    ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+    EXPECT_LT(r.last.expanded, 20000) << r.message;
+    PlayResult p = replay(level, r.keys);
+    EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+    EXPECT_EQ(p.step, r.steps);
+}
+
 // Crystals the player can no longer get at never count, but the count
 // must never fall below the target on the way of a known answer: every
 // stored solution is played, and at every step the level must still look
@@ -162,6 +204,29 @@ TEST(Solver, SealedCrystalEndsTheSearchAtOnce) {
     opt.threads = 1;
     opt.memoryMB = 16;
     SolveResult r = solveLevel(FIXTURES + "sealed_dig.dat", opt);
+    EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
+    EXPECT_LT(r.last.expanded, 10) << r.message;
+}
+
+// A seed only turns into a crystal when something falls onto it or a blast
+// strikes it. One under a wall, or in a cave where nothing can fall, is no
+// crystal to be had, and a search with nothing else to hope for ends at
+// once instead of digging out the whole cave.
+TEST(Solver, SeedNothingCanStrikeIsNoCrystal) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    PlaySession s;
+    ASSERT_EQ(beginPlay(&s, (FIXTURES + "seed_under_wall.dat").c_str()), 0);
+    Reach reach;
+    analyseReach(*s.level, *s.player, 0, reach);
+    EXPECT_FALSE(reach.usable[4 * GRID_COLS + 4]);  // a wall above it
+    EXPECT_TRUE(reach.usable[4 * GRID_COLS + 12]);  // the rock falls on it once the soil goes
+    EXPECT_EQ(reach.available, 1);
+    endPlay(&s);
+
+    SolveOptions opt;
+    opt.threads = 1;
+    opt.memoryMB = 16;
+    SolveResult r = solveLevel(FIXTURES + "nothing_falls.dat", opt);
     EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
     EXPECT_LT(r.last.expanded, 10) << r.message;
 }

@@ -79,6 +79,8 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& options
 // short description of search `i` (for --strategy).
 int strategyCount();
 std::string strategyName(int i);
+// The searches (by number) each of `threads` threads takes turns between.
+std::vector<std::vector<int>> portfolio(int threads);
 
 // How far the search's own moves can follow a stored solution: the stored
 // script is replayed for the search's state hash after every step, then the

@@ -52,6 +52,9 @@ struct Layout {
     bool brittle[GRID_SLOTS];
     std::vector<int> bombs, bursters, droppers, breakers;
     std::vector<int> fallers, rollers;  // what can break a brittle wall it lands on or rolls into
+    // What can strike a seed by landing on it (seeds themselves left out:
+    // one only falls once something struck it). Not in the key.
+    std::vector<int> strikers;
     std::vector<int> pads;  // pad cell, target cell, ...
     std::vector<int32_t> key;
 
@@ -63,6 +66,7 @@ struct Layout {
         breakers.clear();
         fallers.clear();
         rollers.clear();
+        strikers.clear();
         pads.clear();
         bool anyBrittle = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
@@ -77,6 +81,8 @@ struct Layout {
             if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem ||
                 o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing)
                 fallers.push_back(s);
+            if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem)
+                strikers.push_back(s);
             if (o->kind == ObjectKind::Roller) rollers.push_back(s);
             if (isGravitySwitch(o->kind)) flips = true;
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
@@ -353,6 +359,28 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
         }
     }
     auto goodCell = [&](int c) { return parts.part[c] >= 0 && good[parts.part[c]]; };
+    // A seed only turns into a crystal when something lands on it or a
+    // blast beside it strikes it: one that nothing can still fall onto (or
+    // blast) is no crystal to be had. A cave that can turn keeps every seed.
+    bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
+    if (!lay.flips) {
+        for (int f : lay.strikers)
+            if (parts.part[f] >= 0 && !falls[parts.part[f]]) parts.carried(parts.part[f], falls);
+        for (const std::vector<int>* v : {&lay.droppers, &lay.bursters})
+            for (int m : *v) {
+                parts.roams(m, in);
+                for (int c = 0; c < GRID_SLOTS; c++)
+                    if (in[c] && parts.part[c] >= 0 && !falls[parts.part[c]]) parts.carried(parts.part[c], falls);
+            }
+        for (int b : lay.bombs)
+            if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);
+    }
+    auto struck = [&](int s) {
+        if (lay.flips) return true;
+        bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
+        forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
+        return yes;
+    };
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
         if (!o || !goodCell(s)) continue;
@@ -360,7 +388,7 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             out.usable[s] = true;
             out.lying++;
             out.available++;
-        } else if (o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing) {
+        } else if (o->kind == ObjectKind::Crystallizing || (o->kind == ObjectKind::CrystalSeed && struck(s))) {
             out.usable[s] = true;
             out.available++;
         }

@@ -582,6 +582,8 @@ public:
         return -1;
     }
     long simSteps() const { return sim_.stepsRun(); }
+    enum class Turn { Expanded, Idle, Over };
+    Turn turn(bool wait);
     void run();
     // The children of a state as the search makes them, handed to `sink`
     // (with the world at the child) instead of the books.
@@ -1010,47 +1012,81 @@ void Worker::runs(const Bytes& here, const Meet* m) {
     }
 }
 
-void Worker::run() {
-    for (;;) {
-        int node;
-        int g;
-        bool afterWait = false;
-        std::string p;
-        {
-            std::unique_lock<std::mutex> l(books_.lock);
-            // A completed level on top is taken only once no other thread can
-            // still add a cheaper one.
-            books_.wake.wait(l, [&] {
-                if (halted() || books_.busy == 0) return true;
-                return books_.anyOpen() && (books_.open.empty() || books_.open.top().seq >= 0);
-            });
-            if (halted()) return;
-            if (!books_.anyOpen()) {
-                // Nothing left and nobody can add more: the search is over.
-                books_.stop = true;
-                books_.wake.notify_all();
-                return;
-            }
-            OpenItem it = books_.takeNext();
-            node = it.node;
-            const Node& nd = books_.nodes[node];
-            g = nd.steps;
-            afterWait = nd.moveCount > 0 && books_.arena[nd.movesAt + nd.moveCount - 1].keys == 0;
-            if (it.seq < 0) {
-                // A completed level came out first: no cheaper one is left.
-                books_.solvedAt(node);
-                return;
-            }
-            p.swap(books_.packed[node]);
-            books_.packedBytes -= std::min(books_.packedBytes, p.capacity());
-            books_.busy++;
-            books_.expanded++;
+// Expands one state. With `wait` it waits while the other threads of the
+// search may still add states; without, it returns Turn::Idle instead.
+Worker::Turn Worker::turn(bool wait) {
+    int node;
+    int g;
+    bool afterWait = false;
+    std::string p;
+    {
+        std::unique_lock<std::mutex> l(books_.lock);
+        // A completed level on top is taken only once no other thread can
+        // still add a cheaper one.
+        auto ready = [&] {
+            if (halted() || books_.busy == 0) return true;
+            return books_.anyOpen() && (books_.open.empty() || books_.open.top().seq >= 0);
+        };
+        if (wait) books_.wake.wait(l, ready);
+        else if (!ready()) return Turn::Idle;
+        if (halted()) return Turn::Over;
+        if (!books_.anyOpen()) {
+            // Nothing left and nobody can add more: the search is over.
+            books_.stop = true;
+            books_.wake.notify_all();
+            return Turn::Over;
         }
-        unpack(p, base_, here_);
-        if (!opt_.shortest || !reachedCheaper(g)) expand(node, here_, g, afterWait);
-        std::lock_guard<std::mutex> l(books_.lock);
-        books_.busy--;
-        books_.wake.notify_all();
+        OpenItem it = books_.takeNext();
+        node = it.node;
+        const Node& nd = books_.nodes[node];
+        g = nd.steps;
+        afterWait = nd.moveCount > 0 && books_.arena[nd.movesAt + nd.moveCount - 1].keys == 0;
+        if (it.seq < 0) {
+            // A completed level came out first: no cheaper one is left.
+            books_.solvedAt(node);
+            return Turn::Over;
+        }
+        p.swap(books_.packed[node]);
+        books_.packedBytes -= std::min(books_.packedBytes, p.capacity());
+        books_.busy++;
+        books_.expanded++;
+    }
+    unpack(p, base_, here_);
+    if (!opt_.shortest || !reachedCheaper(g)) expand(node, here_, g, afterWait);
+    std::lock_guard<std::mutex> l(books_.lock);
+    books_.busy--;
+    books_.wake.notify_all();
+    return Turn::Expanded;
+}
+
+void Worker::run() {
+    while (turn(true) != Turn::Over) {
+    }
+}
+
+// A thread that takes turns between the workers of several searches: each
+// next turn goes to the live one that has stepped the world least for its
+// share, so each gets its share of the thread whatever its states cost.
+void runShared(const std::vector<Worker*>& members, const std::vector<int>& shares) {
+    if (members.size() == 1) return members[0]->run();
+    std::vector<bool> over(members.size(), false);
+    std::vector<long> from(members.size());
+    for (size_t i = 0; i < members.size(); i++) from[i] = members[i]->simSteps();
+    auto used = [&](size_t i) { return double(members[i]->simSteps() - from[i]) / shares[i]; };
+    for (;;) {
+        int pick = -1;
+        for (size_t i = 0; i < members.size(); i++)
+            if (!over[i] && (pick < 0 || used(i) < used(size_t(pick)))) pick = int(i);
+        if (pick < 0) return;
+        Worker::Turn t = members[size_t(pick)]->turn(false);
+        if (t == Worker::Turn::Over) over[size_t(pick)] = true;
+        else if (t == Worker::Turn::Idle) {
+            // Another thread of that search is busy: try the others first.
+            bool any = false;
+            for (size_t i = 0; i < members.size() && !any; i++)
+                if (!over[i] && int(i) != pick) any = members[i]->turn(false) == Worker::Turn::Expanded;
+            if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 }
 
@@ -1127,14 +1163,52 @@ struct Search {
 };
 
 const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
-// In the order threads are given to them, round and round, except that the
-// last keeps a single thread. Between them they solve every shipped level
-// quickly. The third search runs twice, on books of its own: with several
-// threads on one search the states they reach first differ from run to
-// run, and on the big levels that decides between a quick answer and a
-// slow one; alone on one thread it takes the same path every time.
+// From six threads up, the threads go to these in order, round and round,
+// except that the last keeps a single thread. Between them they solve every
+// shipped level quickly. The third search runs twice, on books of its own:
+// with several threads on one search the states they reach first differ
+// from run to run, and on the big levels that decides between a quick
+// answer and a slow one; alone on one thread it takes the same path every
+// time.
 const int PORTFOLIO[] = {0, 1, 2, 3, 4, 2};
 const int PORTFOLIO_SIZE = int(sizeof PORTFOLIO / sizeof PORTFOLIO[0]);
+const int DISTINCT = 5;  // the first five of PORTFOLIO differ
+// The share of a thread each of those gets when it takes turns with others:
+// the second finds most of what the first misses, given the time (medium01,
+// medium12). On two threads the fifth is left out, so that the third
+// (pack2_08) and the fourth (pack2_09, medium12) keep a quarter each.
+const int SHARE[DISTINCT] = {1, 2, 1, 1, 1};
+
+// Which searches run (their strategies) and which of them each thread
+// serves. Fewer threads than searches take turns between several, so two
+// threads still run every search and find what many threads find; the
+// first thread keeps the first search to itself, so what one thread finds
+// more threads find as well.
+struct Layout {
+    std::vector<int> strategies;
+    std::vector<std::vector<int>> lanes;  // per thread: indices into strategies
+};
+
+Layout layoutFor(int threads, int only) {
+    Layout l;
+    if (only >= 0) {
+        l.strategies = {only};
+        l.lanes.assign(size_t(threads), {0});
+    } else if (threads == 1) {
+        l.strategies = {PORTFOLIO[0]};
+        l.lanes = {{0}};
+    } else if (threads < PORTFOLIO_SIZE) {
+        l.strategies.assign(PORTFOLIO, PORTFOLIO + (threads == 2 ? DISTINCT - 1 : DISTINCT));
+        l.lanes.resize(size_t(threads));
+        l.lanes[0] = {0};
+        for (int k = 1; k < int(l.strategies.size()); k++) l.lanes[size_t(1 + (k - 1) % (threads - 1))].push_back(k);
+    } else {
+        l.strategies.assign(PORTFOLIO, PORTFOLIO + PORTFOLIO_SIZE);
+        for (int t = 0; t < threads; t++)
+            l.lanes.push_back({t < PORTFOLIO_SIZE ? t : (t - PORTFOLIO_SIZE) % (PORTFOLIO_SIZE - 1)});
+    }
+    return l;
+}
 
 // Over the memory bound, the search holding the most gives up so that the
 // others go on; false when no other one is left.
@@ -1158,6 +1232,17 @@ bool dropBiggest(std::vector<std::unique_ptr<Search>>& searches) {
 }  // namespace
 
 int strategyCount() { return STRATEGY_COUNT; }
+
+std::vector<std::vector<int>> portfolio(int threads) {
+    threads = std::max(1, std::min(threads, MAX_THREADS));
+    const Layout l = layoutFor(threads, -1);
+    std::vector<std::vector<int>> out;
+    for (const auto& lane : l.lanes) {
+        out.emplace_back();
+        for (int i : lane) out.back().push_back(l.strategies[size_t(i)]);
+    }
+    return out;
+}
 
 size_t defaultSolveMemoryMB() {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
@@ -1189,12 +1274,13 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     threads = std::max(1, std::min(threads, MAX_THREADS));
     // The fewest steps need one exhaustive search; otherwise the threads
     // are spread over searches that walk and weigh differently.
-    const bool one = opt.shortest || (opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT);
-    const int searchCount = one ? 1 : std::min(threads, PORTFOLIO_SIZE);
+    const bool pick = opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT;
+    const Layout layout = layoutFor(threads, pick ? opt.strategy : opt.shortest ? PORTFOLIO[0] : -1);
+    const int searchCount = int(layout.strategies.size());
     std::atomic<bool> halt{false};
     std::vector<std::unique_ptr<Search>> searches;
     for (int n = 0; n < searchCount; n++) {
-        const int i = opt.strategy >= 0 && opt.strategy < STRATEGY_COUNT ? opt.strategy : PORTFOLIO[n];
+        const int i = layout.strategies[size_t(n)];
         searches.emplace_back(new Search());
         Search& s = *searches.back();
         s.books.halt = &halt;
@@ -1207,21 +1293,23 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         if (s.books.pairs) s.books.pairBits.assign(size_t(1) << (PAIR_BITS_LOG - 6), 0);
         s.books.weight = opt.shortest ? 0 : n == 0 && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
     }
-    for (int t = 0; t < threads; t++) {
-        const int extra = searchCount > 1 ? searchCount - 1 : 1;
-        Search& s = *searches[t < searchCount ? t : (t - searchCount) % extra];
-        s.workers.emplace_back(new Worker(s.books, s.base, opt));
-        if (s.workers.back()->load(levelPath) != 0) {
-            res.status = SolveStatus::NotRead;
-            res.message = statusLine(res, opt.memoryMB);
-            return res;
+    std::vector<std::vector<Worker*>> lanes(layout.lanes.size());
+    for (size_t t = 0; t < layout.lanes.size(); t++)
+        for (int n : layout.lanes[t]) {
+            Search& s = *searches[size_t(n)];
+            s.workers.emplace_back(new Worker(s.books, s.base, opt));
+            lanes[t].push_back(s.workers.back().get());
+            if (s.workers.back()->load(levelPath) != 0) {
+                res.status = SolveStatus::NotRead;
+                res.message = statusLine(res, opt.memoryMB);
+                return res;
+            }
+            if (!s.workers.back()->playOpening(opt.opening)) {
+                res.status = SolveStatus::NoSolution;
+                res.message = "the opening kills the player";
+                return res;
+            }
         }
-        if (!s.workers.back()->playOpening(opt.opening)) {
-            res.status = SolveStatus::NoSolution;
-            res.message = "the opening kills the player";
-            return res;
-        }
-    }
     Worker& first = *searches[0]->workers[0];
     if (first.completedNow()) {
         res.status = SolveStatus::Solved;
@@ -1240,8 +1328,14 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     }
 
     std::vector<std::thread> pool;
-    for (auto& sp : searches)
-        for (auto& w : sp->workers) pool.emplace_back([&w] { w->run(); });
+    std::vector<std::vector<int>> shares(lanes.size());
+    for (size_t t = 0; t < lanes.size(); t++)
+        for (int n : layout.lanes[t]) {
+            const int k = layout.strategies[size_t(n)];
+            shares[t].push_back(!pick && !opt.shortest && k < DISTINCT ? SHARE[k] : 1);
+        }
+    for (size_t t = 0; t < lanes.size(); t++)
+        pool.emplace_back([&lanes, &shares, t] { runShared(lanes[t], shares[t]); });
     const size_t limit = opt.memoryMB << 20;
     auto snapshot = [&] {
         SolveProgress p;
