@@ -3,6 +3,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
 #include <AL/alut.h>
 
 #include <cstdint>
@@ -35,7 +37,16 @@ static void openSoundDevice(SoundSystem* s) {
     s->device = alcOpenDevice("DirectSound3D");
     if (!s->device) s->device = alcOpenDevice(nullptr);
     if (!s->device) return;
-    s->context = alcCreateContext(s->device, nullptr);
+    // The mixer keeps state for every source the context may hold: ask for
+    // what the game plays (the effects and the music's stereo stream), no
+    // effect sends and no HRTF unless the player's OpenAL setup wants it.
+    ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1,
+                            ALC_MAX_AUXILIARY_SENDS, 0, 0, 0, 0};
+    if (alcIsExtensionPresent(s->device, "ALC_SOFT_HRTF")) {
+        attributes[6] = ALC_HRTF_SOFT;
+        attributes[7] = ALC_FALSE;
+    }
+    s->context = alcCreateContext(s->device, attributes);
     if (!s->context || !alcMakeContextCurrent(s->context)) {
         if (s->context) alcDestroyContext(s->context);
         alcCloseDevice(s->device);

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -708,6 +709,7 @@ void EditorApp::editMouse(const SDL_Event& ev) {
 void EditorApp::refreshPreview() {
     if (previewRev_ == ed_.revision()) return;
     previewRev_ = ed_.revision();
+    previewClock_ = gameClock;
     std::string err, lp = workDir_ + "/preview.dat";
     LevelDoc d = ed_.doc();
     // The preview shows the cave as it starts; no song starts with it.
@@ -727,7 +729,13 @@ void EditorApp::drawGrid() {
     SDL_Surface* screen = game.screen;
     SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0));
     game.screen = canvas_;
+    // While editing the preview stands still (the title's wave, the
+    // figures' animations), so an idle editor has nothing new to draw; F5
+    // plays the level with everything moving.
+    const int32_t clock = gameClock;
+    gameClock = previewClock_;
     drawGameScreen(level_);
+    gameClock = clock;
     game.screen = screen;
     scaleBlit(canvas_, 0, 0, screenWidth, screenHeight, GRID_X, GRID_Y, CELL_PX * EDIT_COLS, CELL_PX * EDIT_ROWS,
               false);
@@ -966,6 +974,21 @@ void EditorApp::drawEdit() {
     drawOverlay();
 }
 
+EditorApp::ViewStamp EditorApp::viewStamp() const {
+    ViewStamp v;
+    v.revision = ed_.revision();
+    v.blink = (ticks() / 400) % 2 == 0;
+    v.notice = !status_.empty() && ticks() < statusUntil_;
+    v.status = status_;
+    SearchStatus st = solver_.status();
+    v.searchState = int(st.state);
+    v.bestDistance = st.bestDistance;
+    v.tenths = int(st.seconds * 10);
+    v.states = st.states;
+    v.searchMessage = st.message;
+    return v;
+}
+
 void EditorApp::frame() {
     // SIGTERM, SIGINT, SIGHUP: quit now, saving nothing unasked; unsaved
     // work goes to the recovery file, offered at the next start.
@@ -975,9 +998,12 @@ void EditorApp::frame() {
         return;
     }
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handleEvent(ev);
+    bool event = false;
+    while (SDL_PollEvent(&ev)) {
+        handleEvent(ev);
+        event = true;
+    }
     if (quit_) return;
-    clearScreen();
     if (mode_ == Edit) {
         advanceGameClock();
         // A change while searching starts the search again on the new level.
@@ -992,8 +1018,18 @@ void EditorApp::frame() {
                 startSolve();
             }
         }
+        if (!event && drawnValid_ && viewStamp() == drawnStamp_) {
+            lastTicks_ = ticks();
+            return;
+        }
+    }
+    clearScreen();
+    if (mode_ == Edit) {
         drawEdit();
+        drawnStamp_ = viewStamp();
+        drawnValid_ = true;
     } else {
+        drawnValid_ = false;
         if (mode_ == Play) playFrame();
         else playbackFrame();
         drawGameScreen(level_);
@@ -1013,5 +1049,6 @@ void EditorApp::frame() {
         }
     }
     presentScreen();
+    picturesDrawn_++;
     lastTicks_ = ticks();
 }

@@ -29,6 +29,8 @@ public:
     SolverJob& solver() { return solver_; }
     const std::string& statusText() const { return status_; }
     const std::string& path() const { return path_; }
+    // Pictures drawn so far (frames with nothing new draw none).
+    long picturesDrawn() const { return picturesDrawn_; }
     // Starts the search of the level as it is now.
     void startSolve();
     void save(bool confirmed);
@@ -106,4 +108,26 @@ private:
     int speed_ = 1;
     double stepDebt_ = 0;
     unsigned lastTicks_ = 0;
+
+    // While editing, the picture is drawn again only when an event came or
+    // something that changes without one did: the level, the blink, the
+    // notice, the search's progress.
+    struct ViewStamp {
+        unsigned revision = 0;
+        bool blink = false, notice = false;
+        std::string status;
+        int searchState = 0, bestDistance = 0, tenths = 0;
+        long states = 0;
+        std::string searchMessage;
+        bool operator==(const ViewStamp& o) const {
+            return revision == o.revision && blink == o.blink && notice == o.notice && status == o.status &&
+                   searchState == o.searchState && bestDistance == o.bestDistance && tenths == o.tenths &&
+                   states == o.states && searchMessage == o.searchMessage;
+        }
+    };
+    ViewStamp viewStamp() const;
+    ViewStamp drawnStamp_;
+    bool drawnValid_ = false;
+    long picturesDrawn_ = 0;
+    int32_t previewClock_ = 0;  // the GameClock the still preview is drawn at
 };

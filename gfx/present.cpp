@@ -6,6 +6,13 @@
 
 #include "core/gamestate.h"
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 int fittingScale(int w, int h) {
     int s = w / screenWidth < h / screenHeight ? w / screenWidth : h / screenHeight;
     return s < 1 ? 1 : s;
@@ -145,6 +152,16 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
 }
 
 void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale) const {
+    if (srcBytes == 2 && dstBytes == 4) {
+        // A 16-bit picture in a 32-bit window whose library rounds its own
+        // way (sdl12-compat): one word per pixel, no byte-wise stores.
+        auto* out = reinterpret_cast<uint32_t*>(d);
+        for (int x = 0; x < w; x++, s += 2) {
+            const uint32_t v = table[0][s[0]] | table[1][s[1]];
+            for (int i = 0; i < scale; i++) *out++ = v;
+        }
+        return;
+    }
     for (int x = 0; x < w; x++, s += srcBytes) {
         uint32_t v = 0;
         for (int b = 0; b < srcBytes; b++) v |= table[b][s[b]];
@@ -153,7 +170,7 @@ void PictureCopier::copyRowTable(const uint8_t* s, uint8_t* d, int w, int scale)
 }
 
 // Kept free of branches inside so that the compiler vectorises them.
-static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
+GD_PIXEL_LOOP(void, row565, (const uint16_t* s, uint32_t* d, int w, bool replicate), (s, d, w, replicate)) {
     if (replicate)
         for (int x = 0; x < w; x++) d[x] = shift565(s[x], true);
     else
@@ -161,14 +178,15 @@ static void row565(const uint16_t* s, uint32_t* d, int w, bool replicate) {
 }
 
 // Both rows of a doubled row at once: the second is not read back.
-static void row565x2(const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate) {
+GD_PIXEL_LOOP(void, row565x2, (const uint16_t* s, uint32_t* d0, uint32_t* d1, int w, bool replicate),
+              (s, d0, d1, w, replicate)) {
     for (int x = 0; x < w; x++) {
         uint32_t v = shift565(s[x], replicate);
         d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = v;
     }
 }
 
-static void double32(const uint32_t* s, uint32_t* d0, uint32_t* d1, int w) {
+GD_PIXEL_LOOP(void, double32, (const uint32_t* s, uint32_t* d0, uint32_t* d1, int w), (s, d0, d1, w)) {
     for (int x = 0; x < w; x++) d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = s[x];
 }
 

@@ -9,6 +9,20 @@
 
 struct SDL_Surface;
 
+// A pixel loop built twice, for AVX2 and for any x86-64 processor; calls
+// take the first where the processor has AVX2. Use:
+//   GD_PIXEL_LOOP(void, name, (params...), (args...)) { body }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+bool cpuHasAvx2();
+#define GD_PIXEL_LOOP(ret, name, params, args)                                                 \
+    static inline __attribute__((always_inline)) ret name##Body params;                       \
+    __attribute__((target("avx2"), noinline)) static ret name##Avx2 params { return name##Body args; } \
+    static ret name params { return cpuHasAvx2() ? name##Avx2 args : name##Body args; }        \
+    static inline __attribute__((always_inline)) ret name##Body params
+#else
+#define GD_PIXEL_LOOP(ret, name, params, args) static inline ret name params
+#endif
+
 class PictureCopier {
 public:
     PictureCopier() = default;

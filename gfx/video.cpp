@@ -35,8 +35,21 @@ static SharpScaler sharp;
 static std::vector<uint8_t> shown;
 static bool presentAll = true;
 
+// Where SDL 1.2 is the compatibility layer over SDL 2, its default is an
+// OpenGL renderer that uploads and redraws the whole window every frame
+// (on a machine without a GPU, in a software rasterizer). A 2D game that
+// paces its own frames is cheapest through SDL 2's software renderer into
+// the window's own framebuffer (MIT-SHM on X11), without waiting for vsync.
+// The classic library reads none of these; values already set stay.
+static void preferCheapCompatPath() {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
+}
+
 int startVideo() {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+    preferCheapCompatPath();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         printf("Could not initialize SDL: %s.\n", SDL_GetError());
         return -1;
     }
@@ -381,6 +394,25 @@ SDL_Surface* bitmapSurface(int32_t index) {
     return bitmapTable.entries[index].surface;
 }
 
+template <typename T>
+static inline void keyedRows(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb, T bits) {
+    for (int y = 0; y < h; y++, s += sPitch, d += dPitch) {
+        const T* from = reinterpret_cast<const T*>(s);
+        T* to = reinterpret_cast<T*>(d);
+        for (int x = 0; x < w; x++) to[x] = (from[x] & rgb) != key ? T(from[x] & bits) : to[x];
+    }
+}
+GD_PIXEL_LOOP(void, keyedRows16,
+              (const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, Uint16 key, Uint16 rgb, Uint16 bits),
+              (s, sPitch, d, dPitch, w, h, key, rgb, bits)) {
+    keyedRows<Uint16>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+}
+GD_PIXEL_LOOP(void, keyedRows32,
+              (const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, Uint32 key, Uint32 rgb, Uint32 bits),
+              (s, sPitch, d, dPitch, w, h, key, rgb, bits)) {
+    keyedRows<Uint32>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+}
+
 // SDL's generic keyed blit is slow; for the game's own case (same format,
 // 16 or 32 bits, colour key or none, no alpha) this does the same copy.
 template <typename T>
@@ -391,11 +423,12 @@ static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, 
     // byte comes out 0); 16-bit pixels are copied whole.
     const T bits = sizeof(T) == 4 ? static_cast<T>(src->format->Rmask | src->format->Gmask | src->format->Bmask)
                                   : static_cast<T>(~0u);
-    for (int y = 0; y < h; y++) {
-        const T* s = reinterpret_cast<const T*>(static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch) + sx;
-        T* d = reinterpret_cast<T*>(static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch) + dx;
-        for (int x = 0; x < w; x++) d[x] = (s[x] & rgb) != key ? T(s[x] & bits) : d[x];
-    }
+    const Uint8* s = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * int(sizeof(T));
+    Uint8* d = static_cast<Uint8*>(dst->pixels) + dy * dst->pitch + dx * int(sizeof(T));
+    if (sizeof(T) == 2)
+        keyedRows16(s, src->pitch, d, dst->pitch, w, h, Uint16(key), Uint16(rgb), Uint16(bits));
+    else
+        keyedRows32(s, src->pitch, d, dst->pitch, w, h, Uint32(key), Uint32(rgb), Uint32(bits));
 }
 
 static bool plainCopyCase(const SDL_Surface* src, const SDL_Surface* dst) {

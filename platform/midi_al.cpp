@@ -18,7 +18,6 @@ ALuint source = 0;
 ALuint buffers[MIDI_AL_BUFFERS] = {};
 ALuint freeBuffers[MIDI_AL_BUFFERS] = {};
 int freeCount = 0;
-int16_t block[2 * MIDI_AL_BLOCK_FRAMES];
 }  // namespace
 
 bool openMidiAl(int sampleRate) {
@@ -58,26 +57,36 @@ const char* midiAlDeviceName() {
     return name && *name ? name : "the default device";
 }
 
-void feedMidiAl(MidiSynth* synth) {
+int midiAlRoom(int* framesToNext) {
     std::lock_guard<std::mutex> g(alLock);
-    if (!opened || !synth) return;
+    if (framesToNext) *framesToNext = MIDI_AL_BLOCK_FRAMES;
+    if (!opened) return 0;
     ALint done = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &done);
     if (done > 0 && done <= MIDI_AL_BUFFERS - freeCount) {
         alSourceUnqueueBuffers(source, done, freeBuffers + freeCount);
         freeCount += done;
     }
-    if (freeCount == 0) return;
-    while (freeCount > 0) {
-        if (midiSynthRender(synth, block, MIDI_AL_BLOCK_FRAMES) != MIDI_AL_BLOCK_FRAMES) break;
-        ALuint b = freeBuffers[--freeCount];
-        alBufferData(b, AL_FORMAT_STEREO16, block, (ALsizei)sizeof block, rate);
-        alSourceQueueBuffers(source, 1, &b);
+    if (framesToNext && freeCount < MIDI_AL_BUFFERS) {
+        // What is left of the buffer playing now.
+        ALint offset = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        if (offset > 0 && offset < MIDI_AL_BLOCK_FRAMES) *framesToNext = MIDI_AL_BLOCK_FRAMES - offset;
     }
+    return freeCount;
+}
+
+bool queueMidiAl(const int16_t* frames) {
+    std::lock_guard<std::mutex> g(alLock);
+    if (!opened || freeCount == 0) return false;
+    ALuint b = freeBuffers[--freeCount];
+    alBufferData(b, AL_FORMAT_STEREO16, frames, (ALsizei)(2 * MIDI_AL_BLOCK_FRAMES * sizeof(int16_t)), rate);
+    alSourceQueueBuffers(source, 1, &b);
     // A late thread lets the queue run dry and the source stop; start it again.
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) alSourcePlay(source);
+    return true;
 }
 
 void closeMidiAl() {

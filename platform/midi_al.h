@@ -2,22 +2,28 @@
 // renders small blocks and queues them as buffers, so music plays on the
 // same device as the sound effects, whatever backend OpenAL uses.
 #pragma once
+#include <cstdint>
 
 struct MidiSynth;
 
 // Needs the sound effects' context to be current; main thread, no stream
 // open. False when there is no context or the source cannot be had.
 bool openMidiAl(int sampleRate);
-// Tops up the source's queue from the synthesizer and keeps it playing.
-// Safe from the player thread; a no-op when the source is not open.
-void feedMidiAl(MidiSynth* synth);
+// Free buffers in the source's queue (0 when not open), and in
+// framesToNext how many frames until the next one is played out. Safe from
+// the player thread.
+int midiAlRoom(int* framesToNext);
+// Queues one block of MIDI_AL_BLOCK_FRAMES stereo frames and keeps the
+// source playing; false when there is no free buffer.
+bool queueMidiAl(const int16_t* frames);
 bool midiAlOpen();
 // The OpenAL device the music plays on, for the log.
 const char* midiAlDeviceName();
 // Deletes the source and its buffers; main thread, before the context goes.
 void closeMidiAl();
 
-// Eight blocks of 512 frames: about 90 ms queued at 44.1 kHz, and a block
-// of under 12 ms is as late as an event can sound.
-constexpr int MIDI_AL_BLOCK_FRAMES = 512;
-constexpr int MIDI_AL_BUFFERS = 8;
+// Four blocks of 1024 frames: about 90 ms queued at 44.1 kHz. Events are
+// rendered at their own frame, so the block size sets only how often the
+// player thread wakes (it tops up two blocks at a time, every ~46 ms).
+constexpr int MIDI_AL_BLOCK_FRAMES = 1024;
+constexpr int MIDI_AL_BUFFERS = 4;

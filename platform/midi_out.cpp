@@ -11,6 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "platform/midi_al.h"
 #include "platform/midi_synth.h"
 
@@ -29,8 +33,9 @@ uint64_t midiClockNow() { return clockSource.load()(); }
 // ---- the shared synthesizer -------------------------------------------------
 
 // Loading a soundfont takes a while, and every loop of a song opens a new
-// stream, so one synthesizer serves all streams. It is made on the first open
-// (main thread) and released by midiOutShutdown.
+// stream, so one synthesizer serves all streams. The first stream's own
+// thread makes it, so the game's first frame never waits for the soundfont;
+// midiOutShutdown releases it.
 static std::mutex synthLock;
 static MidiSynth* sharedSynth = nullptr;
 static int synthTried = 0;  // the mode sharedSynth was made for, +1; 0 none
@@ -67,17 +72,25 @@ static MidiSynth* makeAudibleSynth() {
     return synth;
 }
 
-static MidiSynth* acquireSynth() {
+// *made: this call loaded the soundfont (and took that long).
+static MidiSynth* acquireSynth(bool* made) {
+    *made = false;
     int mode = outMode.load();
     if (mode == MIDI_OUT_SILENT) return nullptr;
     std::lock_guard<std::mutex> g(synthLock);
     if (synthTried != mode + 1) {
+        *made = true;
         closeMidiAl();
         destroyMidiSynth(sharedSynth);
         sharedSynth = mode == MIDI_OUT_AUTO ? makeAudibleSynth() : createMidiSynth(findSoundFont());
         synthTried = mode + 1;
     }
     return sharedSynth;
+}
+
+bool midiOutSettled() {
+    std::lock_guard<std::mutex> g(synthLock);
+    return synthTried != 0 || outMode.load() == MIDI_OUT_SILENT;
 }
 
 // The source goes before the synthesizer that feeds it.
@@ -102,15 +115,26 @@ struct MidiStreamRec {
     bool quit = false;
     bool inCallback = false;
     bool haveTarget = false;  // targetUs belongs to the event at the queue's head
+    bool played = false;      // an event has been played since the restart
     uint64_t targetUs = 0;
-    uint64_t lastUs = 0;  // when the previous event was due
+    uint64_t lastUs = 0;   // when the previous event was due
+    uint64_t startUs = 0;  // when playback (re)started
+    uint64_t renderedFrames = 0;  // frames queued to OpenAL since then
     MidiTiming timing;
     MidiCallback callback = nullptr;
     uintptr_t instance = 0;
-    MidiSynth* synth = nullptr;
-    bool audible = false;  // the synthesizer's output goes to OpenAL
+    MidiSynth* synth = nullptr;  // set by the thread once it has one
+    bool audible = false;        // the synthesizer's output goes to OpenAL
+    bool haveVolume = false;     // a volume was set before the synthesizer was ready
+    uint32_t volume = 0;
+    int16_t block[2 * MIDI_AL_BLOCK_FRAMES];
 
     void run();
+    void runByClock(std::unique_lock<std::mutex>& l);
+    void renderAhead(std::unique_lock<std::mutex>& l);
+    void renderBlock(std::unique_lock<std::mutex>& l);
+    bool nextEvent(std::unique_lock<std::mutex>& l, const MidiStreamEvent** ev);
+    void playEvent(std::unique_lock<std::mutex>& l);
     void notify(std::unique_lock<std::mutex>& l, unsigned message, MidiHeader* h);
     void giveBack();
 };
@@ -132,19 +156,10 @@ void MidiStreamRec::giveBack() {
     haveTarget = false;
 }
 
-// While the stream plays, the source's queue is topped up at every turn;
-// waits are then short enough that it never runs dry.
-void MidiStreamRec::run() {
-    constexpr uint64_t feedUs = 1000000ull * MIDI_AL_BLOCK_FRAMES / 44100 / 2;
-    std::unique_lock<std::mutex> l(lock);
-    while (!quit) {
-        bool feeding = running && audible;
-        if (feeding) feedMidiAl(synth);
-        if (!running || queue.empty()) {
-            if (feeding) wake.wait_for(l, std::chrono::microseconds(feedUs));
-            else wake.wait(l);
-            continue;
-        }
+// The event at the queue's head with its due time in targetUs; headers
+// played to their end are handed back on the way. False: nothing queued.
+bool MidiStreamRec::nextEvent(std::unique_lock<std::mutex>& l, const MidiStreamEvent** ev) {
+    while (running && !queue.empty()) {
         MidiHeader* h = queue.front();
         if (h->offset + sizeof(MidiStreamEvent) > h->bytesRecorded) {
             queue.pop_front();
@@ -153,25 +168,110 @@ void MidiStreamRec::run() {
             notify(l, MOM_DONE, h);
             continue;
         }
-        const auto* ev = (const MidiStreamEvent*)(h->data + h->offset);
+        *ev = (const MidiStreamEvent*)(h->data + h->offset);
         if (!haveTarget) {
-            targetUs = lastUs + timing.ticksToUs(ev->deltaTime);
+            targetUs = lastUs + timing.ticksToUs((*ev)->deltaTime);
             haveTarget = true;
         }
-        uint64_t now = midiClockNow();
-        if (now < targetUs) {
-            // Short waits, so a clock that runs ahead is noticed soon.
-            uint64_t wait = std::min<uint64_t>(targetUs - now, feeding ? feedUs : 20000);
-            wake.wait_for(l, std::chrono::microseconds(wait));
-            continue;
+        return true;
+    }
+    return false;
+}
+
+// Plays the head event (nextEvent has just returned it).
+void MidiStreamRec::playEvent(std::unique_lock<std::mutex>& l) {
+    MidiHeader* h = queue.front();
+    const auto* ev = (const MidiStreamEvent*)(h->data + h->offset);
+    lastUs = targetUs;
+    haveTarget = false;
+    played = true;
+    h->offset += sizeof(MidiStreamEvent);
+    uint32_t word = ev->event;
+    if (midiEventType(word) == MEVT_SHORTMSG) midiSynthShortMessage(synth, midiEventData(word));
+    else if (midiEventType(word) == MEVT_TEMPO) timing.tempo = midiEventData(word);
+    if (word & MEVT_F_CALLBACK) notify(l, MOM_POSITIONCB, h);
+}
+
+static bool onSystemClock() { return clockSource.load() == systemClock; }
+
+// No sound to make: events are played when the clock says they are due,
+// and the thread sleeps until then or until something changes.
+void MidiStreamRec::runByClock(std::unique_lock<std::mutex>& l) {
+    const MidiStreamEvent* ev = nullptr;
+    if (!nextEvent(l, &ev)) {
+        // A notification unlocks: look again before sleeping.
+        if (!quit && !(running && (audible || !queue.empty()))) wake.wait(l);
+        return;
+    }
+    uint64_t now = midiClockNow();
+    if (now < targetUs) {
+        // Another clock (a test's) may run ahead of the wait: look again soon.
+        uint64_t wait = targetUs - now;
+        if (!onSystemClock()) wait = std::min<uint64_t>(wait, 20000);
+        wake.wait_for(l, std::chrono::microseconds(wait));
+        return;
+    }
+    playEvent(l);
+}
+
+// One block: every event due inside it is applied at its own frame.
+void MidiStreamRec::renderBlock(std::unique_lock<std::mutex>& l) {
+    const uint64_t rate = (uint64_t)midiSynthSampleRate(synth);
+    int done = 0;
+    while (done < MIDI_AL_BLOCK_FRAMES) {
+        int until = MIDI_AL_BLOCK_FRAMES;
+        const MidiStreamEvent* ev = nullptr;
+        if (!quit && nextEvent(l, &ev)) {
+            uint64_t due = targetUs > startUs ? (targetUs - startUs) * rate / 1000000 : 0;
+            if (due < renderedFrames + done) due = renderedFrames + done;
+            if (due < renderedFrames + MIDI_AL_BLOCK_FRAMES) {
+                until = (int)(due - renderedFrames);
+                if (until == done) {
+                    playEvent(l);
+                    continue;
+                }
+            }
         }
-        lastUs = targetUs;
-        haveTarget = false;
-        h->offset += sizeof(MidiStreamEvent);
-        uint32_t word = ev->event;
-        if (midiEventType(word) == MEVT_SHORTMSG) midiSynthShortMessage(synth, midiEventData(word));
-        else if (midiEventType(word) == MEVT_TEMPO) timing.tempo = midiEventData(word);
-        if (word & MEVT_F_CALLBACK) notify(l, MOM_POSITIONCB, h);
+        midiSynthRender(synth, block + 2 * done, until - done);
+        done = until;
+    }
+    renderedFrames += MIDI_AL_BLOCK_FRAMES;
+    queueMidiAl(block);
+}
+
+// Sound to make: the song is rendered ahead into the source's queue, in
+// sample time, and the thread sleeps until two blocks have played out.
+void MidiStreamRec::renderAhead(std::unique_lock<std::mutex>& l) {
+    constexpr int wanted = 2;
+    int toNext = MIDI_AL_BLOCK_FRAMES;
+    int room = midiAlRoom(&toNext);
+    if (room < wanted) {
+        const int rate = midiSynthSampleRate(synth);
+        uint64_t frames = (uint64_t)toNext + (uint64_t)(wanted - 1 - room) * MIDI_AL_BLOCK_FRAMES;
+        wake.wait_for(l, std::chrono::microseconds(frames * 1000000 / rate + 1000));
+        return;
+    }
+    for (int i = 0; i < room && running && audible && !quit; i++) renderBlock(l);
+}
+
+void MidiStreamRec::run() {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "gd-music");  // for top and thread audits
+#endif
+    // The soundfont loads here, not on the thread that opened the stream.
+    bool made = false;
+    MidiSynth* got = acquireSynth(&made);
+    bool hear = got && midiAlOpen();
+    std::unique_lock<std::mutex> l(lock);
+    synth = got;
+    audible = hear;
+    if (haveVolume) midiSynthSetVolume(synth, volume);
+    // The song starts once the synthesizer is ready, not in a rush of
+    // everything that fell due while the soundfont loaded.
+    if (made && running && !played) startUs = lastUs = midiClockNow();
+    while (!quit) {
+        if (running && audible) renderAhead(l);
+        else runByClock(l);
     }
 }
 
@@ -180,13 +280,9 @@ static int streamOpen(MidiStream* out, MidiCallback callback, uintptr_t instance
     auto* s = new MidiStreamRec;
     s->callback = callback;
     s->instance = instance;
-    s->synth = acquireSynth();
-    s->audible = s->synth && midiAlOpen();
+    std::lock_guard<std::mutex> g(s->lock);
     s->thread = std::thread([s] { s->run(); });
-    {
-        std::lock_guard<std::mutex> g(s->lock);
-        s->threadId = s->thread.get_id();
-    }
+    s->threadId = s->thread.get_id();
     *out = s;
     return 0;
 }
@@ -234,7 +330,9 @@ static int streamRestart(MidiStream s) {
     if (!s->running) {
         // Delta times count from the moment playback starts.
         s->running = true;
-        s->lastUs = midiClockNow();
+        s->startUs = s->lastUs = midiClockNow();
+        s->renderedFrames = 0;
+        s->played = false;
         s->haveTarget = false;
         s->wake.notify_all();
     }
@@ -264,13 +362,16 @@ static int streamClose(MidiStream s) {
         s->wake.notify_all();
     }
     if (s->thread.joinable()) s->thread.join();
-    midiSynthAllNotesOff(s->synth);
+    midiSynthAllNotesOff(s->synth);  // the thread has ended: no lock needed
     delete s;
     return 0;
 }
 
 static int streamSetVolume(MidiStream s, uint32_t volume) {
     if (!s) return MIDIERR_INVALID;
+    std::lock_guard<std::mutex> g(s->lock);
+    s->volume = volume;
+    s->haveVolume = true;
     midiSynthSetVolume(s->synth, volume);
     return 0;
 }

@@ -86,6 +86,10 @@ using MidiClock = uint64_t (*)();
 void setMidiClock(MidiClock clock);  // null: the system clock
 uint64_t midiClockNow();
 
+// The first stream has made the synthesizer (or found there is none): from
+// here on songs sound as soon as they start.
+bool midiOutSettled();
+
 // Releases the music's OpenAL source and the shared synthesizer (no stream
 // may be open; the OpenAL context must still be current).
 void midiOutShutdown();

@@ -1,6 +1,7 @@
 #include "platform/midi_synth.h"
 
-#include <fluidsynth.h>
+#include "platform/fluid_lib.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Only called where a synthesizer exists, so the library is loaded.
+static const FluidLib* fl() { return fluidLib(); }
 
 struct MidiSynth {
     fluid_settings_t* settings = nullptr;
@@ -53,12 +57,13 @@ std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const ch
 
 static std::vector<std::string> soundFontCandidates() {
     std::string fluidDefault;
-    if (fluid_settings_t* settings = new_fluid_settings()) {
+    fluid_settings_t* settings = fluidLib() ? fl()->newSettings() : nullptr;
+    if (settings) {
         char* dflt = nullptr;
-        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &dflt) == FLUID_OK && dflt)
+        if (fl()->settingsDupStr(settings, "synth.default-soundfont", &dflt) == FLUID_OK && dflt)
             fluidDefault = dflt;
-        fluid_free(dflt);
-        delete_fluid_settings(settings);
+        fl()->free(dflt);
+        fl()->deleteSettings(settings);
     }
     // The game reads no environment: the player's own data folder comes from
     // the password database, the system's are the standard ones.
@@ -95,41 +100,47 @@ static void logFluidError(int, const char* message, void*) {
 static void routeLogs() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level : {FLUID_PANIC, FLUID_ERR}) fluid_set_log_function(level, logFluidError, nullptr);
-        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+        for (int level : {FLUID_PANIC, FLUID_ERR}) fl()->setLogFunction(level, logFluidError, nullptr);
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl()->setLogFunction(level, nullptr, nullptr);
     });
 }
 
 // No audio driver: the player thread renders the samples itself.
 MidiSynth* createMidiSynth(const char* soundFont) {
-    if (!soundFont) return nullptr;
+    if (!soundFont || !fluidLib()) return nullptr;
     routeLogs();
     auto* s = new MidiSynth;
-    s->settings = new_fluid_settings();
+    s->settings = fl()->newSettings();
     if (!s->settings) {
         delete s;
         return nullptr;
     }
-    fluid_settings_setint(s->settings, "synth.reverb.active", 1);
-    s->synth = new_fluid_synth(s->settings);
-    if (!s->synth || fluid_synth_sfload(s->synth, soundFont, 1) == FLUID_FAILED) {
+    // Sized to our songs: at most 16 notes held at once on the 16 General
+    // MIDI channels, reverb sends but no chorus. Only the presets a song
+    // selects have their samples in memory.
+    fl()->settingsSetInt(s->settings, "synth.polyphony", 64);
+    fl()->settingsSetInt(s->settings, "synth.reverb.active", 1);
+    fl()->settingsSetInt(s->settings, "synth.chorus.active", 0);
+    fl()->settingsSetInt(s->settings, "synth.dynamic-sample-loading", 1);
+    s->synth = fl()->newSynth(s->settings);
+    if (!s->synth || fl()->sfload(s->synth, soundFont, 1) == FLUID_FAILED) {
         destroyMidiSynth(s);
         return nullptr;
     }
-    s->baseGain = fluid_synth_get_gain(s->synth);
+    s->baseGain = fl()->getGain(s->synth);
     return s;
 }
 
 void destroyMidiSynth(MidiSynth* s) {
     if (!s) return;
-    if (s->synth) delete_fluid_synth(s->synth);
-    if (s->settings) delete_fluid_settings(s->settings);
+    if (s->synth) fl()->deleteSynth(s->synth);
+    if (s->settings) fl()->deleteSettings(s->settings);
     delete s;
 }
 
 int midiSynthSampleRate(const MidiSynth* s) {
     double rate = 44100;
-    if (s) fluid_settings_getnum(s->settings, "synth.sample-rate", &rate);
+    if (s) fl()->settingsGetNum(s->settings, "synth.sample-rate", &rate);
     return (int)rate;
 }
 
@@ -141,35 +152,35 @@ void midiSynthShortMessage(MidiSynth* s, uint32_t message) {
     int d2 = (message >> 16) & 0x7F;
     fluid_synth_t* fs = s->synth;
     switch (status >> 4) {
-    case 0x8: fluid_synth_noteoff(fs, chan, d1); break;
+    case 0x8: fl()->noteOff(fs, chan, d1); break;
     case 0x9:
-        if (d2) fluid_synth_noteon(fs, chan, d1, d2);
-        else fluid_synth_noteoff(fs, chan, d1);
+        if (d2) fl()->noteOn(fs, chan, d1, d2);
+        else fl()->noteOff(fs, chan, d1);
         break;
-    case 0xA: fluid_synth_key_pressure(fs, chan, d1, d2); break;
-    case 0xB: fluid_synth_cc(fs, chan, d1, d2); break;
-    case 0xC: fluid_synth_program_change(fs, chan, d1); break;
-    case 0xD: fluid_synth_channel_pressure(fs, chan, d1); break;
-    case 0xE: fluid_synth_pitch_bend(fs, chan, d1 | (d2 << 7)); break;
+    case 0xA: fl()->keyPressure(fs, chan, d1, d2); break;
+    case 0xB: fl()->cc(fs, chan, d1, d2); break;
+    case 0xC: fl()->programChange(fs, chan, d1); break;
+    case 0xD: fl()->channelPressure(fs, chan, d1); break;
+    case 0xE: fl()->pitchBend(fs, chan, d1 | (d2 << 7)); break;
     default: break;
     }
 }
 
 void midiSynthAllNotesOff(MidiSynth* s) {
     if (!s) return;
-    for (int chan = 0; chan < 16; chan++) fluid_synth_all_notes_off(s->synth, chan);
+    for (int chan = 0; chan < 16; chan++) fl()->allNotesOff(s->synth, chan);
 }
 
 void midiSynthSetVolume(MidiSynth* s, uint32_t volume) {
     if (!s) return;
     double left = (volume & 0xFFFF) / 65535.0;
     double right = (volume >> 16) / 65535.0;
-    fluid_synth_set_gain(s->synth, (float)(s->baseGain * (left + right) / 2));
+    fl()->setGain(s->synth, (float)(s->baseGain * (left + right) / 2));
 }
 
 int midiSynthRender(MidiSynth* s, int16_t* out, int frames) {
     if (!s || !out || frames <= 0) return 0;
-    if (fluid_synth_write_s16(s->synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+    if (fl()->writeS16(s->synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
     return frames;
 }
 

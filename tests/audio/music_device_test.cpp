@@ -64,6 +64,10 @@ TEST(MusicDevice, SongIsHeardOnTheEffectsDevice) {
         auto* sound = new SoundSystem;
         ASSERT_EQ(sound->active, 1);
         ASSERT_EQ(startMusic(song.c_str()), 1);
+        // The soundfont loads on the player thread; the song starts once it has.
+        auto loading = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!midiOutSettled() && std::chrono::steady_clock::now() < loading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
         while (std::chrono::steady_clock::now() < until) {
             if (!tickMusic()) startMusic(nullptr);
@@ -91,7 +95,7 @@ TEST(MusicDevice, SongIsHeardOnTheEffectsDevice) {
     // (about -30 dBFS); an output that drops the music records zeros.
     double level = rms(samples);
     RecordProperty("music_rms", std::to_string(level));
-    EXPECT_GT(level, 100.0);
+    EXPECT_GT(level, 100.0) << text;
 }
 
 // Without a current OpenAL context the music has nowhere to go: the log says

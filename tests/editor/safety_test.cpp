@@ -258,6 +258,29 @@ TEST_F(Folder, KillingTheEditorDuringASearchTakesTheSolverAlong) {
         EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
 }
 
+// F10 during a search: by the time the search says it stopped (the editor
+// quits then), its output file and key script part are gone.
+TEST_F(Folder, ACancelledSearchLeavesNoFiles) {
+    std::string err;
+    const std::string lvl = dir + "/data/custom/busy.dat", keys = dir + "/data/custom/busy.keys";
+    ASSERT_EQ(writeTextFile(lvl, formatLevel(busyCave()), &err), 0);
+    SolveRequest r;
+    r.levelPath = lvl;
+    r.keysPath = keys;
+    r.solverExe = GDPLAY_EXE;
+    r.budgetSeconds = 120;
+    SolverJob job;
+    job.start(r);
+    for (int i = 0; i < 500 && processesWith(lvl) == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(processesWith(lvl), 1);
+    job.cancel();
+    EXPECT_EQ(job.status().state, SearchStatus::Cancelled);
+    const std::string mine = "gd-editor-solve-" + std::to_string(getpid()) + "-";
+    for (const auto& e : fs::directory_iterator("/tmp"))
+        EXPECT_NE(e.path().filename().string().rfind(mine, 0), 0u) << e.path();
+    EXPECT_FALSE(fs::exists(solverPartPath(keys)));
+}
+
 // A solver that prints nonsense and writes junk: the search failed, the
 // good solution already there stays.
 TEST_F(Folder, ASolverAnswerIsPlayedBeforeItIsBelieved) {

@@ -98,6 +98,27 @@ TEST_F(Window, AFastDragPaintsTheWholeLineAsOneStep) {
     EXPECT_TRUE(app.editor().doc() == LevelDoc());
 }
 
+// While nothing happens the editor keeps its picture; an event, a change
+// to the level or the search starting draws it again.
+TEST_F(Window, IdleFramesDrawNothingNew) {
+    frames(2);
+    long before = app.picturesDrawn();
+    frames(50);
+    // Only the lint marks' blink or the notice going can draw here.
+    EXPECT_LE(app.picturesDrawn() - before, 3);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 75;
+    e.motion.y = 165;
+    before = app.picturesDrawn();
+    SDL_PushEvent(&e);
+    app.frame();
+    EXPECT_EQ(app.picturesDrawn(), before + 1);
+    app.editor().paint(5, 5, '-');
+    app.frame();
+    EXPECT_EQ(app.picturesDrawn(), before + 2);
+}
+
 TEST_F(Window, QuitWithUnsavedChangesTakesASecondPress) {
     app.editor().paint(5, 5, '-');
     key(SDLK_F10);

@@ -11,6 +11,7 @@
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/controls.h"
+#include "core/padlayout.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/stepio.h"
@@ -260,6 +261,46 @@ TEST_F(Controls, ReadoutShowsTheRecordsFiguresOutsideTheCave) {
     chord(KEY_LCTRL, 'n');
     ASSERT_EQ(head(), MenuType::EndOfLevel);
     EXPECT_NE(lastRunText.find("STEPS IN"), std::string::npos) << lastRunText;
+}
+
+}  // namespace
+
+namespace {
+
+// A pad button pressed while CONTROLS waits becomes the action's, and acts
+// in play; the layout's own button for it is free again.
+TEST_F(Controls, APadButtonIsTakenInControls) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_controls"};
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    openControls();
+    if (HasFatalFailure()) return;
+    choose(ControlsButton::FirstRow + CONTROL_MENU);
+    ASSERT_EQ(controlCapture.action, CONTROL_MENU);
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.button = 11;
+    e.jbutton.state = SDL_PRESSED;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    harness::runFrames(2);
+    EXPECT_EQ(controlCapture.action, -1);
+    EXPECT_EQ(padButtonFor(CONTROL_MENU), 11);
+    EXPECT_EQ(rowName(CONTROL_MENU), "MENU: ESCAPE / BUTTON 11");
+    e.type = SDL_JOYBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    harness::runFrames(20);
+    for (int i = 0; i < 3; i++) tap(KEY_ESCAPE);
+    startFromMenus(1, 0);
+    if (HasFatalFailure()) return;
+    e.type = SDL_JOYBUTTONDOWN;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    harness::runFrames(2);
+    EXPECT_EQ(head(), MenuType::InGame);
+    e.type = SDL_JOYBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    harness::runFrames(20);
+    EXPECT_NE(readFile((copy.dir / "game.cfg").string()).find("PAD_BUTTON MENU 11\n"), std::string::npos);
 }
 
 }  // namespace
