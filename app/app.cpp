@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/gamestate.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "app/gamepad.h"
 #include "core/gamestate.h"
 #include "core/keys.h"

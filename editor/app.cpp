@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "app/app.h"
-#include "app/config.h"
+#include "core/config.h"
 #include "app/input.h"
 #include "audio/music.h"
 #include "audio/sound.h"

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/levelkit/solveproto.h"
+
 extern char** environ;
 
 std::string solverPartPath(const std::string& keysPath) {
@@ -139,8 +141,8 @@ void SolverJob::run(SolveRequest req) {
     std::string budget = std::to_string(req.budgetSeconds);
     // Every core but one: the window keeps its own.
     std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
-    std::vector<std::string> args = {req.solverExe, "solve",  req.levelPath, "--out",   keysTmp,
-                                     "--budget",    budget,   "--threads",   threads};
+    std::vector<std::string> args = {req.solverExe, "solve",     req.levelPath, "--out", keysTmp,    "--budget",
+                                     budget,        "--threads", threads,       "--protocol"};
     if (!req.cellsPath.empty()) {
         args.push_back("--cells");
         args.push_back(req.cellsPath);
@@ -153,30 +155,28 @@ void SolverJob::run(SolveRequest req) {
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
-    // The solver prints its progress only to a terminal: give it one, and
-    // read what it says as it goes. Without one it writes to the file.
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    char slave[128] = {0};
-    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, slave, sizeof slave) != 0)) {
-        close(master);
-        master = -1;
-    }
+    // Progress and the result come as protocol lines on its output; what it
+    // says besides (a failure's reason) goes to the file.
+    int pipeFds[2] = {-1, -1};
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
+    const int lines = pipeFds[0];
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
-    if (master >= 0) {
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        posix_spawn_file_actions_addopen(&fa, 1, slave, O_RDWR | O_NOCTTY, 0);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        posix_spawn_file_actions_addclose(&fa, master);
+    // The watch pipe goes to fd 3 last: the output file or the line pipe may
+    // itself be fd 3 here, and must reach 1 and 2 before it is replaced.
+    posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+    if (lines >= 0) {
+        fcntl(lines, F_SETFL, O_NONBLOCK);
+        posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 1);
     } else {
         posix_spawn_file_actions_adddup2(&fa, outFd, 1);
-        posix_spawn_file_actions_adddup2(&fa, outFd, 2);
     }
+    if (watch[0] >= 0) posix_spawn_file_actions_adddup2(&fa, watch[0], 3);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, req.solverExe.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (watch[0] >= 0) close(watch[0]);
+    if (pipeFds[1] >= 0) close(pipeFds[1]);
     // Closed once the child is reaped; until then the child sees us alive.
     auto closeWatch = [&] {
         if (watch[1] >= 0) close(watch[1]);
@@ -184,7 +184,7 @@ void SolverJob::run(SolveRequest req) {
     };
     if (rc != 0) {
         closeWatch();
-        if (master >= 0) close(master);
+        if (lines >= 0) close(lines);
         close(outFd);
         unlink(outPath);
         s.state = SearchStatus::Failed;
@@ -200,26 +200,31 @@ void SolverJob::run(SolveRequest req) {
     }
     // The search yields to the window: frames stay on time on a busy machine.
     setpriority(PRIO_PROCESS, id_t(pid), 10);
-    std::string said;
-    // Reads what the solver has printed; the latest progress line ("N states
-    // ... estimate D ...") goes to the status.
+    std::string pending;  // protocol text not yet ended by a line break
+    SolveEvent result;
+    bool gotResult = false;
     auto drain = [&] {
-        if (master < 0) return;
+        if (lines < 0) return;
         char buf[4096];
         ssize_t n;
-        while ((n = read(master, buf, sizeof buf)) > 0) said.append(buf, size_t(n));
-        if (said.size() > (1u << 20)) said.erase(0, said.size() - (1u << 19));
-        size_t e = said.rfind(" estimate ");
-        if (e == std::string::npos) return;
-        size_t from = said.find_last_of("\r\n", e);
-        long states;
-        int estimate;
-        if (std::sscanf(said.c_str() + (from == std::string::npos ? 0 : from + 1), "%ld states %*s estimate %d",
-                        &states, &estimate) == 2) {
-            std::lock_guard<std::mutex> g(lock_);
-            status_.states = states;
-            status_.bestDistance = estimate;
+        while ((n = read(lines, buf, sizeof buf)) > 0) pending.append(buf, size_t(n));
+        size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            SolveEvent e;
+            if (parseSolveLine(pending.substr(0, eol), &e)) {
+                if (e.kind == SolveEvent::Progress) {
+                    std::lock_guard<std::mutex> g(lock_);
+                    status_.states = e.states;
+                    status_.bestDistance = e.estimate;
+                } else {
+                    result = e;
+                    gotResult = true;
+                }
+            }
+            pending.erase(0, eol + 1);
         }
+        // A line that never ends is no protocol line.
+        if (pending.size() > 65536) pending.clear();
     };
     int wstatus = 0;
     bool cancelled = false;
@@ -260,7 +265,7 @@ void SolverJob::run(SolveRequest req) {
         s.message = m + (s.states >= 0 ? " and " + std::to_string(s.states) + " states" : "");
         // Its files gone before it is said to be over (the editor may quit
         // the moment it hears so); the killed process is reaped after.
-        if (master >= 0) close(master);
+        if (lines >= 0) close(lines);
         close(outFd);
         unlink(outPath);
         unlink(keysTmp.c_str());
@@ -271,64 +276,26 @@ void SolverJob::run(SolveRequest req) {
     }
     closeWatch();
 
-    // What the solver said about its effort.
     drain();
-    if (master >= 0) close(master);
-    lseek(outFd, 0, SEEK_SET);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(outFd, buf, sizeof buf)) > 0 && said.size() < 65536) said.append(buf, size_t(n));
-    close(outFd);
-    unlink(outPath);
-
-    // The solver's closing line, in either of the forms it has printed:
-    // "solved: N states expanded, S steps, T s" or "solved in S steps: N
-    // states, T s ..."; "no solution: ..." and "stopped: ..." end with
-    // "N states, T s" or "N states expanded, M seen, T s".
-    long states = -1, steps = 0;
-    double secs = s.seconds;
-    size_t at;
-    auto effort = [&](size_t from) {
-        for (size_t i = from; i < said.size() && said[i] != '\n'; i++) {
-            long n;
-            double t;
-            size_t seen;
-            const char* c = said.c_str() + i;
-            if (std::sscanf(c, "%ld states expanded, %zu seen, %lf s", &n, &seen, &t) == 3 ||
-                std::sscanf(c, "%ld states, %lf s", &n, &t) == 2) {
-                if (i == from || !std::isdigit(static_cast<unsigned char>(said[i - 1]))) {
-                    states = n;
-                    secs = t;
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    bool solvedLine = false;
-    if ((at = said.find("solved:")) != std::string::npos)
-        solvedLine = std::sscanf(said.c_str() + at, "solved: %ld states expanded, %ld steps, %lf s", &states,
-                                 &steps, &secs) == 3;
-    else if ((at = said.find("solved in ")) != std::string::npos)
-        solvedLine = std::sscanf(said.c_str() + at, "solved in %ld steps:", &steps) == 1 && effort(at);
+    if (lines >= 0) close(lines);
     char m[200];
     std::string wrong;
+    const bool exitedWell = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+    bool solved = gotResult && result.status == SolveStatus::Solved && exitedWell;
+    long steps = result.steps;
+    // A count the solver got wrong is not known, never negative.
+    if (result.states < 0) result.states = -1;
     // The answer is played with the world before it is believed: a solver
-    // that prints nonsense or writes a script that does not finish the
-    // level has failed, and the old solution stays.
-    if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) {
+    // that says nonsense or writes a script that does not finish the level
+    // has failed, and the old solution stays.
+    if (solved) {
         long replayed = replaySolution(req.levelPath, keysTmp, &wrong);
-        if (replayed < 0) {
-            solvedLine = false;
-        } else {
-            steps = replayed;
-            if (states < 0) states = -1;
-        }
+        if (replayed < 0) solved = false;
+        else steps = replayed;
     }
-    if (solvedLine && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0 &&
-               std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
+    if (solved && std::rename(keysTmp.c_str(), req.keysPath.c_str()) == 0) {
         s.state = SearchStatus::Solved;
-        s.states = states;
+        s.states = result.states;
         s.steps = steps;
         s.keysPath = req.keysPath;
         s.message = "solved in " + std::to_string(steps) + " steps";
@@ -336,31 +303,38 @@ void SolverJob::run(SolveRequest req) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::Failed;
         s.message = "the search failed: " + wrong;
-    } else if ((at = said.find("every state was tried")) != std::string::npos && effort(at)) {
+    } else if (gotResult && result.status == SolveStatus::NoSolution) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;
-        s.states = states;
-        std::snprintf(m, sizeof m, "no solution: every reachable state was tried (%ld states, %.0f s)", states,
-                      secs);
+        s.states = result.states;
+        std::snprintf(m, sizeof m, "no solution: every reachable state was tried (%ld states, %.0f s)",
+                      result.states, result.seconds);
         s.message = m;
-    } else if (((at = said.find("no solution:")) != std::string::npos ||
-                (at = said.find("stopped:")) != std::string::npos) &&
-               effort(at)) {
+    } else if (gotResult && (result.status == SolveStatus::OutOfMemory || result.status == SolveStatus::TimeUp ||
+                             result.status == SolveStatus::Cancelled)) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;
-        s.states = states;
-        std::snprintf(m, sizeof m, "gave up after %.0f s and %ld states: not proof it is impossible", secs,
-                      states);
+        s.states = result.states;
+        std::snprintf(m, sizeof m, "gave up after %.0f s and %ld states: not proof it is impossible",
+                      result.seconds, result.states);
         s.message = m;
     } else {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::Failed;
-        // Its last line says why.
-        std::string last = said;
-        while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' ')) last.pop_back();
-        size_t cut = last.find_last_of("\r\n");
-        if (cut != std::string::npos) last.erase(0, cut + 1);
+        // The solver's own account, else the last thing it wrote besides.
+        std::string last = gotResult ? result.message : std::string();
+        if (last.empty()) {
+            lseek(outFd, 0, SEEK_SET);
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(outFd, buf, sizeof buf)) > 0 && last.size() < 65536) last.append(buf, size_t(n));
+            while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' ')) last.pop_back();
+            size_t cut = last.find_last_of("\r\n");
+            if (cut != std::string::npos) last.erase(0, cut + 1);
+        }
         s.message = "the search failed" + (last.empty() ? std::string() : ": " + last);
     }
+    close(outFd);
+    unlink(outPath);
     finish(s);
 }

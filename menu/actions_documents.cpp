@@ -5,7 +5,7 @@
 
 #include "core/clock.h"
 #include "core/gamestate.h"
-#include "app/config.h"
+#include "core/config.h"
 #include "core/keys.h"
 #include "gfx/video.h"
 #include "menu/actions.h"

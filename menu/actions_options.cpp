@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "core/gamestate.h"
-#include "app/config.h"
+#include "core/config.h"
 #include "audio/music.h"
 #include "gfx/video.h"
 #include "menu/actions_internal.h"

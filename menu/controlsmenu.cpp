@@ -7,7 +7,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/padlayout.h"
-#include "app/config.h"
+#include "core/config.h"
 #include "gfx/fonts.h"
 #include "menu/actions_internal.h"
 #include "core/language.h"

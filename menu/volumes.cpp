@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/gamestate.h"

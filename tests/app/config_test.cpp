@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "pack/vfile.h"
 #include "tests/gfx/testdir.h"
 

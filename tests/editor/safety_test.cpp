@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "app/config.h"
+#include "core/config.h"
 #include "editor/app.h"
 #include "editor/files.h"
 #include "editor/model.h"
@@ -296,9 +296,11 @@ TEST_F(Folder, ASolverAnswerIsPlayedBeforeItIsBelieved) {
         const char* says;    // what the solver prints
         bool solved;
     } cases[] = {
-        {"head -c 5000 /dev/urandom", "solved: -5 states expanded, 999999999999 steps, 1 s", false},
-        {"printf 'L 40\\n'", "solved: 12 states expanded, 3 steps, 0.1 s", false},
-        {"printf 'R 30\\n'", "solved: -5 states expanded, 999999999999 steps, 0.1 s", true},
+        {"head -c 5000 /dev/urandom", "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=1 message=x",
+         false},
+        {"printf 'L 40\\n'", "gdsolve 1 result status=solved steps=3 states=12 seconds=0.1 message=x", false},
+        {"printf 'R 30\\n'", "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=0.1 message=x",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writes);

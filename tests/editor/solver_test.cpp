@@ -13,6 +13,7 @@
 #include "editor/app.h"
 #include "editor/model.h"
 #include "editor/solver.h"
+#include "tools/levelkit/solveproto.h"
 #include "world/replay.h"
 #include "tests/editor/busy_cave.h"
 
@@ -112,33 +113,39 @@ TEST(EditorSolver, AMissingSolverIsAFailureNotASolution) {
     EXPECT_EQ(waitFor(job, 10).state, SearchStatus::Failed);
 }
 
-TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
+// The editor takes the solver's result from its protocol line alone: the
+// state, the figures and whether a key script is kept.
+TEST(EditorSolver, TakesTheResultFromTheProtocolLine) {
     struct Case {
-        const char* line;
+        const char* says;  // what the fake solver prints (to its output, or >&2)
         int code;
         SearchStatus::State state;
         long states, steps;
-        const char* says;
+        const char* message;
     } cases[] = {
         // The steps are those the world takes to play the answer.
-        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Solved, 79, 1, "solved in 1 steps"},
-        {"solved in 640 steps: 1234 states, 0.3 s, 4000 states/s, 2 MB", 0, SearchStatus::Solved, 1234, 1,
-         "solved in 1 steps"},
-        {"no solution: 43776 states expanded, 56444 seen, 3.0 s", 1, SearchStatus::GaveUp, 43776, 0,
-         "not proof"},
-        {"no solution: every state was tried: 812 states, 0.2 s, 4000 states/s, 1 MB", 1, SearchStatus::GaveUp,
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Solved,
+         79, 1, "solved in 1 steps"},
+        {"gdsolve 1 result status=no-solution steps=0 states=812 seconds=0.2 message=x", 1, SearchStatus::GaveUp,
          812, 0, "every reachable state was tried"},
-        {"stopped: out of time: 99000 states, 60.0 s, 1650 states/s, 300 MB", 1, SearchStatus::GaveUp, 99000, 0,
-         "after 60 s and 99000 states"},
-        {"solve: cannot load x.dat", 2, SearchStatus::Failed, -1, 0, "cannot load"},
-        {"solved: 79 states expanded, 1310 steps, 0.0 s", 2, SearchStatus::Failed, -1, 0, "failed"},
+        {"gdsolve 1 result status=time-up steps=0 states=99000 seconds=60 message=x", 1, SearchStatus::GaveUp, 99000,
+         0, "after 60 s and 99000 states"},
+        {"gdsolve 1 result status=out-of-memory steps=0 states=5 seconds=1 message=x", 1, SearchStatus::GaveUp, 5,
+         0, "not proof"},
+        {"solve: cannot load x.dat' >&2 echo '", 2, SearchStatus::Failed, -1, 0, "cannot load"},
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 2, SearchStatus::Failed,
+         -1, 0, "failed"},
+        // Prose, or another version, is no result.
+        {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Failed, -1, 0, "failed"},
+        {"gdsolve 2 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Failed,
+         -1, 0, "failed"},
     };
     for (const Case& c : cases) {
         TempDir t;
         std::string fake = t.path + "/fake-solver";
         {
             std::ofstream f(fake);
-            f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.line << "'\nexit " << c.code << "\n";
+            f << "#!/bin/sh\nprintf 'R 20\\n' > \"$4\"\necho '" << c.says << "'\nexit " << c.code << "\n";
         }
         chmod(fake.c_str(), 0755);
         LevelDoc d;
@@ -151,12 +158,12 @@ TEST(EditorSolver, ReadsEitherFormOfTheSolversClosingLine) {
         SolverJob job;
         job.start(r);
         SearchStatus s = waitFor(job, 10);
-        EXPECT_EQ(s.state, c.state) << c.line << ": " << s.message;
-        EXPECT_EQ(s.states, c.states) << c.line;
-        EXPECT_EQ(s.steps, c.steps) << c.line;
-        EXPECT_NE(s.message.find(c.says), std::string::npos) << c.line << ": " << s.message;
+        EXPECT_EQ(s.state, c.state) << c.says << ": " << s.message;
+        EXPECT_EQ(s.states, c.states) << c.says;
+        EXPECT_EQ(s.steps, c.steps) << c.says;
+        EXPECT_NE(s.message.find(c.message), std::string::npos) << c.says << ": " << s.message;
         // Only a solution leaves a key script.
-        EXPECT_EQ(access(r.keysPath.c_str(), F_OK) == 0, c.state == SearchStatus::Solved) << c.line;
+        EXPECT_EQ(access(r.keysPath.c_str(), F_OK) == 0, c.state == SearchStatus::Solved) << c.says;
     }
 }
 
@@ -204,6 +211,78 @@ TEST(EditorThreads, FramesRunWhileTheSolverSearches) {
         app.shutDown();
     }
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+// Both ends of the solver's line protocol: what gdplay writes the editor
+// reads back field for field; prose and other versions are not taken.
+TEST(SolveProtocol, LinesRoundTripAndStrangersAreRefused) {
+    SolveProgress p;
+    p.expanded = 1234;
+    p.seconds = 2.5;
+    p.bestEstimate = 17;
+    p.memoryBytes = size_t(3) << 30;
+    SolveEvent e;
+    ASSERT_TRUE(parseSolveLine(formatProgressLine(p) + "\n", &e));
+    EXPECT_EQ(e.kind, SolveEvent::Progress);
+    EXPECT_EQ(e.states, 1234);
+    EXPECT_DOUBLE_EQ(e.seconds, 2.5);
+    EXPECT_EQ(e.estimate, 17);
+    EXPECT_EQ(e.memoryBytes, size_t(3) << 30);
+    for (SolveStatus st : {SolveStatus::Solved, SolveStatus::NoSolution, SolveStatus::OutOfMemory, SolveStatus::TimeUp,
+                           SolveStatus::Cancelled, SolveStatus::NotRead}) {
+        SolveResult r;
+        r.status = st;
+        r.steps = 321;
+        r.last.expanded = 99;
+        r.last.seconds = 1.25;
+        r.message = "ends here: a=b c=d\nsecond line";
+        ASSERT_TRUE(parseSolveLine(formatResultLine(r), &e)) << formatResultLine(r);
+        EXPECT_EQ(e.kind, SolveEvent::Result);
+        EXPECT_EQ(e.status, st);
+        EXPECT_EQ(e.steps, 321);
+        EXPECT_EQ(e.states, 99);
+        EXPECT_EQ(e.message, "ends here: a=b c=d second line");
+    }
+    const char* strangers[] = {
+        "solved: 12 states expanded, 40 steps, 0.1 s",
+        "gdsolve 2 progress states=1 seconds=1 estimate=1 memory=1",
+        "gdsolve 1 result status=solved steps=4 states=1 seconds=1",
+        "gdsolve 1 result status=won steps=4 states=1 seconds=1 message=x",
+        "gdsolve 1 progress states=x seconds=1 estimate=1 memory=1",
+        "",
+    };
+    for (const char* line : strangers) EXPECT_FALSE(parseSolveLine(line, &e)) << line;
+}
+
+TEST(SolveProtocol, GdplayTalksItOnItsOutput) {
+    TempDir t;
+    LevelDoc d;
+    d.grid[1][4] = '0';
+    d.target = 1;
+    const std::string level = writeLevel(t.path, d), keys = t.path + "/out.keys", out = t.path + "/said.txt";
+    const std::string cmd = std::string(GDPLAY_EXE) + " solve '" + level + "' --out '" + keys +
+                            "' --budget 20 --threads 1 --protocol > '" + out + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream said(out);
+    std::string line, last;
+    int lines = 0;
+    SolveEvent e;
+    while (std::getline(said, line)) {
+        EXPECT_TRUE(parseSolveLine(line, &e)) << "not a protocol line: " << line;
+        last = line;
+        lines++;
+    }
+    ASSERT_GT(lines, 0);
+    ASSERT_TRUE(parseSolveLine(last, &e));
+    EXPECT_EQ(e.kind, SolveEvent::Result);
+    EXPECT_EQ(e.status, SolveStatus::Solved);
+    KeyScript script;
+    std::string err;
+    ASSERT_EQ(loadKeyScript(keys.c_str(), &script, &err), 0) << err;
+    PlaySession s;
+    beginPlay(&s, level.c_str());
+    EXPECT_EQ(runKeyScript(&s, script).step, e.steps);
+    endPlay(&s);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // game.cfg: any bytes read as options; what is written back (the six and
 // every extra line) reads back the same, and writing it again changes
 // nothing.
-#include "app/config.h"
+#include "core/config.h"
 #include "tests/fuzz/fuzz_util.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/gamestate.h"
-#include "app/config.h"
+#include "core/config.h"
 #include "app/harness.h"
 #include "menu/actions.h"
 #include "menu/menu.h"

@@ -39,13 +39,14 @@ void prepareWorld(const PlayArgs& args, const std::string& levelPath) {
         if (exists(dir + "patch.dat")) mountArchive((dir + "patch.dat").c_str(), 0);
         if (exists(dir + "game.dat")) mountArchive((dir + "game.dat").c_str(), 0);
     }
+    // The rules time themselves by the kind table; the sheet only animates
+    // the pictures (the level sheet draws them).
     if (!args.cells.empty()) {
         if (readCellAnimations(args.cells.c_str()) != 0)
-            std::printf("note: cannot read cell sheet %s; timed changes take 0 ms\n", args.cells.c_str());
+            std::fprintf(stderr, "note: cannot read cell sheet %s\n", args.cells.c_str());
         return;
     }
     const std::string tries[] = {dir + "data/cells.txt", "data/cells.txt"};
     for (const std::string& t : tries)
         if (readCellAnimations(t.c_str()) == 0) return;
-    std::printf("note: no cell sheet found; timed changes take 0 ms (use --cells)\n");
 }

@@ -12,6 +12,6 @@ struct PlayArgs {
 // Splits off --cells and --game; 0, or -1 for a malformed option.
 int parsePlayArgs(int argc, char** argv, PlayArgs* out);
 // Mounts the game folder's archives (when --game is given or the level
-// lies under a folder with game.dat) and reads the cell sheet's timings.
-// Prints a note when no sheet was found (all timed changes then last 0 ms).
+// lies under a folder with game.dat) and reads the cell sheet's animations
+// when there is one; the rules need none.
 void prepareWorld(const PlayArgs& args, const std::string& levelPath);

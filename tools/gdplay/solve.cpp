@@ -14,6 +14,7 @@
 #include "tools/gdplay/levels.h"
 #include "tools/gdplay/playsetup.h"
 #include "tools/levelkit/levelkit.h"
+#include "tools/levelkit/solveproto.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: gdplay solve [--cells PATH] [--game DIR] LEVEL [--out KEYS] [--threads N]\n"
                  "                    [--memory MB] [--budget SECONDS] [--shortest] [--weight W]\n"
-                 "                    [--opening KEYS] [--strategy K] [--strategies]\n");
+                 "                    [--opening KEYS] [--strategy K] [--strategies] [--protocol]\n");
     return 2;
 }
 
@@ -58,6 +59,7 @@ int cmdSolve(int argc, char** argv) {
     PlayArgs args;
     std::string outPath;
     SolveOptions opt;
+    bool protocol = false;  // progress and result as protocol lines, for a program
     std::vector<char*> rest;
     for (int i = 0; i < argc; i++) {
         std::string a = argv[i];
@@ -75,6 +77,7 @@ int cmdSolve(int argc, char** argv) {
             return 0;
         }
         else if (a == "--shortest") opt.shortest = true;
+        else if (a == "--protocol") protocol = true;
         else if (a == "--opening" && hasValue) {
             std::string err;
             if (loadKeyScript(argv[++i], &opt.opening, &err) != 0) {
@@ -94,8 +97,13 @@ int cmdSolve(int argc, char** argv) {
     const std::string level = args.rest[0];
     prepareWorld(args, level);
 
-    const bool terminal = isatty(STDOUT_FILENO);
-    if (terminal) {
+    const bool terminal = !protocol && isatty(STDOUT_FILENO);
+    if (protocol) {
+        opt.progress = [](const SolveProgress& p) {
+            std::printf("%s\n", formatProgressLine(p).c_str());
+            std::fflush(stdout);
+        };
+    } else if (terminal) {
         opt.progress = [](const SolveProgress& p) {
             std::printf("\r%ld states  %.0f/s  estimate %d  %zu MB  %.0f s   ", p.expanded,
                         p.statesPerSecond, p.bestEstimate, p.memoryBytes >> 20, p.seconds);
@@ -104,8 +112,13 @@ int cmdSolve(int argc, char** argv) {
     }
     SolveResult r = solveLevel(level, opt);
     if (terminal) std::printf("\r%70s\r", "");
-    std::printf("%s\n", r.message.c_str());
+    if (!protocol) std::printf("%s\n", r.message.c_str());
+    // A program reading the protocol learns of an answer once it is on disk.
+    auto say = [&](const SolveResult& res) {
+        if (protocol) std::printf("%s\n", formatResultLine(res).c_str());
+    };
     if (r.status != SolveStatus::Solved) {
+        say(r);
         if (r.status == SolveStatus::NotRead) return 2;
         return 1;
     }
@@ -117,14 +130,17 @@ int cmdSolve(int argc, char** argv) {
     std::string text = "# " + title + "\n# found by gdplay solve\n# effort: " +
                        std::to_string(r.last.expanded) + " states\n" + formatKeyScript(r.keys);
     if (outPath.empty()) {
+        // The script is the output: no protocol line mixes into it.
         std::fputs(text.c_str(), stdout);
         return 0;
     }
     std::ofstream out(outPath);
     out << text;
+    out.close();
     if (!out) {
         std::fprintf(stderr, "solve: cannot write %s\n", outPath.c_str());
         return 2;
     }
+    say(r);
     return 0;
 }
