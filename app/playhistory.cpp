@@ -49,7 +49,8 @@ bool rewindFrame(Level* level) {
         if (elapsed < 0) elapsed = 0;
         int64_t due = elapsed * 2 + rewindCarry;
         rewindCarry = static_cast<int32_t>(due % STEP_MS);
-        history.rewindTo(history.step() - static_cast<long>(due / STEP_MS));
+        // Only steps that changed something count: idle time goes by at once.
+        history.rewindChanges(static_cast<long>(due / STEP_MS));
         return true;
     }
     if (rewinding) {

@@ -19,6 +19,7 @@ void RewindHistory::clear() {
     level_ = nullptr;
     snapshots_.clear();
     keys_held_.clear();
+    changed_.clear();
     step_ = 0;
     moves_ = 0;
     lastCol_ = lastRow_ = -1;
@@ -31,6 +32,7 @@ void RewindHistory::begin(Level* level) {
     noteMoves();
     moves_ = 0;
     lastStepTime_ = level->lastStepTime;
+    lastHash_ = hashWorldState(*level);
     takeSnapshot();
 }
 
@@ -60,6 +62,10 @@ void RewindHistory::recordStep(uint8_t keys) {
     step_++;
     noteMoves();
     keys_held_.push_back(keys);
+    // The hash leaves out time itself, so a world at rest hashes alike.
+    const uint64_t hash = hashWorldState(*level_);
+    changed_.push_back(hash != lastHash_ ? 1 : 0);
+    lastHash_ = hash;
     // A stalled frame drops the step backlog, so step times jump: keys alone
     // cannot replay across that, a snapshot after it can.
     bool jumped = level_->lastStepTime != lastStepTime_ + STEP_MS;
@@ -70,6 +76,7 @@ void RewindHistory::recordStep(uint8_t keys) {
         long dropped = snapshots_[1]->step - snapshots_[0]->step;
         snapshots_.pop_front();
         keys_held_.erase(keys_held_.begin(), keys_held_.begin() + dropped);
+        changed_.erase(changed_.begin(), changed_.begin() + dropped);
     }
 }
 
@@ -108,10 +115,28 @@ long RewindHistory::rewindTo(long target) {
         noteMoves();
     }
     keys_held_.resize(static_cast<size_t>(step_ - base));
+    changed_.resize(keys_held_.size());
     lastStepTime_ = level_->lastStepTime;
+    lastHash_ = hashWorldState(*level_);
     return step_;
 }
 
+long RewindHistory::stepChangesBack(long changes) const {
+    const long base = earliestStep();
+    auto changedAt = [&](long step) { return changed_[static_cast<size_t>(step - base - 1)] != 0; };
+    long target = step_;
+    // Back over `changes` changing steps, then over the idle steps before.
+    for (; target > base && changes > 0; target--)
+        if (changedAt(target)) changes--;
+    while (target > base && !changedAt(target)) target--;
+    return target;
+}
+
+long RewindHistory::rewindChanges(long changes) {
+    if (!level_ || snapshots_.empty() || changes <= 0) return step_;
+    return rewindTo(stepChangesBack(changes));
+}
+
 size_t RewindHistory::memoryBytes() const {
-    return snapshots_.size() * sizeof(Snapshot) + keys_held_.size() * sizeof(uint8_t);
+    return snapshots_.size() * sizeof(Snapshot) + (keys_held_.size() + changed_.size()) * sizeof(uint8_t);
 }

@@ -45,6 +45,13 @@ public:
     // Puts the world back as it was after step `target` (held within what is
     // kept); later history is dropped. Returns the step reached.
     long rewindTo(long target);
+    // Goes back through `changes` steps that changed the world, passing over
+    // the stretches where nothing did (standing and thinking): lands on the
+    // earliest step of the idle stretch it ends in, which looks the same.
+    // Returns the step reached.
+    long rewindChanges(long changes);
+    // The step `changes` world changes back (as rewindChanges lands).
+    long stepChangesBack(long changes) const;
 
     // Heap memory held by snapshots and keys.
     size_t memoryBytes() const;
@@ -57,6 +64,8 @@ private:
     Level* level_ = nullptr;
     std::deque<std::unique_ptr<Snapshot>> snapshots_;
     std::deque<uint8_t> keys_held_;  // step (front snapshot's step + i + 1)
+    std::deque<uint8_t> changed_;    // that step left the world unlike before it
+    uint64_t lastHash_ = 0;          // of the world after the step recorded last
     long step_ = 0;
     int32_t moves_ = 0;
     int32_t lastCol_ = -1, lastRow_ = -1;

@@ -28,7 +28,9 @@ const char* scenarioListFile(int scenario) {
         "data/levels_pack1.txt", "data/levels_pack2.txt",  "data/levels_pack3.txt",
         "data/levels_custom.txt",  // the player's own levels, from the editor
     };
-    if (scenario < 1 || scenario > 7) return lists[0];
+    // No list for any other number: a save naming one is never read into a
+    // scenario's list, so it can mark no progress there.
+    if (scenario < 1 || scenario > 7) return nullptr;
     return lists[scenario - 1];
 }
 
@@ -62,7 +64,9 @@ void stopPlayer() {
 }
 
 // A new current Level read from `path`; an unreadable file leaves it empty.
+// A notice about the level that was there ends with it.
 void loadNewLevel(const char* path) {
+    endMenuNotice();
     freeCurrentLevel();
     game.currentLevel = new Level;
     if (loadLevelAndPlay(game.currentLevel, path) != 0) markUnread(game.currentLevel);
@@ -74,6 +78,7 @@ void loadListLevel(int index) {
         loadNewLevel(levelList.entries[index].path);
         return;
     }
+    endMenuNotice();
     freeCurrentLevel();
     game.currentLevel = new Level;
     loadLevelAndPlay(game.currentLevel, "");
@@ -83,6 +88,7 @@ void loadListLevel(int index) {
 void reloadCurrentLevel() { loadListLevel(game.levelIndex); }
 
 void dropGame() {
+    endMenuNotice();
     freeCurrentLevel();
     freePlayer();
 }
@@ -113,6 +119,7 @@ int restoreSavedGame() {
     int readable = scanSave(SAVE_PATH, &scenario, &index);
     // The save must also name a level of its own list.
     static LevelList kept;
+    if (readable && !scenarioListFile(scenario)) readable = 0;
     if (readable) {
         kept = levelList;
         readLevelList(scenarioListFile(scenario));

@@ -1,11 +1,15 @@
-// SHOW SOLUTION: a shipped level's stored solution (data/solutions/<level
-// name>.keys, packed with the game) plays in the level; any key stops it.
+// SHOW SOLUTION: a level's stored solution plays in the level; any key stops
+// it. Shipped levels keep theirs in data/solutions/<level name>.keys (packed
+// with the game), the player's own levels beside the level file.
 #pragma once
 #include <cstdint>
 #include <string>
 
 struct Level;
 
+// The solution file a level file of a list would have ("" for a place that
+// keeps none).
+std::string solutionPathForLevel(const char* levelPath);
 // The stored solution file of the current list level, when one is stored
 // ("" otherwise).
 std::string solutionPathForCurrentLevel();
