@@ -224,6 +224,12 @@ void runFrame() {
                 } else {
                     levelChecks(level);
                 }
+#ifdef __EMSCRIPTEN__
+            } else if (feedingStepKeys(level)) {
+                playFedTick(level, &worldEvents);
+                playWorldEvents(&worldEvents);
+                levelChecks(level);
+#endif
             } else {
                 playTick(level, heldStepKeys(), &worldEvents);
                 playWorldEvents(&worldEvents);

@@ -324,9 +324,9 @@ void applyInputEvent(const SDL_Event& event) {
         if (event.type == SDL_KEYDOWN) {
             keyPressed(sym);
             if (int step = scaleStep(event.key)) {
-                const int32_t before = options.windowScale;
+                const int32_t before = options.windowPercent;
                 stepWindowScale(step);
-                if (options.windowScale != before) saveOptions();
+                if (options.windowPercent != before) saveOptions();
             }
         } else {
             keyReleased(sym);

@@ -21,6 +21,9 @@
 #include "world/player.h"
 #include "gfx/gametick.h"
 #include "world/tick.h"
+#ifdef __EMSCRIPTEN__
+#include "world/replay.h"
+#endif
 
 static RewindHistory history;
 static bool rewinding = false;
@@ -48,7 +51,8 @@ bool rewindFrame(Level* level) {
         if (elapsed < 0) elapsed = 0;
         int64_t due = elapsed * 2 + rewindCarry;
         rewindCarry = static_cast<int32_t>(due % STEP_MS);
-        history.rewindTo(history.step() - static_cast<long>(due / STEP_MS));
+        // Only steps that changed something count: idle time goes by at once.
+        history.rewindChanges(static_cast<long>(due / STEP_MS));
         return true;
     }
     if (rewinding) {
@@ -71,6 +75,48 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events) {
 }
 
 void markRunCheated() { cheated = true; }
+
+#ifdef __EMSCRIPTEN__
+static KeyScript fedScript;
+static long fedFrom = -1;
+static const Level* fedLevel = nullptr;
+
+bool feedStepKeys(const char* script) {
+    KeyScript parsed;
+    std::string error;
+    Level* level = game.currentLevel;
+    if (!level || level->lastStepTime == -1 || history.level() != level) return false;
+    if (!script || parseKeyScript(script, &parsed, &error) != 0) {
+        std::printf("Fed keys refused: %s\n", error.c_str());
+        return false;
+    }
+    fedScript = parsed;
+    fedFrom = history.step();
+    fedLevel = level;
+    return true;
+}
+
+bool feedingStepKeys(const Level* level) {
+    if (fedLevel != level || history.level() != level) return false;
+    if (history.step() - fedFrom >= fedScript.totalSteps()) {
+        fedLevel = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void playFedTick(Level* level, WorldEvents* events) {
+    const int32_t now = gameClock;
+    for (int n = 0; n < MAX_STEPS_PER_TICK && level->lastStepTime < now && feedingStepKeys(level); n++) {
+        StepKeys k;
+        k.held = fedScript.keysAt(history.step() - fedFrom);
+        gameClock = level->lastStepTime + STEP_MS;
+        history.setKeys(k.held);
+        gameTick(level, k, events, RewindHistory::observeStep, &history);
+    }
+    gameClock = now;
+}
+#endif
 
 static const long WATCH_GRACE_STEPS = 250;
 
@@ -135,6 +181,9 @@ void noteLevelDone(const Level* level) {
     // The run's keys become the level's tape when it is the player's best.
     std::vector<uint8_t> keys;
     if (history.keysFromStart(&keys)) offerTape(path, run, keys);
+#ifdef __EMSCRIPTEN__
+    std::printf("Level done: %s\n", lastRunText.c_str());  // the page's test reads it
+#endif
 }
 
 bool readoutText(char* out, size_t size) {

@@ -28,6 +28,15 @@ void noteLevelDone(const Level* level);
 // exactly. True when it is over: the level completed (lastWatchCompletedAt
 // says when), or five seconds after its last key without that.
 bool playWatchedTick(Level* level, WorldEvents* events);
+#ifdef __EMSCRIPTEN__
+// The page's test hook: from the next step of the level being played, step
+// i takes the keys of line-script step i ("R 20" lines), one step per 20 ms
+// of game time whatever the frames are; the run counts as the player's.
+// False when no level is under way or the script does not read.
+bool feedStepKeys(const char* script);
+bool feedingStepKeys(const Level* level);
+void playFedTick(Level* level, WorldEvents* events);
+#endif
 // Ctrl+N filled the crystal count: this run sets no record.
 void markRunCheated();
 // Backspace on the game-over screen: the dead player may rewind too.

@@ -24,6 +24,7 @@ void RewindHistory::clear() {
     keys_held_.clear();
     tape_.clear();
     firstJump_ = -1;
+    changed_.clear();
     step_ = 0;
     moves_ = 0;
     lastCol_ = lastRow_ = -1;
@@ -36,6 +37,7 @@ void RewindHistory::begin(Level* level) {
     noteMoves();
     moves_ = 0;
     lastStepTime_ = level->lastStepTime;
+    lastHash_ = hashWorldState(*level);
     takeSnapshot();
 }
 
@@ -65,6 +67,10 @@ void RewindHistory::recordStep(uint8_t keys) {
     step_++;
     noteMoves();
     keys_held_.push_back(keys);
+    // The hash leaves out time itself, so a world at rest hashes alike.
+    const uint64_t hash = hashWorldState(*level_);
+    changed_.push_back(hash != lastHash_ ? 1 : 0);
+    lastHash_ = hash;
     // A stalled frame drops the step backlog, so step times jump: keys alone
     // cannot replay across that, a snapshot after it can.
     bool jumped = level_->lastStepTime != lastStepTime_ + STEP_MS;
@@ -77,6 +83,7 @@ void RewindHistory::recordStep(uint8_t keys) {
         long dropped = snapshots_[1]->step - snapshots_[0]->step;
         snapshots_.pop_front();
         keys_held_.erase(keys_held_.begin(), keys_held_.begin() + dropped);
+        changed_.erase(changed_.begin(), changed_.begin() + dropped);
     }
 }
 
@@ -117,7 +124,9 @@ long RewindHistory::rewindTo(long target) {
     keys_held_.resize(static_cast<size_t>(step_ - base));
     if (tape_.size() > static_cast<size_t>(step_)) tape_.resize(static_cast<size_t>(step_));
     if (firstJump_ > step_) firstJump_ = -1;
+    changed_.resize(keys_held_.size());
     lastStepTime_ = level_->lastStepTime;
+    lastHash_ = hashWorldState(*level_);
     return step_;
 }
 
@@ -127,6 +136,23 @@ bool RewindHistory::keysFromStart(std::vector<uint8_t>* out) const {
     return true;
 }
 
+long RewindHistory::stepChangesBack(long changes) const {
+    const long base = earliestStep();
+    auto changedAt = [&](long step) { return changed_[static_cast<size_t>(step - base - 1)] != 0; };
+    long target = step_;
+    // Back over `changes` changing steps, then over the idle steps before.
+    for (; target > base && changes > 0; target--)
+        if (changedAt(target)) changes--;
+    while (target > base && !changedAt(target)) target--;
+    return target;
+}
+
+long RewindHistory::rewindChanges(long changes) {
+    if (!level_ || snapshots_.empty() || changes <= 0) return step_;
+    return rewindTo(stepChangesBack(changes));
+}
+
 size_t RewindHistory::memoryBytes() const {
-    return snapshots_.size() * sizeof(Snapshot) + (keys_held_.size() + tape_.capacity()) * sizeof(uint8_t);
+    return snapshots_.size() * sizeof(Snapshot) +
+           (keys_held_.size() + changed_.size() + tape_.capacity()) * sizeof(uint8_t);
 }

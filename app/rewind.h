@@ -45,6 +45,13 @@ public:
     // Puts the world back as it was after step `target` (held within what is
     // kept); later history is dropped. Returns the step reached.
     long rewindTo(long target);
+    // Goes back through `changes` steps that changed the world, passing over
+    // the stretches where nothing did (standing and thinking): lands on the
+    // earliest step of the idle stretch it ends in, which looks the same.
+    // Returns the step reached.
+    long rewindChanges(long changes);
+    // The step `changes` world changes back (as rewindChanges lands).
+    long stepChangesBack(long changes) const;
 
     // The keys of every step from the level's start, as a key script would
     // replay them: false when the run is too long or stalled somewhere (its
@@ -64,6 +71,8 @@ private:
     std::deque<uint8_t> keys_held_;  // step (front snapshot's step + i + 1)
     std::vector<uint8_t> tape_;      // step i + 1, from the level's start
     long firstJump_ = -1;            // the first step whose time jumped
+    std::deque<uint8_t> changed_;    // that step left the world unlike before it
+    uint64_t lastHash_ = 0;          // of the world after the step recorded last
     long step_ = 0;
     int32_t moves_ = 0;
     int32_t lastCol_ = -1, lastRow_ = -1;

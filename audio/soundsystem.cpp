@@ -3,9 +3,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+#include "audio/wavimage.h"
+#else
 #include <AL/alext.h>
 #include <AL/efx.h>
 #include <AL/alut.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -40,12 +44,17 @@ static void openSoundDevice(SoundSystem* s) {
     // The mixer keeps state for every source the context may hold: ask for
     // what the game plays (the effects and the music's stereo stream), no
     // effect sends and no HRTF unless the player's OpenAL setup wants it.
+#ifdef __EMSCRIPTEN__
+    // The browser's OpenAL has neither effect sends nor HRTF.
+    ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1, 0, 0, 0, 0, 0};
+#else
     ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1,
                             ALC_MAX_AUXILIARY_SENDS, 0, 0, 0, 0};
     if (alcIsExtensionPresent(s->device, "ALC_SOFT_HRTF")) {
         attributes[6] = ALC_HRTF_SOFT;
         attributes[7] = ALC_FALSE;
     }
+#endif
     s->context = alcCreateContext(s->device, attributes);
     if (!s->context || !alcMakeContextCurrent(s->context)) {
         if (s->context) alcDestroyContext(s->context);

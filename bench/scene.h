@@ -62,7 +62,7 @@ struct Scene {
             files = true;
         }
         options.colorDepth = wantedDepth;
-        options.windowScale = wantedScale;
+        options.windowPercent = wantedScale * 100;
         options.fullscreen = 0;
         if (setVideoMode() != 0) std::abort();
         freeFonts();
@@ -78,7 +78,7 @@ struct Scene {
         windowBytes.assign(size_t(win->pitch) * win->h, 0x3c);
         windowCopy.assign(windowBytes.size(), 0);
         depth = wantedDepth;
-        scale = pictureScale();
+        scale = static_cast<int>(pictureScale());
         invalidatePresent();
         return scale == wantedScale;
     }

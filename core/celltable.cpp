@@ -1,6 +1,7 @@
 #include "core/celltable.h"
 
 #include "core/clock.h"
+#include "core/gamestate.h"
 #include "pack/lines.h"
 #include "pack/vfile.h"
 
@@ -29,7 +30,7 @@ static bool validCell(int n) { return n >= 0 && n < CELL_COUNT; }
 
 // Checks the head of an animation line; false when it is to be ignored.
 static bool animationHead(int c, int& count, bool report) {
-    if (report) printf("Readed animation %d with %d frames\n", c, count);
+    if (report && options.logDetail) printf("Readed animation %d with %d frames\n", c, count);
     if (!validCell(c)) {
         if (report) printf("ERROR: animation of cell %d, outside 0..%d, ignored!\n", c, CELL_COUNT - 1);
         return false;

@@ -96,12 +96,29 @@ const ConfigKey toggleKeys[] = {
     {"COLOUR_MARKS", &Options::colourMarks},
 };
 const ConfigKey extraKeys[] = {
-    {"WINDOW_SCALE", &Options::windowScale},
+    {"WHOLE_SCALE", &Options::wholeScale},
+    {"LOG_DETAIL", &Options::logDetail},
     volumeKeys[0],
     volumeKeys[1],
     toggleKeys[0],
     toggleKeys[1],
 };
+
+// "WINDOW_SCALE 2" or "WINDOW_SCALE 1.25": the window's scale, kept in
+// hundredths (digits past the second are dropped).
+bool readScale(CharStream& in, int32_t& percent) {
+    int32_t whole;
+    if (!in.number(whole)) return false;
+    if (whole < 0 || whole > 100) whole = whole < 0 ? 0 : 100;
+    int32_t hundredths = 0;
+    if (in.peek() == '.') {
+        in.next();
+        for (int digit = 0; in.peek() != EOF && std::isdigit(in.peek()); digit++, in.next())
+            if (digit < 2) hundredths += (in.peek() - '0') * (digit == 0 ? 10 : 1);
+    }
+    percent = whole * 100 + hundredths;
+    return true;
+}
 
 // "CONTROL <ACTION> <binding>" and "PAD_BUTTON <ACTION> <n>"; a line for an
 // action or key this game does not know is skipped.
@@ -155,10 +172,10 @@ void readExtraKeys(CharStream& in, Options& opts) {
         if (std::strcmp(word, "CONTROL") == 0) readControlLine(in, opts, false);
         if (std::strcmp(word, "PAD_BUTTON") == 0) readControlLine(in, opts, true);
         if (std::strcmp(word, "LANGUAGE") == 0) readLanguage(in, opts);
-        for (const ConfigKey& k : extraKeys) {
-            int32_t value;
+        int32_t value;
+        if (std::strcmp(word, "WINDOW_SCALE") == 0 && readScale(in, value)) opts.windowPercent = value;
+        for (const ConfigKey& k : extraKeys)
             if (std::strcmp(word, k.key) == 0 && in.number(value)) opts.*k.field = value;
-        }
     }
 }
 
@@ -182,7 +199,8 @@ int readConfig(const char* path, Options& opts) {
     }
     // Extra settings follow the six, so a reader of the six never sees them.
     readExtraKeys(in, opts);
-    if (opts.windowScale < 0) opts.windowScale = 0;
+    if (opts.windowPercent < 0) opts.windowPercent = 0;
+    opts.wholeScale = opts.wholeScale != 0;
     opts.effectsVolume = clampVolume(opts.effectsVolume);
     opts.musicVolume = clampVolume(opts.musicVolume);
     pfClose(f);
@@ -197,7 +215,14 @@ int writeConfig(const char* path, const Options& opts) {
     }
     for (const ConfigKey& k : configKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     // Only a scale the player chose; otherwise the window fits each desktop.
-    if (opts.windowScale > 0) pfPrintf(f, "WINDOW_SCALE %d\n", opts.windowScale);
+    if (opts.windowPercent > 0 && opts.windowPercent % 100 == 0)
+        pfPrintf(f, "WINDOW_SCALE %d\n", opts.windowPercent / 100);
+    else if (opts.windowPercent > 0 && opts.windowPercent % 10 == 0)
+        pfPrintf(f, "WINDOW_SCALE %d.%d\n", opts.windowPercent / 100, opts.windowPercent % 100 / 10);
+    else if (opts.windowPercent > 0)
+        pfPrintf(f, "WINDOW_SCALE %d.%02d\n", opts.windowPercent / 100, opts.windowPercent % 100);
+    if (opts.wholeScale) pfPrintf(f, "WHOLE_SCALE 1\n");
+    if (opts.logDetail) pfPrintf(f, "LOG_DETAIL %d\n", opts.logDetail);
     for (const ConfigKey& k : volumeKeys) pfPrintf(f, "%s %d\n", k.key, opts.*k.field);
     // The new settings only where the player changed them: a file of a
     // player who changed nothing stays as it was.

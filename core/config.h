@@ -1,7 +1,10 @@
 // game.cfg: six "KEY value" lines, then extra settings: WINDOW_SCALE when the
-// player chose a scale, the two volumes, then what differs from the defaults:
-// SHOW_STEPS 1, COLOUR_MARKS 1, LANGUAGE <code>, "CONTROL <ACTION> <key>"
-// (SDL key names, "ctrl+" / "alt+" before them) and "PAD_BUTTON <ACTION> <n>". Read once at start-up, written
+// player chose a window size (in quarter steps, "1.25"), WHOLE_SCALE 1 for
+// whole-number scales only, LOG_DETAIL 1 for the start-up's every detail, the
+// two volumes, then what differs from the defaults: SHOW_STEPS 1,
+// COLOUR_MARKS 1, LANGUAGE <code>, "CONTROL <ACTION> <key>" (SDL key names,
+// "ctrl+" / "alt+" before them) and "PAD_BUTTON <ACTION> <n>". Read once at
+// start-up, written
 // whenever an option changes and at exit. Headless (built into gd_core), so
 // the menus can save what they change.
 #pragma once

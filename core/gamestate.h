@@ -54,7 +54,12 @@ struct Options {
     int32_t playDemo = 0;
     int32_t playerFigure = 0;  // 0 man, otherwise woman
     int32_t music = 0;
-    int32_t windowScale = 0;  // the window's whole-number scale; 0: the largest that fits
+    // The window's scale in hundredths (a quarter step); 0: the largest that fits.
+    int32_t windowPercent = 0;
+    int32_t wholeScale = 0;  // 1: whole-number scales only, window and full screen
+    // 1: start-up prints every bitmap, cell and animation it reads; 0: one
+    // line per stage.
+    int32_t logDetail = 0;
     // Extra lines after the six (0..10; a file without them plays at full).
     int32_t effectsVolume = 10;
     int32_t musicVolume = 10;

@@ -236,6 +236,7 @@ void EditorApp::say(const std::string& s) {
 void EditorApp::newLevel() {
     ed_.reset(LevelDoc());
     path_ = freeLevelPath();
+    onDisk_ = false;
     say("new cave: " + path_);
 }
 
@@ -249,6 +250,7 @@ void EditorApp::openLevel(const std::string& p) {
     }
     ed_.reset(d);
     path_ = p;
+    onDisk_ = true;
     say("opened " + p);
 }
 
@@ -264,6 +266,7 @@ void EditorApp::save(bool confirmed) {
         return;
     }
     ed_.markSaved();
+    onDisk_ = true;
     std::string listNote;
     // The game reads list paths relative to its folder, at most 79 characters.
     if (path_.rfind("data/", 0) != 0 || path_.find("..") != std::string::npos || path_.size() > 79)
@@ -867,7 +870,8 @@ void EditorApp::drawSide() {
         smallText(SIDE_X, y, 1, "DECORATIONS " + std::to_string(d.decos.size()));
     }
     y += 17;
-    smallText(SIDE_X, y, 3, ed_.modified() ? "MODIFIED" : "SAVED");
+    // A new cave is not on disk yet, even before its first edit.
+    smallText(SIDE_X, y, 3, ed_.modified() ? "MODIFIED" : onDisk_ ? "SAVED" : "NEW");
     smallText(SIDE_X + 90, y, 3, "F1 HELP");
 }
 
@@ -905,8 +909,9 @@ void EditorApp::drawBottom() {
             std::snprintf(line, sizeof line, "SOLVING %.1f s of %.0f s%s   F6 cancels", st.seconds, st.budget,
                           more.c_str());
         } else if (st.state == SearchStatus::Solved) {
-            std::snprintf(line, sizeof line, "SOLVED: %ld steps, %ld states, %.1f s   %s", st.steps, st.states,
-                          st.seconds,
+            // The solver counts 20 ms ticks; "steps" in the game means cells walked.
+            std::snprintf(line, sizeof line, "SOLVED: %.1f s OF PLAY (%ld TICKS), %ld states, %.1f s   %s",
+                          st.steps * 0.02, st.steps, st.states, st.seconds,
                           solveRev_ == ed_.revision() ? "F7 plays it" : "(an earlier version: F6 again)");
         } else {
             std::snprintf(line, sizeof line, "%s", st.message.c_str());
@@ -946,7 +951,7 @@ void EditorApp::drawOverlay() {
             "CTRL+SHIFT+E    export My Levels as a folder and patch.dat",
             "F5              play it; ESC returns to editing",
             "F6              can it be solved? (again: cancel)",
-            "F7              play the solution: SPACE pause, N step, F/S speed",
+            "F7              play the solution: SPACE pause, N one tick, F/S speed",
             "F10             quit (twice with unsaved changes)",
         };
         smallText(x, y, 2, "LEVEL EDITOR KEYS");
@@ -1074,7 +1079,7 @@ void EditorApp::frame() {
         const int w = 520;
         if (mode_ == Playback) {
             char l[120];
-            std::snprintf(l, sizeof l, "SOLUTION  STEP %ld/%ld  SPEED %dX%s", scriptStep_, script_.totalSteps(),
+            std::snprintf(l, sizeof l, "SOLUTION  TICK %ld/%ld  SPEED %dX%s", scriptStep_, script_.totalSteps(),
                           speed_, paused_ ? "  PAUSED" : "");
             fill(140, 48, w, 20, rgb(0, 0, 0));
             smallText(150, 50, 2, l);

@@ -67,6 +67,7 @@ private:
     Editor ed_;
     SolverJob solver_;
     std::string path_;
+    bool onDisk_ = false;  // path_ holds what was opened or saved last
     std::string status_;
     unsigned statusUntil_ = 0;
     std::string workDir_;

@@ -363,7 +363,8 @@ int exportLevels(const std::string& listPath, const std::string& outDir, std::st
         *message = "export failed: " + err;
         return -1;
     }
-    *message = made + "/ (" + std::to_string(levels.size()) + " levels, patch.dat and " + listPath + ")";
+    *message = made + "/ (" + std::to_string(levels.size()) + (levels.size() == 1 ? " level" : " levels") +
+               ", patch.dat and " + listPath + ")";
     if (notes) *message += "; the lint has " + std::to_string(notes) + " notes on them";
     return 0;
 }

@@ -28,6 +28,9 @@ void drawCell(const Cell& cell, int x, int y, int frame) {
         blitCell(cellTable[shown], x, y);
 }
 
+// What the sheet being read made, for its summary line.
+static int sheetCells = 0;
+
 // "N path W H [L]": cuts a bitmap into Cells N, N+1, ... row by row.
 static void readSheetLine(const char* line) {
     int n = 0, w = 0, h = 0, limit = 0;
@@ -44,7 +47,7 @@ static void readSheetLine(const char* line) {
     Cell& first = cellTable[n];
     std::memcpy(first.name, path, sizeof path);
     first.bitmap = findOrLoadBitmap(path);
-    printf("New bitmap loaded %d ( %s )\n", n, path);
+    if (options.logDetail) printf("New bitmap loaded %d ( %s )\n", n, path);
     const BitmapEntry* bmp = first.bitmap >= 0 && first.bitmap < bitmapTable.count
                                  ? &bitmapTable.entries[first.bitmap]
                                  : nullptr;
@@ -53,6 +56,7 @@ static void readSheetLine(const char* line) {
         first.x = first.y = 0;
         first.width = bw;
         first.height = bh;
+        sheetCells++;
         return;
     }
     if (w < 0 || h < 0) return;  // no tile fits
@@ -72,7 +76,9 @@ static void readSheetLine(const char* line) {
             cell.y = r * h;
             cell.width = w;
             cell.height = h;
-            printf("... added cell %c\n", id);
+            // By number: a cell's number as a byte may be a control character.
+            if (options.logDetail) printf("... added cell %d\n", id);
+            sheetCells++;
             made++;
         }
     }
@@ -80,9 +86,13 @@ static void readSheetLine(const char* line) {
 
 int loadCellSheet(const char* path) {
     resetCellTable();
+    sheetCells = 0;
     if (readCellSheetLines(path, readSheetLine, true) != 0) {
         printf("ERROR: No such file %s!\n", path);
         return -1;
     }
+    int animated = 0;
+    for (int i = 0; i < CELL_COUNT; i++) animated += cellTable[i].frameCount > 0 ? 1 : 0;
+    printf("Cells: %d from %d bitmaps, %d animated (%s)\n", sheetCells, bitmapTable.count, animated, path);
     return 0;
 }

@@ -13,6 +13,12 @@
 
 static SDL_Surface* fonts[FONT_COUNT] = {nullptr, nullptr, nullptr};
 static SDL_Surface* current = nullptr;
+// fontInkRows per font, measured for the surface it names.
+struct InkRows {
+    const SDL_Surface* of = nullptr;
+    int top = 4, bottom = 28;
+};
+static InkRows inkRows[FONT_COUNT];
 
 static const char* const fontFiles[FONT_COUNT] = {
     "data/font/font.bmp", "data/font/font2.bmp", "data/font/font3.bmp"};
@@ -35,6 +41,43 @@ void selectFont(int font) { current = fonts[(font == 2 || font == 3) ? font - 1 
 SDL_Surface* currentFont() { return current; }
 
 SDL_Surface* fontSurface(int font) { return font >= 1 && font <= FONT_COUNT ? fonts[font - 1] : nullptr; }
+
+void fontInkRows(int font, int* top, int* bottom) {
+    const int i = font == 2 || font == 3 ? font - 1 : 0;
+    SDL_Surface* s = fonts[i];
+    InkRows& r = inkRows[i];
+    if (s && r.of != s) {
+        r.of = s;
+        int first = 32, last = -1;
+        const Uint32 key = s->format->colorkey;
+        static const char sample[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?'()-+/&%";
+        for (const char* c = sample; *c; c++) {
+            int gx, gy;
+            glyphOrigin(static_cast<unsigned char>(*c), &gx, &gy);
+            for (int y = 0; y < 32; y++)
+                for (int x = 0; x < 32; x++) {
+                    if (gx + x >= s->w || gy + y >= s->h) continue;
+                    if (y >= first && y <= last) break;
+                    uint32_t rgb = readPixel(s, gx + x, gy + y);
+                    Uint32 raw = SDL_MapRGB(s->format, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
+                    if ((s->flags & SDL_SRCCOLORKEY) && raw == key) continue;
+                    if (y < first) first = y;
+                    if (y > last) last = y;
+                }
+        }
+        if (last >= first) {
+            r.top = first;
+            r.bottom = last;
+        } else {
+            r.top = 4;
+            r.bottom = 28;
+        }
+    }
+    if (!s) r = InkRows();
+    *top = r.top;
+    *bottom = r.bottom;
+}
 
 void glyphOrigin(unsigned char byte, int* gx, int* gy) {
     unsigned g = static_cast<unsigned char>(byte - 32);

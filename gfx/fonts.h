@@ -19,6 +19,10 @@ void drawText(int x, int y, const char* format, ...) __attribute__((format(print
 void drawWavyText(int x, int y, int amplitude, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
+// The rows of a 32-pixel glyph cell that letters, digits and punctuation of
+// `font` (1..3) ink, measured in its picture once per loaded font: text set
+// `bottom - top + 1` apart or more never touches. Rows 4..28 without a font.
+void fontInkRows(int font, int* top, int* bottom);
 // Where glyph i of a text comes from in the font picture.
 void glyphOrigin(unsigned char byte, int* gx, int* gy);
 // The y of glyph i of an n-glyph wavy text at the given clock.

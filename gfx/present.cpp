@@ -18,6 +18,14 @@ int fittingScale(int w, int h) {
     return s < 1 ? 1 : s;
 }
 
+void fittingSize(int w, int h, int* pw, int* ph) {
+    // Whole units of 4x3 pixels, so the picture keeps its shape exactly.
+    int units = w / 4 < h / 3 ? w / 4 : h / 3;
+    if (units < screenWidth / 4) units = screenWidth / 4;
+    *pw = units * 4;
+    *ph = units * 3;
+}
+
 PictureCopier::~PictureCopier() { reset(); }
 
 void PictureCopier::reset() {
@@ -265,4 +273,117 @@ void PictureCopier::copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int 
         }
         for (int i = 1; i < scale; i++) std::memcpy(d + i * dst->pitch, d, rowBytes);
     }
+}
+
+void SharpScaler::Taps::fit(int source, int target) {
+    from.assign(target, 0);
+    weight.assign(target, 0);
+    if (source < 1 || target < 1) return;
+    // Target pixel i samples the whole-number enlargement (n times, the
+    // next whole scale) at its own centre, linearly between two of its
+    // pixels: f = (i + 1/2) * n * source / target - 1/2, kept in integers.
+    const int64_t n = (int64_t(target) + source - 1) / source;
+    const int64_t big = n * source, den = 2 * int64_t(target);
+    for (int i = 0; i < target; i++) {
+        const int64_t num = (2 * int64_t(i) + 1) * big - target;
+        int64_t at = 0, t = 0;
+        if (num > 0) {
+            at = num / den;
+            t = ((num % den) * 512 + den) / (2 * den);
+            if (t >= 256) at++, t = 0;
+        }
+        if (at >= big - 1) at = big - 1, t = 0;
+        const int a = int(at / n), b = int((at + 1) / n);
+        from[i] = a;
+        weight[i] = b == a ? 0 : int(t);
+    }
+}
+
+SharpScaler::~SharpScaler() { reset(); }
+
+void SharpScaler::reset() {
+    if (rgb) SDL_FreeSurface(rgb);
+    rgb = nullptr;
+    toRgb.reset();
+    targetW = targetH = srcW = srcH = 0;
+    std::memset(dstKey, 0, sizeof dstKey);
+}
+
+// (256 - t) parts of p and t parts of q, per channel, rounded.
+static inline uint32_t blend(uint32_t p, uint32_t q, uint32_t t) {
+    const uint32_t u = 256 - t;
+    const uint32_t rb = ((p & 0xff00ff) * u + (q & 0xff00ff) * t + 0x800080) >> 8;
+    const uint32_t g = ((p & 0x00ff00) * u + (q & 0x00ff00) * t + 0x008000) >> 8;
+    return (rb & 0xff00ff) | (g & 0x00ff00);
+}
+
+void SharpScaler::copyRows(SDL_Surface* src, SDL_Surface* dst, int ox, int oy, int w, int h, int y0, int y1,
+                           int* out0, int* out1) {
+    if (out0) *out0 = 0;
+    if (out1) *out1 = 0;
+    if (!src || !dst || w < 1 || h < 1 || ox < 0 || oy < 0 || ox + w > dst->w || oy + h > dst->h) return;
+    uint32_t dk[6];
+    formatKey(dst->format, dk);
+    if (!rgb || w != targetW || h != targetH || src->w != srcW || src->h != srcH ||
+        std::memcmp(dk, dstKey, sizeof dk) != 0) {
+        reset();
+        rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, src->w, src->h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+        if (!rgb) return;
+        srcW = src->w;
+        srcH = src->h;
+        targetW = w;
+        targetH = h;
+        std::memcpy(dstKey, dk, sizeof dk);
+        across.fit(srcW, w);
+        down.fit(srcH, h);
+        wide.assign(size_t(srcH) * w, 0);
+        line.assign(w, 0);
+        const SDL_PixelFormat* f = dst->format;
+        direct = f->BytesPerPixel == 4 && !f->palette && f->Rmask == 0xff0000 && f->Gmask == 0x00ff00 &&
+                 f->Bmask == 0x0000ff && SDL_MapRGB(dst->format, 0x12, 0x34, 0x56) == 0x123456u;
+        // Nothing of the picture is known yet.
+        y0 = 0;
+        y1 = srcH;
+    }
+    if (y0 < 0) y0 = 0;
+    if (y1 > srcH) y1 = srcH;
+    if (y0 >= y1) return;
+    toRgb.copyRows(src, rgb, 1, 0, 0, y0, y1);
+    for (int y = y0; y < y1; y++) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+        uint32_t* d = &wide[size_t(y) * w];
+        for (int x = 0; x < w; x++) {
+            const int a = across.from[x], t = across.weight[x];
+            d[x] = t ? blend(s[a], s[a + 1], uint32_t(t)) : s[a];
+        }
+    }
+    // The target rows that read a changed picture row.
+    int first = -1, last = -1;
+    for (int y = 0; y < h; y++) {
+        const int a = down.from[y], b = down.weight[y] ? a + 1 : a;
+        if (b >= y0 && a < y1) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    if (first < 0) return;
+    const int bytes = dst->format->BytesPerPixel;
+    for (int y = first; y <= last; y++) {
+        const uint32_t* p = &wide[size_t(down.from[y]) * w];
+        const uint32_t t = uint32_t(down.weight[y]);
+        uint8_t* row = static_cast<uint8_t*>(dst->pixels) + (oy + y) * dst->pitch + ox * bytes;
+        uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row) : line.data();
+        if (!t) {
+            std::memcpy(out, p, size_t(w) * 4);
+        } else {
+            const uint32_t* q = p + w;
+            for (int x = 0; x < w; x++) out[x] = blend(p[x], q[x], t);
+        }
+        if (!direct)
+            for (int x = 0; x < w; x++)
+                storePixel(row + x * bytes, bytes,
+                           SDL_MapRGB(dst->format, Uint8(out[x] >> 16), Uint8(out[x] >> 8), Uint8(out[x])));
+    }
+    if (out0) *out0 = first;
+    if (out1) *out1 = last + 1;
 }

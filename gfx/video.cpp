@@ -21,14 +21,16 @@ BitmapTable bitmapTable;
 // it by presentScreen.
 static SDL_Surface* window = nullptr;
 static SDL_Surface* picture = nullptr;
-static int scale = 1, originX = 0, originY = 0;
+// The picture's size in the window and where its top-left sits.
+static int shownW = screenWidth, shownH = screenHeight, originX = 0, originY = 0;
 // What the last mode that was set used, to go back to when a later change
 // fails.
-static int32_t lastGoodFullscreen = 0, lastGoodWindowScale = 0;
+static int32_t lastGoodFullscreen = 0, lastGoodWindowPercent = 0;
 // The desktop as SDL reports it before the first mode (-1: not asked yet).
 static int desktopW = -1, desktopH = -1;
 static bool desktopFixed = false;
 static PictureCopier copier;
+static SharpScaler sharp;
 // The picture as last presented, to send only the rows that changed.
 static std::vector<uint8_t> shown;
 static bool presentAll = true;
@@ -90,21 +92,45 @@ void desktopSize(int* w, int* h) {
     *h = desktopH;
 }
 
-// Without a known desktop the scale is trusted up to this.
-static const int unknownDesktopMaxScale = 8;
+// Without a known desktop the scale is trusted up to this (in hundredths).
+static const int unknownDesktopMostPercent = 800;
 
-static int largestWindowScale() {
-    int dw, dh;
-    desktopSize(&dw, &dh);
-    return dw > 0 ? fittingScale(dw, dh) : unknownDesktopMaxScale;
+// Window scales go in quarters, or in whole numbers for perfect pixels.
+static int percentStep() { return options.wholeScale ? 100 : 25; }
+
+// The largest scale of the step inside w x h, at least 1.
+static int fittingPercent(int w, int h) {
+    const int step = percentStep();
+    int most = 100 * w / screenWidth < 100 * h / screenHeight ? 100 * w / screenWidth : 100 * h / screenHeight;
+    most -= most % step;
+    return most < 100 ? 100 : most;
 }
 
-static int wantedWindowScale() {
+static int largestWindowPercent() {
     int dw, dh;
     desktopSize(&dw, &dh);
-    if (options.windowScale <= 0) return dw > 0 ? fittingScale(dw * 9 / 10, dh * 9 / 10) : 1;
-    int most = largestWindowScale();
-    return options.windowScale > most ? most : options.windowScale;
+    return dw > 0 ? fittingPercent(dw, dh) : unknownDesktopMostPercent;
+}
+
+static int wantedWindowPercent() {
+    int dw, dh;
+    desktopSize(&dw, &dh);
+    if (options.windowPercent <= 0) return dw > 0 ? fittingPercent(dw * 9 / 10, dh * 9 / 10) : 100;
+    int chosen = options.windowPercent - options.windowPercent % percentStep();
+    if (chosen < 100) chosen = 100;
+    int most = largestWindowPercent();
+    return chosen > most ? most : chosen;
+}
+
+// The picture's size for a full screen of w x h: the largest that fits,
+// whole scales only when the player asked for them.
+static void fullScreenSize(int w, int h, int* pw, int* ph) {
+    if (options.wholeScale) {
+        *pw = screenWidth * fittingScale(w, h);
+        *ph = screenHeight * fittingScale(w, h);
+    } else {
+        fittingSize(w, h, pw, ph);
+    }
 }
 
 static SDL_Surface* openMode() {
@@ -117,8 +143,8 @@ static SDL_Surface* openMode() {
         w = dw;
         h = dh;
     } else if (!options.fullscreen) {
-        w *= wantedWindowScale();
-        h *= wantedWindowScale();
+        w = w * wantedWindowPercent() / 100;
+        h = h * wantedWindowPercent() / 100;
     }
     if (modeOpener) return modeOpener(w, h, 32, flags);
     return SDL_SetVideoMode(w, h, 32, flags);
@@ -151,13 +177,19 @@ static bool makePicture() {
 
 // Fits the picture into what SDL gave, centred, and blacks the rest.
 static void placePicture() {
-    int wanted = options.fullscreen ? fittingScale(window->w, window->h) : wantedWindowScale();
-    int fits = fittingScale(window->w, window->h);
-    scale = wanted < fits ? wanted : fits;
-    originX = window->w > screenWidth * scale ? (window->w - screenWidth * scale) / 2 : 0;
-    originY = window->h > screenHeight * scale ? (window->h - screenHeight * scale) / 2 : 0;
+    if (options.fullscreen) {
+        fullScreenSize(window->w, window->h, &shownW, &shownH);
+    } else {
+        shownW = screenWidth * wantedWindowPercent() / 100;
+        shownH = screenHeight * wantedWindowPercent() / 100;
+    }
+    // SDL may give a smaller window than asked.
+    if (shownW > window->w || shownH > window->h) fullScreenSize(window->w, window->h, &shownW, &shownH);
+    originX = window->w > shownW ? (window->w - shownW) / 2 : 0;
+    originY = window->h > shownH ? (window->h - shownH) / 2 : 0;
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
     copier.reset();
+    sharp.reset();
     presentAll = true;
 }
 
@@ -189,7 +221,7 @@ int setVideoMode() {
         // and if even that is gone, end the game normally.
         result = -2;
         options.fullscreen = lastGoodFullscreen;
-        options.windowScale = lastGoodWindowScale;
+        options.windowPercent = lastGoodWindowPercent;
         window = openMode();
         if (!window) {
             fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
@@ -213,25 +245,33 @@ int setVideoMode() {
     char driver[80] = {0};
     if (!SDL_VideoDriverName(driver, sizeof driver)) driver[0] = 0;
     printf("VIDEO_DRIVER: %s\n", driver);
-    printf("%s %dx%d, picture at scale %d\n", options.fullscreen ? "Full screen" : "Window",
-           window->w, window->h, scale);
+    printf("%s %dx%d, picture at scale %g\n", options.fullscreen ? "Full screen" : "Window",
+           window->w, window->h, pictureScale());
     lastGoodFullscreen = options.fullscreen;
-    lastGoodWindowScale = options.windowScale;
+    lastGoodWindowPercent = options.windowPercent;
     return result;
 }
 
 void stepWindowScale(int delta) {
-    if (!window || options.fullscreen) return;
-    int target = scale + delta;
-    int most = largestWindowScale();
+    if (!window || options.fullscreen || delta == 0) return;
+    const int step = percentStep();
+    const int now = 100 * shownW / screenWidth;
+    // From a size off the steps, the first step goes to the nearest one.
+    int target = delta > 0 ? (now / step + delta) * step : ((now + step - 1) / step + delta) * step;
+    const int most = largestWindowPercent();
     if (target > most) target = most;
-    if (target < 1) target = 1;
-    if (target == scale) return;
-    options.windowScale = target;
+    if (target < 100) target = 100;
+    if (target == now) return;
+    options.windowPercent = target;
     setVideoMode();
 }
 
-int pictureScale() { return scale; }
+double pictureScale() { return double(shownW) / screenWidth; }
+
+void pictureSize(int* w, int* h) {
+    *w = shownW;
+    *h = shownH;
+}
 
 void pictureOrigin(int* x, int* y) {
     *x = originX;
@@ -239,7 +279,8 @@ void pictureOrigin(int* x, int* y) {
 }
 
 void windowToPicture(int* x, int* y) {
-    int px = (*x - originX) / scale, py = (*y - originY) / scale;
+    // The picture pixel whose block holds the window pixel.
+    int px = (*x - originX) * screenWidth / shownW, py = (*y - originY) * screenHeight / shownH;
     if (*x < originX) px = 0;
     if (*y < originY) py = 0;
     *x = px < screenWidth ? px : screenWidth - 1;
@@ -477,7 +518,7 @@ void presentScreen() {
     }
     if (SDL_MUSTLOCK(pic) && SDL_LockSurface(pic) != 0) return;
     // The band of rows that differ from what the window shows.
-    int y0 = 0, y1 = pic->h;
+    int y0 = 0, y1 = pic->h, sentFrom = 0, sentTo = 0;
     auto row = [&](int y) { return static_cast<const Uint8*>(pic->pixels) + y * pic->pitch; };
     auto same = [&](int y) { return std::memcmp(row(y), &shown[y * rowBytes], rowBytes) == 0; };
     if (!presentAll) {
@@ -486,7 +527,15 @@ void presentScreen() {
     }
     if (y0 < y1) {
         if (!SDL_MUSTLOCK(window) || SDL_LockSurface(window) == 0) {
-            copier.copyRows(pic, window, scale, originX, originY, y0, y1);
+            if (shownW % screenWidth == 0 && shownW / screenWidth == shownH / screenHeight &&
+                shownH % screenHeight == 0) {
+                const int scale = shownW / screenWidth;
+                copier.copyRows(pic, window, scale, originX, originY, y0, y1);
+                sentFrom = y0 * scale;
+                sentTo = y1 * scale;
+            } else {
+                sharp.copyRows(pic, window, originX, originY, shownW, shownH, y0, y1, &sentFrom, &sentTo);
+            }
             if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
         }
         for (int y = y0; y < y1; y++) std::memcpy(&shown[y * rowBytes], row(y), rowBytes);
@@ -494,8 +543,8 @@ void presentScreen() {
     if (SDL_MUSTLOCK(pic)) SDL_UnlockSurface(pic);
     if (presentAll)
         SDL_UpdateRect(window, 0, 0, 0, 0);
-    else if (y0 < y1)
-        SDL_UpdateRect(window, originX, originY + y0 * scale, screenWidth * scale, (y1 - y0) * scale);
+    else if (sentFrom < sentTo)
+        SDL_UpdateRect(window, originX, originY + sentFrom, shownW, sentTo - sentFrom);
     presentAll = false;
 }
 

@@ -26,19 +26,22 @@ extern BitmapTable bitmapTable;
 // 0, or -1 when SDL or the first mode fails.
 int startVideo();
 // game.screen is the game's own 800x600 picture at options.colorDepth; the
-// window shows it at a whole-number scale (options.windowScale, or the
-// largest that fits in 90 % of the desktop when 0). Full screen uses the
-// desktop's own size, the picture at the largest scale that fits, centred
-// on black. 0, or -2 when the mode could not be set. When a later change
+// window shows it at a scale in quarters (options.windowPercent, or the
+// largest that fits in 90 % of the desktop when 0; whole numbers only with
+// options.wholeScale). Full screen uses the desktop's own size, the picture
+// at the largest size that fits (any fraction unless whole numbers only),
+// centred on black. 0, or -2 when the mode could not be set. When a later change
 // fails, the previous mode is restored; if even that fails, game.screen
 // stays null and game.quitRequested is set.
 int setVideoMode();
-// Alt+Plus and Alt+Minus: one scale up or down, never larger than the
-// desktop and never below 1. Nothing happens in full screen or at a limit.
+// Alt+Plus and Alt+Minus: one step (a quarter, or a whole number) up or
+// down, never larger than the desktop and never below 1. Nothing happens in
+// full screen or at a limit.
 void stepWindowScale(int delta);
-// The scale the picture is shown at, and where its top-left sits in the
-// window or on the screen.
-int pictureScale();
+// The scale the picture is shown at, its size there, and where its top-left
+// sits in the window or on the screen.
+double pictureScale();
+void pictureSize(int* w, int* h);
 void pictureOrigin(int* x, int* y);
 // A window position as a position in the 800x600 picture (clamped to it).
 void windowToPicture(int* x, int* y);

@@ -285,7 +285,13 @@ int menuAction(Menu* m) {
         click();
         const int escape = row ? row->escape : -1;
         if (escape != ESCAPE_PICKS_SECOND) return escape;
+        // Without a readable save LOAD does nothing, and the highlight
+        // stays where it was.
+        const int before = m->selected;
         m->selected = GameOverButton::Load;
+        const int r = row && row->handler ? row->handler(m) : 0;
+        if (r == 0) m->selected = before;
+        return r;
     }
     return row && row->handler ? row->handler(m) : 0;
 }

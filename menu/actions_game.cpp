@@ -29,7 +29,9 @@ const char* scenarioListFile(int scenario) {
         "data/levels_pack1.txt", "data/levels_pack2.txt",  "data/levels_pack3.txt",
         "data/levels_custom.txt",  // the player's own levels, from the editor
     };
-    if (scenario < 1 || scenario > 7) return lists[0];
+    // No list for any other number: a save naming one is never read into a
+    // scenario's list, so it can mark no progress there.
+    if (scenario < 1 || scenario > 7) return nullptr;
     return lists[scenario - 1];
 }
 
@@ -63,7 +65,9 @@ void stopPlayer() {
 }
 
 // A new current Level read from `path`; an unreadable file leaves it empty.
+// A notice about the level that was there ends with it.
 void loadNewLevel(const char* path) {
+    endMenuNotice();
     freeCurrentLevel();
     game.currentLevel = new Level;
     if (loadLevelAndPlay(game.currentLevel, path) != 0) markUnread(game.currentLevel);
@@ -78,6 +82,7 @@ void loadListLevel(int index) {
         std::snprintf(game.packId, sizeof game.packId, "%s", pack ? pack->id.c_str() : "");
         return;
     }
+    endMenuNotice();
     freeCurrentLevel();
     game.currentLevel = new Level;
     loadLevelAndPlay(game.currentLevel, "");
@@ -87,6 +92,7 @@ void loadListLevel(int index) {
 void reloadCurrentLevel() { loadListLevel(game.levelIndex); }
 
 void dropGame() {
+    endMenuNotice();
     freeCurrentLevel();
     freePlayer();
 }
@@ -113,6 +119,7 @@ int restoreSavedGame() {
     // The save must also name a level of its own list; a save made in a
     // pack needs that pack.
     static LevelList kept;
+    if (readable && !scenarioListFile(scenario)) readable = 0;
     if (readable) {
         kept = levelList;
         if (scenario == PACK_SCENARIO) {

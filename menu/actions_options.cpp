@@ -1,4 +1,5 @@
-// The options menu: player figure, music, full screen, the volumes.
+// The options menu: player figure, music, full screen, the volumes, sharp or
+// whole-number scaling.
 #include <cstdio>
 
 #include "core/clock.h"
@@ -12,6 +13,7 @@
 #include "menu/volumes.h"
 #include "world/level.h"
 
+
 void setName(Menu* m, int button, const char* text) {
     std::snprintf(m->buttons[button].name, sizeof m->buttons[button].name, "%s", text);
 }
@@ -20,7 +22,7 @@ int optionAction(Menu* m) {
     switch (m->selected) {
         case OptionButton::Player:
             options.playerFigure = options.playerFigure ? 0 : 1;
-            setName(m, OptionButton::Player, options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+            showOptionNames(m);
             saveOptions();
             waitMs(160);
             return 0;
@@ -28,18 +30,17 @@ int optionAction(Menu* m) {
             if (options.music == 0) {
                 options.music = 1;
                 if (game.currentLevel && game.currentLevel->hasMusic) startMusic(game.currentLevel->musicName);
-                setName(m, OptionButton::Music, "MUSIC ON");
             } else {
                 options.music = 0;
                 stopMusic();
-                setName(m, OptionButton::Music, "MUSIC OFF");
             }
+            showOptionNames(m);
             saveOptions();
             waitMs(160);
             return 0;
         case OptionButton::Fullscreen:
             options.fullscreen = options.fullscreen ? 0 : 1;
-            setName(m, OptionButton::Fullscreen, options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+            showOptionNames(m);
             setVideoMode();
             saveOptions();
             waitMs(160);
@@ -49,6 +50,13 @@ int optionAction(Menu* m) {
         case OptionButton::EffectsVolume:
         case OptionButton::MusicVolume:
             stepVolume(m, m->selected, 1, true);
+            waitMs(160);
+            return 0;
+        case OptionButton::Scale:
+            options.wholeScale = options.wholeScale ? 0 : 1;
+            showOptionNames(m);
+            setVideoMode();
+            saveOptions();
             waitMs(160);
             return 0;
         case OptionButton::Back:

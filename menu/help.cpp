@@ -39,31 +39,33 @@ struct Page {
 const std::vector<Page>& pages() {
     static const std::vector<Page> all = {
         {"THE GOAL",
-         {{-1, "You", "The prospector. Walk, dig and push with the arrows."},
-          {72, "Crystals", "Collect as many as the cave asks for."},
-          {77, "The count", "The bottom row counts them: enough opens the next cave."},
-          {75, "Caught", "Rocks, wheels and monsters are deadly: retry or load."}},
+         {{-1, "You", "Walk, dig and push."},
+          {72, "Crystals", "Take what the cave asks for."},
+          {77, "The count", "The bottom row counts them."},
+          {75, "Caught", "Rocks, rollers and monsters are deadly: retry or load."}},
          {}},
         {"KEYS",
          {},
          {{"ARROWS", "walk, dig, push"},
           {"ENTER", "choose (or click)"},
           {"ESC", "game menu; back"},
+          {"ESC MENU", "SHOW SOLUTION"},
           {"CTRL+S/L", "quick save/load"},
           {"BACKSPACE", "hold to rewind"},
           {"ALT+ENTER", "window/full screen"},
+          {"ALT +/-", "window size"},
           {"F10", "quit the game"}}},
         {"THE GROUND",
-         {{72, "Crystals", "Walk in to take one. They fall and roll like rocks."},
-          {73, "Soil", "Walk in to dig it away. It holds up what lies on it."},
-          {1, "Walls", "Rock and brickwork that never move."},
-          {3, "Hard walls", "Like walls; only an explosion breaks them."}},
+         {{72, "Crystals", "Walk in to take one; they fall and roll."},
+          {73, "Soil", "Walk in to dig it away."},
+          {1, "Walls", "They never move."},
+          {3, "Hard walls", "Only a blast breaks them."}},
          {}},
         {"HEAVY THINGS",
          {{68, "Rock", "Falls and rolls off round things. Push it sideways."},
-          {28, "Roller", "Push it once: it rolls on until something stops it."},
-          {74, "Crate", "Push it any way. It lands gently."},
-          {79, "Glass block", "Heavy and flat. Bump into it and it shatters."}},
+          {28, "Roller", "Pushed once, it rolls on."},
+          {74, "Crate", "Push it any way."},
+          {79, "Glass block", "A bump shatters it."}},
          {}},
         {"BREAKING THINGS",
          {{66, "Brittle wall", "Breaks under a heavy fall, a roller or a blast."},
@@ -82,20 +84,38 @@ const std::vector<Page>& pages() {
          {}},
         {"MONSTERS",
          {{150, "Rock-beetle", "Deadly to touch. Crushed, it breaks brittle walls by it."},
-          {156, "Ruby jelly", "Crawls along the walls. Crushed, it leaves a ruby."},
-          {162, "Crystal urchin", "Crushed, it turns the cells around it to crystals."},
-          {168, "Wisp", "Drop a rock on a monster to crush it. A wisp fades."}},
+          {156, "Ruby jelly", "Crushed, it leaves a ruby."},
+          {162, "Crystal urchin", "Crushed, it makes crystals."},
+          {168, "Wisp", "Crushed, it fades away."}},
          {}},
     };
     return all;
 }
 
-constexpr int ENTRY_TOP = 84;     // below the heading, from the menu's y
-constexpr int ENTRY_PITCH = 64;
-constexpr int LINE_PITCH = 21;
+constexpr int ENTRY_TOP = 76;     // below the heading, from the menu's y
+constexpr int ENTRY_GAP = 6;      // between two entries
+constexpr int LINE_GAP = 1;       // between the ink of two lines
+constexpr int BUTTONS_MARGIN = 8; // clear above the PREV/NEXT row's ink
+constexpr int BUTTONS_ROW = 344;  // that row, from the menu's y, without its button
 constexpr int PICTURE_ROOM = 52;  // picture and gap before the text
-constexpr int KEY_PITCH = 34;
 constexpr int KEY_COLUMN = 176;
+
+// Lines of a font set this far apart never touch: its ink height and a gap.
+int linePitch(int font) {
+    int top = 0, bottom = 0;
+    fontInkRows(font, &top, &bottom);
+    return bottom - top + 1 + LINE_GAP;
+}
+int inkBottom(int font) {
+    int top = 0, bottom = 0;
+    fontInkRows(font, &top, &bottom);
+    return bottom;
+}
+int inkTop(int font) {
+    int top = 0, bottom = 0;
+    fontInkRows(font, &top, &bottom);
+    return top;
+}
 
 // Splits text into lines of at most `glyphs` characters at spaces.
 std::vector<std::string> wrap(const char* text, int glyphs) {
@@ -123,12 +143,14 @@ std::vector<std::string> wrap(const char* text, int glyphs) {
 
 int glyphsIn(int width) { return width < GLYPH_INK ? 0 : (width - GLYPH_INK) / GLYPH_ADVANCE + 1; }
 
+const char* pageTitle(const Menu* m, int page);
+
 void setHeading(Menu* m) {
     MenuButton& h = m->buttons[0];
     if (h.defined != 1) return;
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
-    std::snprintf(h.name, sizeof h.name, "%s", tr(pages()[helpPage].title));
+    std::snprintf(h.name, sizeof h.name, "%s", pageTitle(m, helpPage));
     // Centred over the panel; drawn 8 px right of the button.
     int width = GLYPH_ADVANCE * static_cast<int>(std::strlen(h.name));
     h.x = (left + right - width) / 2 - m->x - 8;
@@ -138,7 +160,107 @@ void setHeading(Menu* m) {
 
 int helpPage = 0;
 
-int helpPageCount() { return static_cast<int>(pages().size()); }
+namespace {
+
+struct LaidPage {
+    const char* title;
+    std::vector<HelpItem> items;
+};
+
+// Every page laid out in the menu's panel with the fonts' real line heights:
+// a page whose entries reach down to the PREV/NEXT row goes on over as many
+// pages of the same title as it needs.
+std::vector<LaidPage> layPages(const Menu* m) {
+    int left = 0, right = 0;
+    helpPanelBox(m, &left, &right);
+    const int menuY = m ? m->y : 186;
+    const MenuButton* row = m && m->buttons[HelpButton::Previous].defined != -1 ? &m->buttons[HelpButton::Previous] : nullptr;
+    const int buttonsInk = menuY + (row ? row->y : BUTTONS_ROW) + inkTop(row ? row->font : 1);
+    const int lowest = buttonsInk - BUTTONS_MARGIN;  // no ink below this row
+    const int top = menuY + ENTRY_TOP;
+    std::vector<LaidPage> laid;
+    for (const Page& p : pages()) {
+        laid.push_back({p.title, {}});
+        int y = top;
+        auto room = [&](int height, int font) {
+            if (y != top && y + height - linePitch(font) + inkBottom(font) > lowest) {
+                laid.push_back({p.title, {}});
+                y = top;
+            }
+        };
+        for (const Entry& e : p.entries) {
+            const int textX = left + PICTURE_ROOM;
+            const std::vector<std::string> lines = wrap(tr(e.text), glyphsIn(right - textX));
+            const int height = linePitch(2) + static_cast<int>(lines.size()) * linePitch(1);
+            room(height, lines.empty() ? 2 : 1);
+            std::vector<HelpItem>& items = laid.back().items;
+            HelpItem pic;
+            pic.cell = e.cell >= 0 ? e.cell : (options.playerFigure ? 320 : 300);
+            pic.x = left;
+            pic.y = y + 12;
+            items.push_back(pic);
+            HelpItem name;
+            name.x = textX;
+            name.y = y;
+            name.font = 2;
+            name.text = tr(e.name);
+            name.maxWidth = right - textX;
+            items.push_back(name);
+            int ly = y + linePitch(2);
+            for (const std::string& line : lines) {
+                HelpItem t;
+                t.x = textX;
+                t.y = ly;
+                t.text = line;
+                t.maxWidth = right - textX;
+                items.push_back(t);
+                ly += linePitch(1);
+            }
+            y += height + ENTRY_GAP;
+        }
+        const int keyPitch = linePitch(2) > linePitch(1) ? linePitch(2) : linePitch(1);
+        for (const KeyLine& k : p.keys) {
+            room(keyPitch, 2);
+            std::vector<HelpItem>& items = laid.back().items;
+            HelpItem key;
+            key.x = left;
+            key.y = y;
+            key.font = 2;
+            key.text = tr(k.key);
+            key.maxWidth = KEY_COLUMN - 8;
+            items.push_back(key);
+            HelpItem meaning;
+            meaning.x = left + KEY_COLUMN;
+            meaning.y = y + (inkBottom(2) - inkBottom(1));  // on the key's line
+            meaning.text = tr(k.meaning);
+            meaning.maxWidth = right - meaning.x;
+            items.push_back(meaning);
+            y += keyPitch;
+        }
+    }
+    // Which page of how many, in the panel's top right corner.
+    for (size_t i = 0; i < laid.size(); i++) {
+        HelpItem count;
+        char text[48];
+        std::snprintf(text, sizeof text, "%zu/%zu", i + 1, laid.size());
+        count.text = text;
+        count.maxWidth = textInkWidth(static_cast<int>(count.text.size()));
+        count.x = right - count.maxWidth;
+        count.y = menuY + 26;
+        laid[i].items.push_back(count);
+    }
+    return laid;
+}
+
+const Menu* helpMenu() {
+    for (const Menu* m = game.menuHead; m; m = m->next)
+        if (m->type == MenuType::Help) return m;
+    return nullptr;
+}
+
+}  // namespace
+
+int helpPageCount() { return static_cast<int>(layPages(helpMenu()).size()); }
 
 void turnHelpPage(Menu* m, int by) {
     int n = helpPageCount();
@@ -186,9 +308,9 @@ void openHelpPages(Menu* m) {
 }
 
 void helpPanelBox(const Menu* m, int* left, int* right) {
-    *left = m->x + 24;
-    *right = m->x + 536;
-    if (m->backgroundCount > 0) {
+    *left = (m ? m->x : 120) + 24;
+    *right = (m ? m->x : 120) + 536;
+    if (m && m->backgroundCount > 0) {
         const MenuBackground& bg = m->backgrounds[0];
         if (const Cell* c = cellAt(bg.cell)) {
             if (c->width > 48) {
@@ -199,65 +321,17 @@ void helpPanelBox(const Menu* m, int* left, int* right) {
     }
 }
 
+namespace {
+const char* pageTitle(const Menu* m, int page) {
+    std::vector<LaidPage> laid = layPages(m);
+    return page >= 0 && page < static_cast<int>(laid.size()) ? tr(laid[static_cast<size_t>(page)].title) : "";
+}
+}  // namespace
+
 std::vector<HelpItem> helpPageItems(const Menu* m, int page) {
-    std::vector<HelpItem> items;
-    if (page < 0 || page >= helpPageCount()) return items;
-    const Page& p = pages()[page];
-    int left = 0, right = 0;
-    helpPanelBox(m, &left, &right);
-    int y = m->y + ENTRY_TOP;
-    for (const Entry& e : p.entries) {
-        HelpItem pic;
-        pic.cell = e.cell >= 0 ? e.cell : (options.playerFigure ? 320 : 300);
-        pic.x = left;
-        pic.y = y + 12;
-        items.push_back(pic);
-        int textX = left + PICTURE_ROOM;
-        HelpItem name;
-        name.x = textX;
-        name.y = y;
-        name.font = 2;
-        name.text = tr(e.name);
-        name.maxWidth = right - textX;
-        items.push_back(name);
-        int ly = y + LINE_PITCH;
-        for (const std::string& line : wrap(tr(e.text), glyphsIn(right - textX))) {
-            HelpItem t;
-            t.x = textX;
-            t.y = ly;
-            t.text = line;
-            t.maxWidth = right - textX;
-            items.push_back(t);
-            ly += LINE_PITCH;
-        }
-        y += ENTRY_PITCH;
-    }
-    for (const KeyLine& k : p.keys) {
-        HelpItem key;
-        key.x = left;
-        key.y = y;
-        key.font = 2;
-        key.text = tr(k.key);
-        key.maxWidth = KEY_COLUMN - 8;
-        items.push_back(key);
-        HelpItem meaning;
-        meaning.x = left + KEY_COLUMN;
-        meaning.y = y;
-        meaning.text = tr(k.meaning);
-        meaning.maxWidth = right - meaning.x;
-        items.push_back(meaning);
-        y += KEY_PITCH;
-    }
-    // Which page of how many, in the panel's top right corner.
-    HelpItem count;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d/%d", page + 1, helpPageCount());
-    count.text = text;
-    count.maxWidth = textInkWidth(static_cast<int>(count.text.size()));
-    count.x = right - count.maxWidth;
-    count.y = m->y + 26;
-    items.push_back(count);
-    return items;
+    std::vector<LaidPage> laid = layPages(m);
+    if (page < 0 || page >= static_cast<int>(laid.size())) return {};
+    return laid[static_cast<size_t>(page)].items;
 }
 
 void drawHelpPage(const Menu* m) {

@@ -33,6 +33,11 @@ int32_t menuNoticeUntil = 0;
 
 static int32_t menuNoticeLength = MENU_NOTICE_MS;
 
+void endMenuNotice() {
+    menuNotice = "";
+    menuNoticeUntil = gameClock;
+}
+
 void showMenuNotice(const char* text, int32_t ms) {
     menuNotice = text;
     menuNoticeLength = ms > 0 && ms < MENU_NOTICE_MS ? ms : MENU_NOTICE_MS;
@@ -82,6 +87,10 @@ void openMenu(int type) {
     m->type = type;
     loadMenuFile(m, menuFilePath(type));
     m->type = type;
+    // The pointer moved in play; only a move from here on hovers, so the
+    // highlight starts where the menu puts it.
+    lastMouseX = game.mouseX;
+    lastMouseY = game.mouseY;
     Menu** tail = &game.menuHead;
     while (*tail) tail = &(*tail)->next;
     *tail = m;
@@ -142,6 +151,31 @@ static void buttonBox(const MenuButton& b, int* w, int* h) {
     }
 }
 
+// In OPTIONS the numbers are not the drawing order (BACK keeps 4 but is
+// drawn last): Up and Down follow the screen there, top to bottom.
+static int stepOnScreen(const Menu* m, int dir) {
+    int order[MENU_BUTTONS], n = 0;
+    for (int i = 1; i < MENU_BUTTONS; i++) {
+        if (m->buttons[i].defined == -1) continue;
+        int at = n++;
+        for (; at > 0; at--) {
+            const MenuButton& a = m->buttons[order[at - 1]];
+            const MenuButton& b = m->buttons[i];
+            if (a.y < b.y || (a.y == b.y && a.x <= b.x)) break;
+            order[at] = order[at - 1];
+        }
+        order[at] = i;
+    }
+    if (n == 0) return m->selected;
+    int here = -1;
+    for (int k = 0; k < n; k++)
+        if (order[k] == m->selected) here = k;
+    if (here < 0) return order[dir > 0 ? 0 : n - 1];
+    return order[(here + dir + n) % n];
+}
+
+static int nextOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, 1) : nextButton(m); }
+static int prevOf(const Menu* m) { return m->type == MenuType::Option ? stepOnScreen(m, -1) : prevButton(m); }
 const char* menuText(const char* name) {
     const char* t = tr(name);
     if (t != name) return t;
@@ -195,12 +229,12 @@ int menuInput(Menu* m) {
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_UP) || (sideways && held(KEY_LEFT))) && keyRepeatTime < t) {
-        m->selected = prevButton(m);
+        m->selected = prevOf(m);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
     if ((held(KEY_DOWN) || (sideways && held(KEY_RIGHT))) && keyRepeatTime < t) {
-        m->selected = nextButton(m);
+        m->selected = nextOf(m);
         playSound(SoundId::Click);
         keyRepeatTime = gameClock + KEY_REPEAT_MS;
     }
@@ -259,8 +293,12 @@ int menuInput(Menu* m) {
 
 void showOptionNames(Menu* m) {
     std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC ON" : "MUSIC OFF");
-    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN YES" : "FULLSCREEN NO");
+    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC: ON" : "MUSIC: OFF");
+    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN: YES" : "FULLSCREEN: NO");
+    // A menu file without the scale entry keeps that button as it is.
+    if (m->buttons[OptionButton::Scale].defined != -1)
+        std::snprintf(m->buttons[OptionButton::Scale].name, MENU_NAME_SIZE, "%s",
+                      options.wholeScale ? "SCALE: WHOLE" : "SCALE: SHARP");
     nameVolumeButtons(m);
 }
 
@@ -366,6 +404,13 @@ static void drawLevelRows() {
         }
         selectFont(1);
     }
+    // Where the highlight is in the whole list: a list showing its first
+    // levels would otherwise look like a list of four.
+    char where[48];
+    std::snprintf(where, sizeof where, "LEVEL %d OF %d", levelSelectIndex + 1, levelList.levelCount);
+    selectFont(3);
+    drawText((screenWidth - 16 * static_cast<int>(std::strlen(where))) / 2, 460, "%s", where);
+    selectFont(1);
 }
 
 // The packs found: "title BY author" and how many of its levels are done.
@@ -472,7 +517,9 @@ void drawMenus() {
         switch (m->type) {
             case MenuType::Help:
                 drawHelpPage(m);
-                drawMenuNotice(m->y - 40);  // no room under the panel
+                // No room under the panel, and above it is the logo: the
+                // top row of the screen.
+                drawMenuNotice(4);
                 break;
             case MenuType::SelectLevel:
                 drawLevelRows();

@@ -72,6 +72,8 @@ extern const char* menuNotice;
 extern int32_t menuNoticeUntil;
 constexpr int32_t MENU_NOTICE_MS = 2500;
 void showMenuNotice(const char* text, int32_t ms = MENU_NOTICE_MS);
+// Ends the notice now (the level it was about is gone).
+void endMenuNotice();
 // Called by the main loop while no menu is open.
 void drawPlayNotice();
 extern int32_t lastMouseX, lastMouseY, mouseMoved;

@@ -54,8 +54,10 @@ struct LevelSelectButton {
 struct HelpButton {
     enum : int32_t { Previous = 1, Next = 2, Back = 3, Manual = 4 };
 };
+// BACK keeps its original number 4, so an options menu file written for the
+// first four buttons still leaves; the later entries take 5 and up.
 struct OptionButton {
-    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, EffectsVolume = 4, MusicVolume = 5, Back = 6 };
+    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, Back = 4, EffectsVolume = 5, MusicVolume = 6, Scale = 7 };
 };
 
 // OPTIONS' entry to the further options, after the original buttons.

@@ -23,20 +23,32 @@ static bool bestTape = false;
 // A solution is far smaller; a larger entry is not one of ours.
 static const size_t MAX_SOLUTION_BYTES = 1 << 20;
 
+// Where the proof of a list's level is stored: a shipped level's in
+// data/solutions/, a level of the player's own (data/custom/) beside it, as
+// the editor writes it. Empty for any other place.
+std::string solutionPathForLevel(const char* path) {
+    static const char shipped[] = "data/level/", custom[] = "data/custom/";
+    const size_t shippedLen = sizeof shipped - 1, customLen = sizeof custom - 1;
+    const bool isShipped = std::strncmp(path, shipped, shippedLen) == 0;
+    const bool isCustom = std::strncmp(path, custom, customLen) == 0;
+    if (!isShipped && !isCustom) return "";
+    std::string name = path + (isShipped ? shippedLen : customLen);
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+        return "";
+    const std::string stem = name.substr(0, name.size() - 4);
+    return (isShipped ? "data/solutions/" : std::string(custom)) + stem + ".keys";
+}
+
 std::string solutionPathForCurrentLevel() {
     const Level* level = game.currentLevel;
     if (!level || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return "";
     // The list's own level: SHOW SOLUTION restarts it from that file, also
     // when the quick save was playing.
     const char* path = levelList.entries[game.levelIndex].path;
-    std::string packed = packSolutionPath(path);
-    if (!packed.empty()) return packed;
-    static const char prefix[] = "data/level/";
-    if (std::strncmp(path, prefix, sizeof prefix - 1) != 0) return "";
-    std::string name = path + sizeof prefix - 1;
-    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 || name.find('/') != std::string::npos)
-        return "";
-    std::string keys = "data/solutions/" + name.substr(0, name.size() - 4) + ".keys";
+    std::string keys = packSolutionPath(path);
+    if (keys.empty()) keys = solutionPathForLevel(path);
+    if (keys.empty()) return "";
     PackedFile f = pfOpen(keys.c_str(), "r");
     if (!f) return "";
     pfClose(f);

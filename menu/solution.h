@@ -1,6 +1,7 @@
-// SHOW SOLUTION: a shipped level's stored solution (data/solutions/<level
-// name>.keys, packed with the game) or a pack level's own plays in the
-// level; any key stops it. WATCH MY BEST plays the player's best tape
+// SHOW SOLUTION: a level's stored solution plays in the level; any key stops
+// it. Shipped levels keep theirs in data/solutions/<level name>.keys (packed
+// with the game), the player's own levels beside the level file, a pack's
+// levels inside the pack. WATCH MY BEST plays the player's best tape
 // (menu/tapes.h) the same way.
 #pragma once
 #include <cstdint>
@@ -8,6 +9,9 @@
 
 struct Level;
 
+// The solution file a level file of a list would have ("" for a place that
+// keeps none).
+std::string solutionPathForLevel(const char* levelPath);
 // The stored solution file of the current list level, when one is stored
 // ("" otherwise).
 std::string solutionPathForCurrentLevel();

@@ -138,7 +138,8 @@ int readArchiveDirectory(FILE* fp, long startOffset, ArchiveEntry** out, uint32_
     *out = nullptr;
     *count = 0;
     long total = fileLength(fp);
-    if (startOffset < 0 || startOffset > long(UINT32_MAX) || total < 0) return 2;
+    // Compared unsigned: where long is 32 bits, long(UINT32_MAX) is -1.
+    if (startOffset < 0 || uint64_t(startOffset) > UINT32_MAX || total < 0) return 2;
     const uint32_t start = uint32_t(startOffset);
     unsigned char header[ARCHIVE_HEADER_SIZE];
     if (std::fseek(fp, startOffset, SEEK_SET) != 0 ||

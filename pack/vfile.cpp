@@ -297,6 +297,10 @@ PackedFile pfCreate(const char* name) {
     return f;
 }
 
+static void (*commitObserver)(const char*) = nullptr;
+
+void setCommitObserver(void (*observer)(const char* path)) { commitObserver = observer; }
+
 int pfCommit(PackedFile f) {
     if (!f || archiveHandle(f)) return -1;
     bool ok = !f->failed && std::fflush(f->fp) == 0 && !std::ferror(f->fp);
@@ -309,6 +313,7 @@ int pfCommit(PackedFile f) {
         syncFolder(f->finalPath);
     else
         unlink(f->tempPath.c_str());
+    if (ok && commitObserver) commitObserver(f->finalPath.c_str());
     delete f;
     return ok ? 0 : -1;
 }

@@ -54,6 +54,9 @@ PackedFile pfCreate(const char* path);
 std::string pfTempPath(const std::string& path);
 int pfCommit(PackedFile f);
 void pfAbandon(PackedFile f);
+// Told the path of every file pfCommit has put in place (the browser build
+// copies it to lasting storage there). Null: nobody.
+void setCommitObserver(void (*observer)(const char* path));
 
 // Opens `path` for reading with the standard I/O `mode` when it is a regular
 // file, without blocking on a FIFO or device; null (errno set) otherwise.

@@ -13,7 +13,7 @@
 #include "world/monsters.h"
 #include "world/player.h"
 
-constexpr int LINE_MAX = 80;
+constexpr int LEVEL_LINE_MAX = 80;
 
 // The first blank-delimited word (at most 31 characters).
 static void firstWord(const char* line, char word[32]) {
@@ -58,7 +58,7 @@ static void applyKeyword(Level* level, const LevelText::Line& l) {
     } else if (!std::strcmp(word, "DEMO")) {
         level->isDemo = 1;
     } else if (!std::strcmp(word, "MUSIC")) {
-        char name[LINE_MAX];
+        char name[LEVEL_LINE_MAX];
         if (std::sscanf(line, " MUSIC %79s", name) != 1) return;
         std::snprintf(level->musicName, sizeof level->musicName, "%s", name);
         level->hasMusic = 1;

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr int LINE_MAX = 80;
+constexpr int LEVEL_LINE_MAX = 80;
 
-char* readLine(char* buf, PackedFile f, std::string* whole = nullptr) { return pfReadLine(buf, LINE_MAX, f, whole); }
+char* readLine(char* buf, PackedFile f, std::string* whole = nullptr) { return pfReadLine(buf, LEVEL_LINE_MAX, f, whole); }
 
 // Reads the 15 grid rows. True when the file did not end inside the grid.
 bool readGrid(LevelText* t, PackedFile f) {
-    char rest[LINE_MAX];
+    char rest[LEVEL_LINE_MAX];
     for (int row = 0; row < GRID_ROWS; row++) {
         bool lineEnded = false;
         for (int col = 0; col < GRID_COLS; col++) {
@@ -58,7 +58,7 @@ std::string firstWordOf(const std::string& line) {
 
 void readLevelText(PackedFile f, LevelText* out) {
     *out = LevelText();
-    char line[LINE_MAX];
+    char line[LEVEL_LINE_MAX];
     if (readLine(line, f)) out->title = line;
     out->gridComplete = readGrid(out, f);
     if (!out->gridComplete) return;

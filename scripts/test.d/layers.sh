@@ -56,6 +56,9 @@ check() {
     for name in "${!dir[@]}"; do
         for s in ${srcs[$name]}; do [ -n "${owner[$s]:-}" ] || owner[$s]=$name; done
     done
+    # web/ is configured only for the browser (under emcmake): its start is
+    # the game program's, and may use what the game links.
+    [ -n "${dir[gleamdeep]:-}" ] && [ -z "${lowest[web]:-}" ] && lowest[web]=gleamdeep
     owner_of() {
         local f=$1 stem
         [ -n "${owner[$f]:-}" ] && { echo "${owner[$f]}"; return; }

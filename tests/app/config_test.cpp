@@ -147,34 +147,49 @@ TEST(Config, SavingTheOptionsKeepsTheFilesMode) {
     expectOptions(back, opts(0, 16, 0, 0, 1, 1), "saved");
 }
 
-// The window's scale is a seventh line after the six, written only once the
-// player chose one; the six read exactly as without it.
-TEST(Config, WindowScaleLineAfterTheSix) {
+// The window's scale is a line after the six, written only once the player
+// chose one (whole numbers as before, quarters as decimals), and so is the
+// whole-number-only choice; the six read exactly as without them.
+TEST(Config, WindowScaleLinesAfterTheSix) {
     ScratchDir dir;
     const char* odd = "FULLSCREEN 7\nCOLOR_DEPTH 32\nSHOW_FPS 5\nPLAY_DEMO 2\nPLAYER 1\nMUSIC 1\n";
     Options o;
     writeFile("game.cfg", odd);
     ASSERT_EQ(readConfig("game.cfg", o), 0);
-    EXPECT_EQ(o.windowScale, 0);  // without the line: the scale that fits
-    o.windowScale = 3;
-    ASSERT_EQ(writeConfig("game.cfg", o), 0);
-    EXPECT_EQ(readFile("game.cfg"), std::string(odd) + "WINDOW_SCALE 3\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
-    Options back;
-    ASSERT_EQ(readConfig("game.cfg", back), 0);
-    expectOptions(back, o, "seven lines");
-    EXPECT_EQ(back.windowScale, 3);
-
+    EXPECT_EQ(o.windowPercent, 0);  // without the line: the scale that fits
+    EXPECT_EQ(o.wholeScale, 0);
+    const struct {
+        int percent, whole;
+        const char* lines;
+    } written[] = {{300, 0, "WINDOW_SCALE 3\n"},
+                   {125, 0, "WINDOW_SCALE 1.25\n"},
+                   {150, 1, "WINDOW_SCALE 1.5\nWHOLE_SCALE 1\n"},
+                   {0, 1, "WHOLE_SCALE 1\n"}};
+    for (const auto& w : written) {
+        o.windowPercent = w.percent;
+        o.wholeScale = w.whole;
+        ASSERT_EQ(writeConfig("game.cfg", o), 0);
+        EXPECT_EQ(readFile("game.cfg"), std::string(odd) + w.lines + "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
+        Options back;
+        ASSERT_EQ(readConfig("game.cfg", back), 0);
+        expectOptions(back, o, w.lines);
+        EXPECT_EQ(back.windowPercent, w.percent) << w.lines;
+        EXPECT_EQ(back.wholeScale, w.whole) << w.lines;
+    }
+    o.windowPercent = 0;
+    o.wholeScale = 0;
     const struct {
         const char* line;
-        int scale;
-    } lines[] = {{"WINDOW_SCALE 0\n", 0}, {"WINDOW_SCALE -2\n", 0}, {"WINDOW_SCALE x\n", 0},
-                 {"WINDOW_SCALE   2", 2}, {"window_scale 2\n", 0}};
+        int percent;
+    } lines[] = {{"WINDOW_SCALE 0\n", 0},     {"WINDOW_SCALE -2\n", 0},      {"WINDOW_SCALE x\n", 0},
+                 {"WINDOW_SCALE   2", 200},    {"window_scale 2\n", 0},       {"WINDOW_SCALE 1.755\n", 175},
+                 {"WINDOW_SCALE 2.\n", 200},  {"WINDOW_SCALE 99999999\n", 10000}};
     for (const auto& l : lines) {
         writeFile("game.cfg", std::string(odd) + l.line);
         Options r;
         ASSERT_EQ(readConfig("game.cfg", r), 0);
         expectOptions(r, o, l.line);
-        EXPECT_EQ(r.windowScale, l.scale) << l.line;
+        EXPECT_EQ(r.windowPercent, l.percent) << l.line;
     }
 }
 

@@ -2,6 +2,7 @@
 // (hash of the whole world), play goes on from there as if it had been played
 // so, and old history is dropped within its memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -161,3 +162,52 @@ TEST(RewindHistoryTest, KeepsSixMinutesAndDropsTheRest) {
 }
 
 }  // namespace
+
+// Standing still changes nothing: holding rewind passes over that stretch
+// at once and goes back through the moves, and every step it lands on is a
+// step of play, hash for hash.
+TEST(RewindHistoryTest, SkipsIdleStretchesAndLandsOnPlayedSteps) {
+    const fs::path file = fs::temp_directory_path() / ("gd_rewind_idle_" + std::to_string(getpid()) + ".dat");
+    {
+        std::string text = "IDLE\n" + std::string(20, 'X') + "\n" + "XS                 X\n";
+        for (int r = 2; r < 14; r++) text += r == 12 ? "X                 0X\n" : "X                  X\n";
+        text += std::string(20, 'X') + "\nCRYSTALS 1\n";
+        FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    PlaySession s;
+    ASSERT_EQ(beginPlay(&s, file.c_str()), 0);
+    RewindHistory history;
+    history.begin(s.level);
+    std::vector<uint64_t> hashes{hashWorld(&s)};
+    // 40 steps right, 500 standing, 40 down.
+    for (long i = 0; i < 580; i++) {
+        StepKeys k;
+        k.held = i < 40 ? PLAY_RIGHT : i >= 540 ? PLAY_DOWN : 0;
+        history.setKeys(k.held);
+        advanceWorld(s.level, s.level->lastStepTime + STEP_MS, k, nullptr, RewindHistory::observeStep, &history);
+        hashes.push_back(hashWorld(&s));
+    }
+    ASSERT_NE(hashes[40], hashes[580]);
+    EXPECT_EQ(hashes[100], hashes[500]);  // nothing moved meanwhile
+    // Two changes back per call, as one frame of holding Backspace does.
+    std::vector<long> landed;
+    while (history.step() > history.earliestStep() && landed.size() < 1000) {
+        landed.push_back(history.rewindChanges(2));
+        EXPECT_EQ(hashWorld(&s), hashes[static_cast<size_t>(landed.back())]) << "step " << landed.back();
+    }
+    // Never on a step that changed nothing: that one looks like the step before.
+    for (long at : landed) {
+        if (at > 0) {
+            EXPECT_NE(hashes[static_cast<size_t>(at)], hashes[static_cast<size_t>(at - 1)]) << "at " << at;
+        }
+        EXPECT_FALSE(at > 60 && at < 540) << "stopped inside the idle stretch at " << at;
+    }
+    // 80 moving steps, two a call: about 40 calls, not 290.
+    EXPECT_LE(landed.size(), 45u);
+    EXPECT_EQ(history.step(), history.earliestStep());
+    endPlay(&s);
+    fs::remove(file);
+}

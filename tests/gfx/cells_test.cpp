@@ -63,8 +63,18 @@ TEST_F(Sheet, WholeBitmapAndMessages) {
     EXPECT_EQ(cellTable[6].bitmap, 1);  // loaded once
     EXPECT_EQ(bitmapTable.count, 2);
     EXPECT_EQ(cellTable[7].bitmap, 0);  // after END
+    // One line for the sheet; the details only when game.cfg asks for them.
+    EXPECT_TRUE(said("Cells: 3 from 2 bitmaps, 0 animated ("));
+    EXPECT_FALSE(said("New bitmap loaded"));
+    options.logDetail = 1;
+    resetBitmapTable();
+    ASSERT_EQ(load("0 dummy.bmp 0 0\n5 t100x50.bmp 0 0\n10 t100x50.bmp 50 50\n27 t100x50.bmp 50 50\nEND\n"), 0);
+    options.logDetail = 0;
     EXPECT_TRUE(said("New bitmap loaded 5 ( t100x50.bmp )\n"));
-    EXPECT_TRUE(said("New bitmap loaded 6 ( t100x50.bmp )\n"));
+    // Cells by number: 10 and 27 as bytes are a line feed and an escape.
+    EXPECT_TRUE(said("... added cell 10\n... added cell 11\n"));
+    EXPECT_TRUE(said("... added cell 27\n"));
+    EXPECT_TRUE(said("Cells: 6 from 2 bitmaps, 0 animated ("));
 }
 
 TEST_F(Sheet, AnimationLines) {
@@ -88,9 +98,14 @@ TEST_F(Sheet, AnimationLines) {
     EXPECT_EQ(cellTable[30].frameCount, 24);
     EXPECT_EQ(cellTable[30].frames[23], 53);
     EXPECT_EQ(cellTable[40].frameCount, 0);  // too few numbers: ignored
+    EXPECT_FALSE(said("Readed animation"));  // a detail
+    EXPECT_TRUE(said("ERROR: more animation frames than you can get in cell 30 (30 frames)!\n"));
+    EXPECT_TRUE(said("3 animated"));
+    options.logDetail = 1;
+    ASSERT_EQ(load("ANIMATION 10 3 150\nANIMATION 30 30 100\nEND\n"), 0);
+    options.logDetail = 0;
     EXPECT_TRUE(said("Readed animation 10 with 3 frames\n"));
     EXPECT_TRUE(said("Readed animation 30 with 30 frames\n"));
-    EXPECT_TRUE(said("ERROR: more animation frames than you can get in cell 30 (30 frames)!\n"));
 }
 
 TEST_F(Sheet, LongFrameLinesAreReadWhole) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/present.h"
+#include "tests/gfx/sharpref.h"
 #include "tests/gfx/gfxfixture.h"
 
 namespace {
@@ -140,6 +141,92 @@ TEST_F(PictureTest, PresentMatchesTheLibrarysConversion) {
             SDL_FreeSurface(big);
             SDL_FreeSurface(mine);
             SDL_FreeSurface(theirs);
+        }
+    }
+}
+
+// One drawn frame at 1.8 (1920x1080 full screen) and 2.25 through the sharp
+// scaler, against the long way round; then the same for a band of changed
+// rows only, and into a window format the scaler converts pixel by pixel.
+TEST_F(PictureTest, SharpScalerMatchesTheReferenceAtFractionalScales) {
+    options.colorDepth = 16;
+    ASSERT_EQ(setVideoMode(), 0);
+    resetBitmapTable();
+    drawScene();
+    SDL_Surface* rgb = surfaceOf(windowFormats[0], 800, 600);
+    SDL_BlitSurface(game.screen, nullptr, rgb, nullptr);
+    auto source = [&](int x, int y) { return readPixel(rgb, x, y); };
+    const struct {
+        int w, h;
+    } targets[] = {{1440, 1080}, {1800, 1350}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(std::to_string(t.w) + "x" + std::to_string(t.h));
+        for (const Format& f : {windowFormats[0], windowFormats[3]}) {
+            SCOPED_TRACE(f.name);
+            SDL_Surface* out = surfaceOf(f, t.w + 20, t.h + 10);
+            SDL_FillRect(out, nullptr, 0);
+            SharpScaler scaler;
+            int from = -1, to = -1;
+            scaler.copyRows(game.screen, out, 10, 5, t.w, t.h, 0, 600, &from, &to);
+            EXPECT_EQ(from, 0);
+            EXPECT_EQ(to, t.h);
+            // A frame where only rows 300..309 changed: the rows written are
+            // those the band reaches, and the picture is whole again.
+            SDL_Rect band = {0, 300, 800, 10};
+            SDL_FillRect(game.screen, &band, SDL_MapRGB(game.screen->format, 200, 30, 90));
+            SDL_BlitSurface(game.screen, nullptr, rgb, nullptr);
+            scaler.copyRows(game.screen, out, 10, 5, t.w, t.h, 300, 310, &from, &to);
+            EXPECT_LE(from, 300 * t.h / 600);
+            EXPECT_GE(from, 300 * t.h / 600 - 2);
+            EXPECT_GE(to, 310 * t.h / 600);
+            EXPECT_LE(to, 310 * t.h / 600 + 2);
+            int worst = 0, wrongAt = -1;
+            for (int y = 0; y < t.h; y++)
+                for (int x = 0; x < t.w; x++) {
+                    uint32_t want = sharpref::pixel(source, 800, 600, t.w, t.h, x, y);
+                    uint32_t got = readPixel(out, 10 + x, 5 + y);
+                    if (f.bpp == 16) {
+                        // 565 keeps 5 or 6 bits: one step of them apart at most.
+                        Uint8 r, g, b;
+                        SDL_GetRGB(SDL_MapRGB(out->format, want >> 16, want >> 8, want), out->format, &r, &g, &b);
+                        want = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+                    }
+                    int d = sharpref::channelDistance(got, want);
+                    if (d > worst) worst = d, wrongAt = y * t.w + x;
+                }
+            EXPECT_LE(worst, f.bpp == 16 ? 10 : 2) << "at " << wrongAt % t.w << "," << wrongAt / t.w;
+            // The border stays black.
+            EXPECT_EQ(readPixel(out, 9, 5), 0u);
+            EXPECT_EQ(readPixel(out, 10 + t.w, 5 + t.h - 1), 0u);
+            EXPECT_EQ(readPixel(out, 10, 5 + t.h), 0u);
+            SDL_FreeSurface(out);
+        }
+    }
+    SDL_FreeSurface(rgb);
+}
+
+// Sharp means every picture pixel covers its share of the target, to within
+// half a pixel at every fractional scale (nearest-neighbour alone gives
+// columns one or two wide at 1.8), and at most one target pixel between two
+// picture pixels is a blend.
+TEST(SharpTaps, EveryPixelCoversItsShare) {
+    for (int target = 800; target <= 3200; target += 4) {
+        SharpScaler::Taps taps;
+        taps.fit(800, target);
+        std::vector<double> cover(801, 0);
+        for (int i = 0; i < target; i++) {
+            ASSERT_GE(taps.from[i], 0);
+            ASSERT_LT(taps.from[i] + (taps.weight[i] ? 1 : 0), 800) << target;
+            cover[taps.from[i]] += (256 - taps.weight[i]) / 256.0;
+            cover[taps.from[i] + 1] += taps.weight[i] / 256.0;
+            if (i > 0 && taps.weight[i] && taps.weight[i - 1]) {
+                EXPECT_NE(taps.from[i], taps.from[i - 1]) << target << " at " << i;
+            }
+        }
+        const double share = target / 800.0;
+        for (int p = 1; p < 799; p++) EXPECT_NEAR(cover[p], share, 0.5) << target << " pixel " << p;
+        if (target % 800 == 0) {
+            for (int i = 0; i < target; i++) EXPECT_EQ(taps.weight[i], 0) << target;
         }
     }
 }

@@ -67,7 +67,7 @@ TEST(Verify, StoredSolutionCompletesTheFixture) {
     EXPECT_EQ(gdplay("verify --stats --cells " + cells + " " + t.list(), &out), 0) << out;
     EXPECT_NE(out.find("PASS"), std::string::npos) << out;
     EXPECT_NE(out.find("1 passed, 0 failed"), std::string::npos) << out;
-    EXPECT_NE(out.find("steps"), std::string::npos) << out;
+    EXPECT_NE(out.find("ticks"), std::string::npos) << out;
 }
 
 // The negative control: the bomb that opens the way becomes a plain wall,

@@ -15,6 +15,7 @@
 #include "flow.h"
 #include "helpers.h"
 #include "menu/actions.h"
+#include "menu/actions_internal.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
 #include "world/level.h"
@@ -146,52 +147,93 @@ TEST_F(Flow, OptionsToggleAndShowTheirState) {
     ASSERT_EQ(head(), 16);
     Menu* m = game.menuHead;
     EXPECT_STREQ(m->buttons[1].name, "PLAYER: MAN");
-    EXPECT_STREQ(m->buttons[2].name, "MUSIC OFF");
-    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN NO");
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC: OFF");
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN: NO");
+    EXPECT_STREQ(m->buttons[7].name, "SCALE: SHARP");
     tap(KEY_RETURN);
     EXPECT_EQ(options.playerFigure, 1);
     EXPECT_STREQ(m->buttons[1].name, "PLAYER: WOMAN");
     tap(KEY_DOWN);
     tap(KEY_RETURN);
     EXPECT_EQ(options.music, 1);
-    EXPECT_STREQ(m->buttons[2].name, "MUSIC ON");
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC: ON");
     tap(KEY_DOWN);
     tap(KEY_RETURN);
     EXPECT_EQ(options.fullscreen, 1);
-    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN YES");
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN: YES");
     tap(KEY_RETURN);
     EXPECT_EQ(options.fullscreen, 0);
-    // The volumes: left and right step them (the selection stays), Enter
-    // steps up and wraps to 0 after 10.
-    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 10");
-    EXPECT_STREQ(m->buttons[5].name, "MUSIC VOLUME 10");
+    // The volumes (5 and 6, drawn under FULLSCREEN): left and right step
+    // them (the selection stays), Enter steps up and wraps to 0 after 10.
+    EXPECT_STREQ(m->buttons[5].name, "EFFECTS VOLUME: 10");
+    EXPECT_STREQ(m->buttons[6].name, "MUSIC VOLUME: 10");
     tap(KEY_DOWN);
+    EXPECT_EQ(m->selected, 5);
     tap(KEY_LEFT);
     tap(KEY_LEFT);
-    EXPECT_EQ(m->selected, 4);
+    EXPECT_EQ(m->selected, 5);
     EXPECT_EQ(options.effectsVolume, 8);
-    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 8");
+    EXPECT_STREQ(m->buttons[5].name, "EFFECTS VOLUME: 8");
     tap(KEY_RIGHT);
     EXPECT_EQ(options.effectsVolume, 9);
     tap(KEY_DOWN);
-    EXPECT_EQ(m->selected, 5);
+    EXPECT_EQ(m->selected, 6);
     tap(KEY_RIGHT);  // already full
     EXPECT_EQ(options.musicVolume, 10);
     tap(KEY_RETURN);
     EXPECT_EQ(options.musicVolume, 0);
-    EXPECT_STREQ(m->buttons[5].name, "MUSIC VOLUME 0");
+    EXPECT_STREQ(m->buttons[6].name, "MUSIC VOLUME: 0");
+    // Whole-number scales, then back to sharp fractions.
     tap(KEY_DOWN);
+    EXPECT_EQ(m->selected, 7);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.wholeScale, 1);
+    EXPECT_STREQ(m->buttons[7].name, "SCALE: WHOLE");
+    EXPECT_NE(readFile("game.cfg").find("WHOLE_SCALE 1\n"), std::string::npos);
+    tap(KEY_RETURN);
+    EXPECT_EQ(options.wholeScale, 0);
+    tap(KEY_DOWN);  // MORE OPTIONS
+    EXPECT_EQ(m->selected, 8);
+    tap(KEY_DOWN);  // BACK, drawn last, still button 4
+    EXPECT_EQ(m->selected, OptionButton::Back);
+    EXPECT_EQ(OptionButton::Back, 4);
+    tap(KEY_DOWN);  // round to the top
+    EXPECT_EQ(m->selected, 1);
+    tap(KEY_UP);
     tap(KEY_RETURN);  // back, to the entry that opened the options
     ASSERT_EQ(head(), 1);
     EXPECT_EQ(game.menuHead->selected, 4);
     tap(KEY_RETURN);
     ASSERT_EQ(head(), 16);
     EXPECT_STREQ(game.menuHead->buttons[1].name, "PLAYER: WOMAN");
-    EXPECT_STREQ(game.menuHead->buttons[2].name, "MUSIC ON");
-    EXPECT_STREQ(game.menuHead->buttons[4].name, "EFFECTS VOLUME 9");
+    EXPECT_STREQ(game.menuHead->buttons[2].name, "MUSIC: ON");
+    EXPECT_STREQ(game.menuHead->buttons[5].name, "EFFECTS VOLUME: 9");
     harness::stop();
     std::string cfg = readFile("game.cfg");
     EXPECT_NE(cfg.find("MUSIC 1\nEFFECTS_VOLUME 9\nMUSIC_VOLUME 0\n"), std::string::npos) << cfg;
+}
+
+// An options menu file with only the first four buttons, BACK as 4: Enter on
+// it leaves the menu and changes no volume.
+TEST_F(Flow, OptionsMenuOfFourButtonsLeavesByBack) {
+    writeFile("data/menu/option.mnu",
+              "MENU 16\nPOSITION 200 186\nBUTTON 1 80 96 200\nNAME A\nBUTTON 2 80 144 200\nNAME B\n"
+              "BUTTON 3 80 192 200\nNAME C\nBUTTON 4 80 240 200\nNAME BACK\nEND\n");
+    begin();
+    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 16);
+    for (int i = 0; i < 3; ++i) tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, 4);
+    EXPECT_STREQ(game.menuHead->buttons[4].name, "BACK");
+    tap(KEY_LEFT);  // not a volume: moves the highlight, changes nothing
+    EXPECT_EQ(options.effectsVolume, 10);
+    tap(KEY_RIGHT);
+    ASSERT_EQ(game.menuHead->selected, 4);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 1);
+    EXPECT_EQ(options.effectsVolume, 10);
+    EXPECT_EQ(options.musicVolume, 10);
 }
 
 TEST_F(Flow, QuitAsksFirst) {
@@ -246,6 +288,70 @@ TEST_F(Flow, ClosingTheGameMenuSetsTheClockBack) {
     harness::runFrames(2);
     EXPECT_EQ(head(), 0);
     EXPECT_EQ(gameClock, opened);
+}
+
+// Game over starts on RETRY, wherever the pointer went in play; Escape
+// without a readable save leaves it there, and the notice it gives ends with
+// the level it was about.
+TEST_F(Flow, GameOverStartsOnRetryAndItsNoticeEndsWithTheLevel) {
+    writeFile("data/levels_easy.txt", "0 data/level/fall.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    harness::moveMouse(400, 330);  // over where LOAD will be drawn
+    harness::runFrames(1);
+    ASSERT_TRUE(harness::runUntil([] { return head() == MenuType::GameOver; }, 200));
+    harness::runFrames(3);
+    EXPECT_EQ(game.menuHead->selected, GameOverButton::Retry);
+    testing::internal::CaptureStdout();
+    tap(KEY_ESCAPE);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(head(), MenuType::GameOver);
+    EXPECT_EQ(game.menuHead->selected, GameOverButton::Retry);
+    EXPECT_STREQ(menuNotice, "NO SAVED GAME TO LOAD");
+    tap(KEY_RETURN);  // retry
+    ASSERT_EQ(head(), 0);
+    EXPECT_STREQ(menuNotice, "");
+    // Going to the main menu ends a notice of the game too.
+    showMenuNotice("GAME SAVED");
+    tap(KEY_ESCAPE);
+    for (int i = 0; i < 4; ++i) tap(KEY_DOWN);
+    ASSERT_EQ(game.menuHead->selected, InGameButton::MainMenu);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), MenuType::Main);
+    EXPECT_STREQ(menuNotice, "");
+}
+
+// A save made in My Levels says SCENARIO 7: it restores into the player's own
+// list, and a scenario number without a list of its own is no save at all,
+// so no save can ever mark progress in the Easy list.
+TEST_F(Flow, SaveScenarioNumberPicksItsOwnListOrNone) {
+    const std::string easy = readFile("data/levels_easy.txt");
+    writeFile("data/levels_custom.txt", "0 data/level/a.dat\n0 data/level/b.dat\nEND\n");
+    begin();
+    startFirstScenario();
+    const struct {
+        int scenario;
+        bool readable;
+    } cases[] = {{7, true}, {0, false}, {8, false}, {-1, false}, {99, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        writeFile("data/save.dat", levelText("SAVED CAVE", "SCENARIO " + std::to_string(c.scenario) +
+                                                               "\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+        testing::internal::CaptureStdout();
+        const int r = restoreSavedGame();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, c.readable ? 0 : 1);
+        if (c.readable) {
+            EXPECT_EQ(levelList.listPath, std::string("data/levels_custom.txt"));
+            EXPECT_EQ(game.scenario, 7);
+            markCurrentCompleted();
+            ASSERT_EQ(writeLevelList(), 0);
+            EXPECT_EQ(levelList.entries[1].completed, 1);
+        } else {
+            EXPECT_EQ(levelList.listPath, std::string("data/levels_custom.txt"));
+        }
+        EXPECT_EQ(readFile("data/levels_easy.txt"), easy);
+    }
 }
 
 TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
@@ -432,10 +538,10 @@ TEST_F(Flow, OptionNamesFollowAltEnterAndBackReturnsToItsEntry) {
     ASSERT_EQ(head(), 16);
     chord(KEY_LALT, KEY_RETURN);
     EXPECT_EQ(options.fullscreen, 1);
-    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN YES");
+    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN: YES");
     EXPECT_EQ(game.menuHead->selected, 1);  // Enter went to the screen, not the menu
     chord(KEY_LALT, KEY_RETURN);
-    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN NO");
+    EXPECT_STREQ(game.menuHead->buttons[3].name, "FULLSCREEN: NO");
     tap(KEY_ESCAPE);
     EXPECT_EQ(game.menuHead->selected, 4);
 

@@ -159,7 +159,7 @@ TEST_F(MenuFileTest, LevelSelectionHighlightsFirstOpenLevel) {
 
 TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
     const std::string text = "MENU 16\nBUTTON 1 0 0 200\nNAME FIGURE\nBUTTON 2 0 0 200\nNAME TUNES\n"
-                             "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME LOUD\nBUTTON 6 0 0 200\nNAME BACK\nEND\n";
+                             "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME BACK\nBUTTON 5 0 0 200\nNAME LOUD\nEND\n";
     Options saved = options;
     options.effectsVolume = 3;
     options.playerFigure = 0;
@@ -167,18 +167,20 @@ TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
     options.fullscreen = 0;
     Menu* m = load(text, 1);  // the file's MENU line decides the set-up
     EXPECT_STREQ(m->buttons[1].name, "PLAYER: MAN");
-    EXPECT_STREQ(m->buttons[2].name, "MUSIC ON");
-    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN NO");
-    EXPECT_STREQ(m->buttons[4].name, "EFFECTS VOLUME 3");
-    EXPECT_STREQ(m->buttons[6].name, "BACK");
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC: ON");
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN: NO");
+    EXPECT_STREQ(m->buttons[4].name, "BACK");
+    EXPECT_STREQ(m->buttons[5].name, "EFFECTS VOLUME: 3");
+    EXPECT_EQ(m->buttons[7].defined, -1);  // no scale entry: left undefined
+    EXPECT_STREQ(m->buttons[7].name, "");
     delete m;
     options.playerFigure = 1;
     options.music = 0;
     options.fullscreen = 1;
     m = load(text, 16);
     EXPECT_STREQ(m->buttons[1].name, "PLAYER: WOMAN");
-    EXPECT_STREQ(m->buttons[2].name, "MUSIC OFF");
-    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN YES");
+    EXPECT_STREQ(m->buttons[2].name, "MUSIC: OFF");
+    EXPECT_STREQ(m->buttons[3].name, "FULLSCREEN: YES");
     delete m;
     options = saved;
 }

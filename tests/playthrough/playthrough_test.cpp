@@ -18,6 +18,7 @@
 #include "menu/actions.h"
 #include "menu/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "world/level.h"
 #include "world/player.h"
 #include "world/replay.h"
@@ -238,7 +239,7 @@ TEST_F(Playthrough, WholeGameOnTheStagedFolder) {
     select(2);
     tap(KEY_RETURN);
     EXPECT_EQ(options.music, 1);
-    select(6);
+    select(OptionButton::Back);
     tap(KEY_RETURN);
     ASSERT_EQ(head(), 1);
 

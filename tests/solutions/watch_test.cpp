@@ -122,6 +122,42 @@ TEST(WatchSolution, LongFramesReplayTheSameSteps) {
     testing::internal::GetCapturedStdout();
 }
 
+// A level of My Levels whose solution the editor wrote beside it offers
+// SHOW SOLUTION, and the solution completes it.
+TEST(WatchSolution, MyLevelsWithTheirKeysOfferIt) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_watch"};
+    fs::create_directories(copy.dir / "data" / "custom");
+    writeFile(copy.dir / "data" / "custom" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
+    writeFile(copy.dir / "data" / "custom" / "mine.keys", readFile(fs::path(GD_SOURCE_DIR) / "assets/solutions/easy01.keys"));
+    writeFile(copy.dir / "data" / "levels_custom.txt", "0 data/custom/mine.dat\nEND\n");
+    startGame(copy);
+    if (HasFatalFailure()) return;
+    startFromMenus(7, 0);
+    if (HasFatalFailure()) return;
+    showSolution();
+    if (HasFatalFailure()) return;
+    for (int f = 0; f < 20000 && watching(game.currentLevel); f++) harness::runFrames(1, STEP_MS);
+    EXPECT_GE(lastWatchCompletedAt, 0) << "the solution completed the level";
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(WatchSolution, WhereEachLevelKeepsItsProof) {
+    const struct {
+        const char* level;
+        const char* keys;
+    } cases[] = {{"data/level/easy01.dat", "data/solutions/easy01.keys"},
+                 {"data/custom/mine.dat", "data/custom/mine.keys"},
+                 {"data/custom/sub/mine.dat", ""},
+                 {"data/custom/mine.txt", ""},
+                 {"data/custom/.dat", ""},
+                 {"/tmp/mine.dat", ""},
+                 {"data/levels_easy.txt", ""}};
+    for (const auto& c : cases) EXPECT_EQ(solutionPathForLevel(c.level), c.keys) << c.level;
+}
+
 TEST(WatchSolution, OnlyShippedLevelsOfferIt) {
     ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
     Copy copy{"gd_watch"};

@@ -288,6 +288,6 @@ int cmdSheet(int argc, char** argv) {
         std::fprintf(stderr, "sheet: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%d levels drawn into %s\n", n, out.c_str());
+    std::printf("%d %s drawn into %s\n", n, n == 1 ? "level" : "levels", out.c_str());
     return 0;
 }

@@ -55,7 +55,7 @@ Outcome playScript(const std::string& levelPath, const KeyScript& script) {
         for (int i = 0; i < s.steps; i++) {
             play.step(s.keys);
             if (play.dead()) {
-                out.why = "player dies at step " + std::to_string(play.steps());
+                out.why = "player dies at tick " + std::to_string(play.steps());
                 return out;
             }
             if (play.completed()) {
@@ -136,7 +136,7 @@ int cmdVerify(int argc, char** argv) {
                 std::printf("PASS %2d %-12s %-25s", number, name.c_str(), title.c_str());
                 if (stats) {
                     long effort = effortOf(keysPath);
-                    std::printf("  steps %6d  effort %s", result.steps,
+                    std::printf("  ticks %6d  effort %s", result.steps,
                                 effort < 0 ? "hand" : std::to_string(effort).c_str());
                 }
                 std::printf("\n");
