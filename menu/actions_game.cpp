@@ -119,7 +119,7 @@ int restoreSavedGame() {
     // The save must also name a level of its own list; a save made in a
     // pack needs that pack.
     static LevelList kept;
-    if (readable && !scenarioListFile(scenario)) readable = 0;
+    if (readable && scenario != PACK_SCENARIO && !scenarioListFile(scenario)) readable = 0;
     if (readable) {
         kept = levelList;
         if (scenario == PACK_SCENARIO) {
