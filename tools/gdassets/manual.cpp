@@ -83,6 +83,7 @@ load your quick save or go back to the main menu.</p>
 <tr><td><kbd>Ctrl</kbd>+<kbd>S</kbd> / <kbd>Ctrl</kbd>+<kbd>L</kbd></td><td>quick save / load the quick save</td></tr>
 <tr><td><kbd>Backspace</kbd> (held)</td><td>rewind the cave; let go to play on from there</td></tr>
 <tr><td><kbd>Alt</kbd>+<kbd>Enter</kbd></td><td>window or full screen</td></tr>
+<tr><td><kbd>Alt</kbd>+<kbd>+</kbd> / <kbd>Alt</kbd>+<kbd>-</kbd></td><td>a larger / smaller window</td></tr>
 <tr><td><kbd>F10</kbd></td><td>quit</td></tr>
 </table>
 <p>Every key can be changed in OPTIONS, MORE OPTIONS, CONTROLS; a gamepad works too.</p>
@@ -112,8 +113,14 @@ you save appears in the seventh scenario, MY LEVELS, with its progress kept like
 <h2>Saving</h2>
 <p>Press <kbd>Ctrl</kbd>+<kbd>S</kbd> (or choose SAVE in the game menu) to keep the cave
 exactly as it is, monsters and all; <kbd>Ctrl</kbd>+<kbd>L</kbd> or LOAD brings it back.
-There is one quick save; saving again replaces it. A restored cave has no music and no
+There is one quick save; saving again replaces it. A restored cave keeps its music and its
 decorations.</p>
+<h2>Rewind, records and solutions</h2>
+<p>Hold <kbd>Backspace</kbd> to rewind the cave, a move at a time; stretches where nothing
+moved pass at once. Let go to play on from there. For every cave you finish the game keeps
+your fewest steps and your best time, and shows them when the cave is done. SHOW SOLUTION
+in the game menu plays a stored solution of the cave before your eyes; any key hands the
+cave back to you.</p>
 <h2>Options</h2>
 <p>In OPTIONS choose the man or the woman, music on or off, window or full
 screen and the volumes. MORE OPTIONS holds the controls, the step and time count during
@@ -162,6 +169,7 @@ Schnellspeicherstand laden oder ins Hauptmenü zurückkehren.</p>
 <tr><td><kbd>Strg</kbd>+<kbd>S</kbd> / <kbd>Strg</kbd>+<kbd>L</kbd></td><td>schnell speichern / den Schnellspeicherstand laden</td></tr>
 <tr><td><kbd>Rücktaste</kbd> (halten)</td><td>die Höhle zurückspulen; loslassen, um von dort weiterzuspielen</td></tr>
 <tr><td><kbd>Alt</kbd>+<kbd>Enter</kbd></td><td>Fenster oder Vollbild</td></tr>
+<tr><td><kbd>Alt</kbd>+<kbd>+</kbd> / <kbd>Alt</kbd>+<kbd>-</kbd></td><td>größeres / kleineres Fenster</td></tr>
 <tr><td><kbd>F10</kbd></td><td>beenden</td></tr>
 </table>
 <p>Jede Taste lässt sich unter OPTIONEN, WEITERE OPTIONEN, STEUERUNG ändern; auch ein Gamepad funktioniert.</p>
@@ -194,7 +202,13 @@ den anderen festgehalten. <kbd>F1</kbd> im Editor zeigt alle Tasten.</p>
 <p>Drücke <kbd>Strg</kbd>+<kbd>S</kbd> (oder wähle SPEICHERN im Spielmenü), um die Höhle genau
 so festzuhalten, wie sie ist, samt Monstern; <kbd>Strg</kbd>+<kbd>L</kbd> oder LADEN holt sie
 zurück. Es gibt einen Schnellspeicherstand; erneutes Speichern ersetzt ihn. Eine geladene Höhle
-hat keine Musik und keine Verzierungen.</p>
+behält ihre Musik und ihre Verzierungen.</p>
+<h2>Zurückspulen, Rekorde und Lösungen</h2>
+<p>Halte die <kbd>Rücktaste</kbd> gedrückt, um die Höhle Zug um Zug zurückzuspulen; Strecken,
+in denen sich nichts bewegt hat, sind im Nu vorbei. Lass los, und du spielst von dort weiter.
+Für jede geschaffte Höhle merkt sich das Spiel deine wenigsten Schritte und deine beste Zeit
+und zeigt sie, sobald die Höhle geschafft ist. LÖSUNG ZEIGEN im Spielmenü spielt dir eine
+gespeicherte Lösung der Höhle vor; jede Taste gibt dir die Höhle zurück.</p>
 <h2>Optionen</h2>
 <p>Unter OPTIONEN wählst du den Schürfer oder die Schürferin, Musik an oder aus, Fenster
 oder Vollbild und die Lautstärken. WEITERE OPTIONEN enthält die Steuerung, die Anzeige von
@@ -243,6 +257,7 @@ sauvegarde rapide ou revenir au menu principal.</p>
 <tr><td><kbd>Ctrl</kbd>+<kbd>S</kbd> / <kbd>Ctrl</kbd>+<kbd>L</kbd></td><td>sauvegarde rapide / charger la sauvegarde rapide</td></tr>
 <tr><td><kbd>Retour arrière</kbd> (maintenu)</td><td>remonter le temps dans la grotte ; relâchez pour reprendre de là</td></tr>
 <tr><td><kbd>Alt</kbd>+<kbd>Entrée</kbd></td><td>fenêtre ou plein écran</td></tr>
+<tr><td><kbd>Alt</kbd>+<kbd>+</kbd> / <kbd>Alt</kbd>+<kbd>-</kbd></td><td>agrandir / réduire la fenêtre</td></tr>
 <tr><td><kbd>F10</kbd></td><td>quitter</td></tr>
 </table>
 <p>Chaque touche se change dans OPTIONS, AUTRES OPTIONS, COMMANDES ; une manette fonctionne aussi.</p>
@@ -275,7 +290,13 @@ progression est gardée comme les autres. <kbd>F1</kbd> dans l'éditeur liste to
 <p>Appuyez sur <kbd>Ctrl</kbd>+<kbd>S</kbd> (ou choisissez SAUVER dans le menu du jeu) pour
 garder la grotte exactement telle qu'elle est, monstres compris ; <kbd>Ctrl</kbd>+<kbd>L</kbd>
 ou CHARGER la ramène. Il n'y a qu'une sauvegarde rapide ; sauvegarder à nouveau la remplace.
-Une grotte rechargée n'a ni musique ni décorations.</p>
+Une grotte rechargée garde sa musique et ses décorations.</p>
+<h2>Remonter le temps, records et solutions</h2>
+<p>Maintenez <kbd>Retour arrière</kbd> pour remonter la partie coup par coup ; les moments où
+rien n'a bougé passent d'un trait. Relâchez pour rejouer à partir de là. Pour chaque grotte
+terminée, le jeu garde votre plus petit nombre de pas et votre meilleur temps, et les affiche
+à la fin de la grotte. VOIR LA SOLUTION, dans le menu du jeu, joue sous vos yeux une solution
+enregistrée ; une touche quelconque vous rend la main.</p>
 <h2>Options</h2>
 <p>Dans OPTIONS, choisissez le prospecteur ou la prospectrice, la musique, la fenêtre ou le
 plein écran et les volumes. AUTRES OPTIONS réunit les commandes, le compte des pas et du temps
@@ -323,6 +344,7 @@ partida rápida o volver al menú principal.</p>
 <tr><td><kbd>Ctrl</kbd>+<kbd>S</kbd> / <kbd>Ctrl</kbd>+<kbd>L</kbd></td><td>guardado rápido / cargar la partida rápida</td></tr>
 <tr><td><kbd>Retroceso</kbd> (mantenido)</td><td>rebobinar la cueva; suelta para seguir jugando desde ahí</td></tr>
 <tr><td><kbd>Alt</kbd>+<kbd>Intro</kbd></td><td>ventana o pantalla completa</td></tr>
+<tr><td><kbd>Alt</kbd>+<kbd>+</kbd> / <kbd>Alt</kbd>+<kbd>-</kbd></td><td>ventana más grande / más pequeña</td></tr>
 <tr><td><kbd>F10</kbd></td><td>salir</td></tr>
 </table>
 <p>Todas las teclas se pueden cambiar en OPCIONES, MÁS OPCIONES, CONTROLES; también funciona un mando.</p>
@@ -352,8 +374,14 @@ guarda como el de los demás. <kbd>F1</kbd> en el editor muestra todas las tecla
 <h2>Guardar</h2>
 <p>Pulsa <kbd>Ctrl</kbd>+<kbd>S</kbd> (o elige GUARDAR en el menú del juego) para conservar la
 cueva tal como está, monstruos incluidos; <kbd>Ctrl</kbd>+<kbd>L</kbd> o CARGAR la recupera. Hay
-una sola partida rápida; guardar de nuevo la sustituye. Una cueva recuperada no tiene música ni
-decoración.</p>
+una sola partida rápida; guardar de nuevo la sustituye. Una cueva recuperada conserva su música y
+su decoración.</p>
+<h2>Rebobinar, récords y soluciones</h2>
+<p>Mantén pulsada la tecla de <kbd>Retroceso</kbd> para rebobinar la cueva jugada a jugada; los
+ratos en los que nada se movió pasan de golpe. Suéltala y sigue jugando desde ahí. De cada
+cueva que superas, el juego guarda tu menor número de pasos y tu mejor tiempo, y te los muestra
+al terminarla. VER LA SOLUCIÓN, en el menú del juego, reproduce ante tus ojos una solución
+guardada; cualquier tecla te devuelve la cueva.</p>
 <h2>Opciones</h2>
 <p>En OPCIONES eliges al buscador o a la buscadora, la música, ventana o pantalla completa y
 los volúmenes. MÁS OPCIONES reúne los controles, la cuenta de pasos y tiempo durante la partida,
