@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 #include "core/cellanim.h"
 #include "world/replay.h"
 

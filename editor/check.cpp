@@ -1,6 +1,6 @@
 #include "editor/check.h"
 
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 
 std::vector<std::string> lintFile(const std::string& path) { return lintLevel(path); }
 

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tools/levelkit/solveproto.h"
+#include "levelkit/solveproto.h"
 
 extern char** environ;
 

@@ -113,9 +113,9 @@ git ls-files -- '*.cpp' '*.h' | grep -v '^tests/' | while IFS= read -r f; do
     cp "$f" "$copy_dir/$f"
 done
 echo '#include "gfx/video.h"' >>"$copy_dir/editor/model.cpp"
-echo '#include "menu/menu.h"' >>"$copy_dir/tools/levelkit/lint.cpp"
+echo '#include "menu/menu.h"' >>"$copy_dir/levelkit/lint.cpp"
 planted=$(check "$copy_dir" || true)
-for f in editor/model.cpp tools/levelkit/lint.cpp; do
+for f in editor/model.cpp levelkit/lint.cpp; do
     if ! grep -q "^layers: $f includes" <<<"$planted"; then
         echo "layers: a wrong include planted in $f went unnoticed"
         status=1

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/check.h"
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 
 namespace {
 

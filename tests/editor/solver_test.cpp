@@ -13,7 +13,7 @@
 #include "editor/app.h"
 #include "editor/model.h"
 #include "editor/solver.h"
-#include "tools/levelkit/solveproto.h"
+#include "levelkit/solveproto.h"
 #include "world/replay.h"
 #include "tests/editor/busy_cave.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelkit/bound.h"
-#include "tools/levelkit/levelkit.h"
-#include "tools/levelkit/reach.h"
+#include "levelkit/bound.h"
+#include "levelkit/levelkit.h"
+#include "levelkit/reach.h"
 #include "core/cellanim.h"
 #include "world/replay.h"
 

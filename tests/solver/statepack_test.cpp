@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "tools/levelkit/statepack.h"
+#include "levelkit/statepack.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "pack/levelpack.h"
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 #include "world/replay.h"
 
 namespace {

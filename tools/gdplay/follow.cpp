@@ -6,7 +6,7 @@
 
 #include "tools/gdplay/levels.h"
 #include "tools/gdplay/playsetup.h"
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 
 int cmdFollow(int argc, char** argv) {
     FollowOptions opt;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelkit/levelkit.h"  // lintLevel
+#include "levelkit/levelkit.h"  // lintLevel
 
 // Entries of a level list file ("check path" lines up to END).
 struct ListEntry {

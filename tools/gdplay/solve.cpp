@@ -13,8 +13,8 @@
 
 #include "tools/gdplay/levels.h"
 #include "tools/gdplay/playsetup.h"
-#include "tools/levelkit/levelkit.h"
-#include "tools/levelkit/solveproto.h"
+#include "levelkit/levelkit.h"
+#include "levelkit/solveproto.h"
 
 namespace {
 

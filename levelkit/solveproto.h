@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 
 constexpr int SOLVE_PROTOCOL_VERSION = 1;
 

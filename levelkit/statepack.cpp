@@ -1,4 +1,4 @@
-#include "tools/levelkit/statepack.h"
+#include "levelkit/statepack.h"
 
 #include <lzo/lzo1x.h>
 

@@ -39,11 +39,11 @@
 #endif
 
 #include "core/gamestate.h"
-#include "tools/levelkit/bound.h"
-#include "tools/levelkit/levelkit.h"
-#include "tools/levelkit/reach.h"
-#include "tools/levelkit/statepack.h"
-#include "tools/levelkit/probe.h"
+#include "levelkit/bound.h"
+#include "levelkit/levelkit.h"
+#include "levelkit/reach.h"
+#include "levelkit/statepack.h"
+#include "levelkit/probe.h"
 #include "world/kinds.h"
 #include "world/level.h"
 #include "world/monsters.h"

@@ -1,5 +1,5 @@
 // Sealed parts of the cave: see reach.h.
-#include "tools/levelkit/reach.h"
+#include "levelkit/reach.h"
 
 #include <algorithm>
 #include <cstdint>

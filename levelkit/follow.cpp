@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/levelkit/levelkit.h"
-#include "tools/levelkit/probe.h"
+#include "levelkit/levelkit.h"
+#include "levelkit/probe.h"
 #include "world/level.h"
 #include "world/player.h"
 

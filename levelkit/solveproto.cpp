@@ -1,4 +1,4 @@
-#include "tools/levelkit/solveproto.h"
+#include "levelkit/solveproto.h"
 
 #include <cstdio>
 #include <cstdlib>

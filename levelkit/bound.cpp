@@ -4,13 +4,13 @@
 // can never move (resting on soil or a lasting wall) also bound the walk:
 // it passes through enough of them to make up the rest. Whatever may move,
 // or be made, or appear where a monster dies, is taken as a move away.
-#include "tools/levelkit/bound.h"
+#include "levelkit/bound.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "tools/levelkit/reach.h"
+#include "levelkit/reach.h"
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "pack/vfile.h"
-#include "tools/levelkit/levelkit.h"
+#include "levelkit/levelkit.h"
 #include "world/kinds.h"
 #include "world/level.h"
 #include "world/leveltext.h"
