@@ -2,6 +2,7 @@
 #include "levelkit/reach.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,10 @@ struct Layout {
     // one only falls once something struck it). Not in the key.
     std::vector<int> strikers;
     std::vector<int> pads;  // pad cell, target cell, ...
+    bool anyBrittle = false;
+    bool lifts = false;    // a piston can lift what rests on it
+    bool pushBlocks = false;
+    bool sliders = false;
     std::vector<int32_t> key;
 
     void read(const Level& lv) {
@@ -68,7 +73,7 @@ struct Layout {
         rollers.clear();
         strikers.clear();
         pads.clear();
-        bool anyBrittle = false;
+        anyBrittle = lifts = pushBlocks = sliders = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
             // A brittle wall stays shut while nothing can still break it.
@@ -84,6 +89,9 @@ struct Layout {
             if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem)
                 strikers.push_back(s);
             if (o->kind == ObjectKind::Roller) rollers.push_back(s);
+            if (o->kind == ObjectKind::PushBlock) pushBlocks = true;
+            if (o->kind == ObjectKind::Slider) sliders = true;
+            if (isPistonPart(o->kind)) lifts = true;
             if (isGravitySwitch(o->kind)) flips = true;
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
             if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
@@ -113,6 +121,23 @@ struct Layout {
             fallers.clear();
             rollers.clear();
         }
+        makeKey();
+    }
+
+    // Objects that can never move again stand like walls.
+    void freeze(const bool frozen[]) {
+        for (int s = 0; s < GRID_SLOTS; s++)
+            if (frozen[s]) {
+                sealed[s] = true;
+                hard[s] = false;
+            }
+        auto gone = [&](int c) { return frozen[c]; };
+        fallers.erase(std::remove_if(fallers.begin(), fallers.end(), gone), fallers.end());
+        strikers.erase(std::remove_if(strikers.begin(), strikers.end(), gone), strikers.end());
+        makeKey();
+    }
+
+    void makeKey() {
         key.clear();
         key.push_back(flips);
         for (int s = 0; s < GRID_SLOTS; s++)
@@ -310,6 +335,266 @@ struct PartsCache {
     }
 };
 
+// Cells where a blast, a Burster's burst or a Breaker may still take or
+// change what stands there.
+void cellsHit(const Layout& lay, const Parts& parts, bool hit[]) {
+    std::fill(hit, hit + GRID_SLOTS, false);
+    bool bombParts[GRID_SLOTS] = {};
+    for (int b : lay.bombs)
+        if (parts.part[b] >= 0 && !bombParts[parts.part[b]]) parts.carried(parts.part[b], bombParts);
+    for (int s = 0; s < GRID_SLOTS; s++)
+        if (parts.part[s] >= 0 && bombParts[parts.part[s]]) {
+            hit[s] = true;
+            forNeighbours(s, [&](int n) { hit[n] = true; });
+        }
+    bool in[GRID_SLOTS];
+    for (int m : lay.bursters) {
+        parts.roams(m, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c]) forBurst(c, [&](int t) { hit[t] = true; });
+    }
+    for (int m : lay.breakers) {
+        parts.roams(m, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c]) forNeighbours(c, [&](int n) { hit[n] = true; });
+    }
+}
+
+// Objects that can never move or change again: a rock at rest on something
+// that stays, which no push or roll can move sideways; a seed or a brittle
+// wall under such a rock, since nothing can land on it; none of them where
+// a blast, a burst or a Breaker reaches. Each holds while all the others
+// hold, so none of them can ever be the first to move: the largest such set
+// is taken. In a cave that turns, nothing is frozen.
+bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool frozen[]) {
+    std::fill(frozen, frozen + GRID_SLOTS, false);
+    if (lay.flips) return false;
+    bool hit[GRID_SLOTS];
+    cellsHit(lay, parts, hit);
+    bool any = false;
+    for (int s = 0; s < GRID_SLOTS; s++) {
+        const LevelObject* o = lv.grid[s].object;
+        if (!o || hit[s] || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
+        // A Roller breaks a brittle wall from the side.
+        if (o->kind == ObjectKind::Rock || o->kind == ObjectKind::CrystalSeed ||
+            (o->kind == ObjectKind::Brittle && lay.rollers.empty()))
+            frozen[s] = any = true;
+    }
+    if (!any) return false;
+    auto blocked = [&](int col, int row) {
+        if (!insideGrid(col, row)) return true;
+        const int c = row * GRID_COLS + col;
+        return parts.sealed[c] || frozen[c];
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            if (!frozen[s]) continue;
+            const int col = s % GRID_COLS, row = s / GRID_COLS;
+            bool stays;
+            if (lv.grid[s].object->kind == ObjectKind::Rock) {
+                stays = blocked(col, row + 1);
+                // Off a rock it may roll into a free side; it is pushed
+                // into a free side from the other.
+                const bool onRock = row + 1 < GRID_ROWS && frozen[s + GRID_COLS] &&
+                                    lv.grid[s + GRID_COLS].object->kind == ObjectKind::Rock;
+                for (int d : {-1, 1})
+                    if (!blocked(col + d, row) && (onRock || !blocked(col - d, row))) stays = false;
+            } else {
+                stays = blocked(col, row - 1);
+            }
+            if (!stays) {
+                frozen[s] = false;
+                changed = true;
+            }
+        }
+    }
+    for (int s = 0; s < GRID_SLOTS; s++)
+        if (frozen[s]) return true;
+    return false;
+}
+
+// Which seeds something can still land on, by gravity. A rock, a crystal or
+// a bomb only ever falls, rolls or is pushed sideways, never up (a pad's
+// jump aside), and it only goes sideways over something that holds it: a
+// wall (then only pushed, by a player standing on the other side) or an
+// object that can be there (another faller, a block, a monster). A brittle
+// wall stays shut unless something can land on it or blast it. A seed
+// struck turns into a crystal that falls in turn. Every doubt counts.
+class Gravity {
+public:
+    // Not to be used where something lifts (pistons), crystals appear out of
+    // monsters or the cave turns: the part test stands there.
+    static bool applies(const Layout& lay) {
+        return !lay.flips && !lay.lifts && lay.droppers.empty() && lay.bursters.empty();
+    }
+
+    // `struck` comes in with the seeds a blast can strike and goes out with
+    // every seed something can strike.
+    void run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
+        lv_ = &lv;
+        lay_ = &lay;
+        sources_.clear();
+        int seeds = 0;
+        for (int s : lay.strikers) sources_.push_back({s, true});
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!o || parts.sealed[s]) continue;
+            if (o->kind == ObjectKind::CrystalSeed) {
+                sources_.push_back({s, false});
+                seeds++;
+            } else if (o->kind == ObjectKind::Crystallizing) {
+                sources_.push_back({s, true});
+            }
+        }
+        if (seeds == 0) return;
+        // Every source's reach, held up or not: what may stand in a cell.
+        std::copy(parts.sealed, parts.sealed + GRID_SLOTS, wall_);
+        std::fill(cover_, cover_ + GRID_SLOTS, 0);
+        std::fill(always_, always_ + GRID_SLOTS, false);
+        plain_.resize(sources_.size());
+        Cells landsIn;
+        for (size_t i = 0; i < sources_.size(); i++) {
+            Cells fell;
+            flood(sources_[i].cell, false, plain_[i], fell);
+            landsIn |= fell;
+            for (int c = 0; c < GRID_SLOTS; c++) cover_[c] += plain_[i][size_t(c)];
+        }
+        // Blocks go anywhere in their part, monsters anywhere they roam.
+        if (lay.pushBlocks || (lv.monsters && lv.monsters->monsterCount > 0)) {
+            bool in[GRID_SLOTS], parted[GRID_SLOTS] = {};
+            for (int s = 0; s < GRID_SLOTS; s++) {
+                const LevelObject* o = lv.grid[s].object;
+                if (o && o->kind == ObjectKind::PushBlock && parts.part[s] >= 0 && !parted[parts.part[s]])
+                    parts.carried(parts.part[s], parted);
+            }
+            if (const MonsterSet* ms = lv.monsters)
+                for (int i = 0; i < ms->monsterCount; i++) {
+                    const Monster& m = ms->slots[i];
+                    if (m.active != 1 || !insideGrid(m.col, m.row)) continue;
+                    parts.roams(m.row * GRID_COLS + m.col, in);
+                    for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || in[c];
+                }
+            for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || (parts.part[c] >= 0 && parted[parts.part[c]]);
+        }
+        // A brittle wall nothing can land on, blast, burst or roll into
+        // stays a wall.
+        const bool breaksAnyway = !lay.rollers.empty() || !lay.bombs.empty() || !lay.breakers.empty();
+        for (int s = GRID_COLS; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!wall_[s] && o && o->kind == ObjectKind::Brittle && !o->triggerTime && !breaksAnyway &&
+                !landsIn[size_t(s - GRID_COLS)])
+                wall_[s] = true;
+        }
+        // What each source strikes, held up as it must be.
+        strikes_.assign(sources_.size(), {});
+        for (size_t i = 0; i < sources_.size(); i++) {
+            Cells reached, fell;
+            current_ = i;
+            flood(sources_[i].cell, true, reached, fell);
+            for (size_t j = 0; j < sources_.size(); j++) {
+                const int s = sources_[j].cell;
+                if (!sources_[j].active && s >= GRID_COLS && fell[size_t(s - GRID_COLS)]) strikes_[i].push_back(j);
+            }
+        }
+        // Struck seeds strike on.
+        std::vector<bool> on(sources_.size());
+        std::vector<size_t> todo;
+        for (size_t i = 0; i < sources_.size(); i++)
+            if (sources_[i].active || struck[sources_[i].cell]) {
+                on[i] = true;
+                todo.push_back(i);
+            }
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            for (size_t j : strikes_[i])
+                if (!on[j]) {
+                    on[j] = true;
+                    struck[sources_[j].cell] = true;
+                    todo.push_back(j);
+                }
+        }
+    }
+
+private:
+    using Cells = std::bitset<GRID_SLOTS>;
+    struct Source {
+        int cell;
+        bool active;  // falls now (a seed only once struck)
+    };
+
+    // What may hold the source being flooded up in cell h: nothing, only
+    // something to be pushed over (a wall, soil, a block, a monster), or
+    // another faller that it may roll off as well.
+    enum Hold { NONE, PUSH, ROLL };
+    Hold held(int h) const {
+        if (wall_[h]) return PUSH;
+        if (cover_[h] - plain_[current_][size_t(h)] > 0) return ROLL;
+        const LevelObject* o = lv_->grid[h].object;
+        if (o && h != sources_[current_].cell) {
+            const int cls = o->objectClass;
+            return cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem ? ROLL
+                                                                                                                : PUSH;
+        }
+        return always_[h] ? PUSH : NONE;
+    }
+
+    // The cells a faller starting at `from` can come to; `fell`: those it
+    // can come to by falling. `heldUp`: sideways only where held up.
+    void flood(int from, bool heldUp, Cells& reached, Cells& fell) {
+        reached.reset();
+        fell.reset();
+        const LevelObject* self = lv_->grid[from].object;
+        const bool gem = self && self->objectClass == ObjectClass::Gem;
+        const bool rolls = self && self->kind == ObjectKind::Roller;
+        if (self && self->dy > 0) fell[size_t(from)] = true;
+        int queue[GRID_SLOTS], n = 0;
+        reached[size_t(from)] = true;
+        queue[n++] = from;
+        auto visit = [&](int c) {
+            if (wall_[c] || reached[size_t(c)]) return;
+            reached[size_t(c)] = true;
+            queue[n++] = c;
+        };
+        for (int qh = 0; qh < n; qh++) {
+            const int c = queue[qh], col = c % GRID_COLS, row = c / GRID_COLS;
+            if (row + 1 < GRID_ROWS) {
+                const int b = c + GRID_COLS;
+                if (!wall_[b]) {
+                    fell[size_t(b)] = true;
+                    visit(b);
+                }
+                const LevelObject* pad = lv_->grid[b].object;
+                if (pad && pad->kind == ObjectKind::Teleporter && insideGrid(pad->targetCol, pad->targetRow))
+                    visit(pad->targetRow * GRID_COLS + pad->targetCol);
+            }
+            for (int d : {-1, 1}) {
+                if (!insideGrid(col + d, row) || wall_[c + d]) continue;
+                if (heldUp) {
+                    const Hold h = row + 1 >= GRID_ROWS ? PUSH : held(c + GRID_COLS);
+                    if (h == NONE) continue;
+                    // Pushed from the other side, unless it rolls (off a
+                    // faller, or a Roller of itself) or a slider carries it.
+                    if (h == PUSH && !rolls && !lay_->sliders && (gem || !insideGrid(col - d, row) || wall_[c - d]))
+                        continue;
+                }
+                visit(c + d);
+            }
+        }
+    }
+
+    const Level* lv_ = nullptr;
+    const Layout* lay_ = nullptr;
+    std::vector<Source> sources_;
+    std::vector<Cells> plain_;
+    std::vector<std::vector<size_t>> strikes_;
+    size_t current_ = 0;
+    bool wall_[GRID_SLOTS];
+    int cover_[GRID_SLOTS];
+    bool always_[GRID_SLOTS];
+};
+
 }  // namespace
 
 // A fixed object that only a blast (or, for the softer walls, a Burster)
@@ -335,8 +620,15 @@ bool fixedForGood(const LevelObject* o) {
 void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) {
     thread_local Layout lay;
     thread_local PartsCache cache;
+    thread_local Gravity gravity;
     lay.read(lv);
-    const Parts& parts = cache.get(lay);
+    const Parts* settled = &cache.get(lay);
+    bool frozen[GRID_SLOTS];
+    if (findFrozen(lv, lay, *settled, frozen)) {
+        lay.freeze(frozen);
+        settled = &cache.get(lay);
+    }
+    const Parts& parts = *settled;
 
     std::copy(parts.sealed, parts.sealed + GRID_SLOTS, out.sealed);
     std::fill(out.usable, out.usable + GRID_SLOTS, false);
@@ -362,10 +654,14 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
     // A seed only turns into a crystal when something lands on it or a
     // blast beside it strikes it: one that nothing can still fall onto (or
     // blast) is no crystal to be had. A cave that can turn keeps every seed.
-    bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
+    bool struck[GRID_SLOTS];
+    std::fill(struck, struck + GRID_SLOTS, lay.flips);
     if (!lay.flips) {
-        for (int f : lay.strikers)
-            if (parts.part[f] >= 0 && !falls[parts.part[f]]) parts.carried(parts.part[f], falls);
+        bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
+        const bool byGravity = Gravity::applies(lay);
+        if (!byGravity)
+            for (int f : lay.strikers)
+                if (parts.part[f] >= 0 && !falls[parts.part[f]]) parts.carried(parts.part[f], falls);
         for (const std::vector<int>* v : {&lay.droppers, &lay.bursters})
             for (int m : *v) {
                 parts.roams(m, in);
@@ -374,13 +670,15 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             }
         for (int b : lay.bombs)
             if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!o || o->kind != ObjectKind::CrystalSeed) continue;
+            bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
+            forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
+            struck[s] = yes;
+        }
+        if (byGravity) gravity.run(lv, lay, parts, struck);
     }
-    auto struck = [&](int s) {
-        if (lay.flips) return true;
-        bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
-        forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
-        return yes;
-    };
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
         if (!o || !goodCell(s)) continue;
@@ -388,7 +686,7 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             out.usable[s] = true;
             out.lying++;
             out.available++;
-        } else if (o->kind == ObjectKind::Crystallizing || (o->kind == ObjectKind::CrystalSeed && struck(s))) {
+        } else if (o->kind == ObjectKind::Crystallizing || (o->kind == ObjectKind::CrystalSeed && struck[s])) {
             out.usable[s] = true;
             out.available++;
         }
