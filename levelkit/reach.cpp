@@ -416,11 +416,15 @@ bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool fro
 
 // Which seeds something can still land on, by gravity. A rock, a crystal or
 // a bomb only ever falls, rolls or is pushed sideways, never up (a pad's
-// jump aside), and it only goes sideways over something that holds it: a
-// wall (then only pushed, by a player standing on the other side) or an
-// object that can be there (another faller, a block, a monster). A brittle
-// wall stays shut unless something can land on it or blast it. A seed
-// struck turns into a crystal that falls in turn. Every doubt counts.
+// jump aside), and only goes sideways over something that holds it up: a
+// wall, soil or a block (then only pushed, by a player standing on the other
+// side) or a faller it may also roll off. Over a shaft walled on both sides
+// that holds up only once it is full to the top, so many fallers must be
+// able to come there first. A brittle wall stays shut unless something can
+// land on it or blast it. A seed struck turns into a crystal that falls in
+// turn. And a rock that ends in one seed's shaft strikes no other: when no
+// faller can strike two seeds, the seeds struck are at most as many as the
+// fallers can be shared out over. Every doubt counts.
 class Gravity {
 public:
     // Not to be used where something lifts (pistons), crystals appear out of
@@ -430,8 +434,9 @@ public:
     }
 
     // `struck` comes in with the seeds a blast can strike and goes out with
-    // every seed something can strike.
-    void run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
+    // every seed something can strike. Returns how many of them can be
+    // struck in one game at most.
+    int run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
         lv_ = &lv;
         lay_ = &lay;
         sources_.clear();
@@ -447,20 +452,11 @@ public:
                 sources_.push_back({s, true});
             }
         }
-        if (seeds == 0) return;
-        // Every source's reach, held up or not: what may stand in a cell.
-        std::copy(parts.sealed, parts.sealed + GRID_SLOTS, wall_);
-        std::fill(cover_, cover_ + GRID_SLOTS, 0);
-        std::fill(always_, always_ + GRID_SLOTS, false);
-        plain_.resize(sources_.size());
-        Cells landsIn;
-        for (size_t i = 0; i < sources_.size(); i++) {
-            Cells fell;
-            flood(sources_[i].cell, false, plain_[i], fell);
-            landsIn |= fell;
-            for (int c = 0; c < GRID_SLOTS; c++) cover_[c] += plain_[i][size_t(c)];
-        }
+        if (seeds == 0) return GRID_SLOTS;
+        const std::vector<bool> blasted(struck, struck + GRID_SLOTS);
+        sealed_ = parts.sealed;
         // Blocks go anywhere in their part, monsters anywhere they roam.
+        std::fill(always_, always_ + GRID_SLOTS, false);
         if (lay.pushBlocks || (lv.monsters && lv.monsters->monsterCount > 0)) {
             bool in[GRID_SLOTS], parted[GRID_SLOTS] = {};
             for (int s = 0; s < GRID_SLOTS; s++) {
@@ -477,24 +473,56 @@ public:
                 }
             for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || (parts.part[c] >= 0 && parted[parts.part[c]]);
         }
-        // A brittle wall nothing can land on, blast, burst or roll into
-        // stays a wall.
+        findShafts();
+        // Each source's reach grows from where it stands, every move held
+        // up by what the others' reach so far allows, until nothing grows:
+        // whatever happens in the game happens inside these reaches.
+        reach_.assign(sources_.size(), Cells());
+        fell_.assign(sources_.size(), Cells());
+        for (size_t i = 0; i < sources_.size(); i++) reach_[i][size_t(sources_[i].cell)] = true;
         const bool breaksAnyway = !lay.rollers.empty() || !lay.bombs.empty() || !lay.breakers.empty();
-        for (int s = GRID_COLS; s < GRID_SLOTS; s++) {
-            const LevelObject* o = lv.grid[s].object;
-            if (!wall_[s] && o && o->kind == ObjectKind::Brittle && !o->triggerTime && !breaksAnyway &&
-                !landsIn[size_t(s - GRID_COLS)])
-                wall_[s] = true;
+        for (bool grew = true; grew;) {
+            grew = false;
+            // A brittle wall stays shut until something can land on it (or
+            // blast it, or roll into it).
+            Cells landsIn;
+            for (const Cells& f : fell_) landsIn |= f;
+            std::copy(sealed_, sealed_ + GRID_SLOTS, wall_);
+            for (int s = GRID_COLS; s < GRID_SLOTS; s++) {
+                const LevelObject* o = lv.grid[s].object;
+                if (!wall_[s] && o && o->kind == ObjectKind::Brittle && !o->triggerTime && !breaksAnyway &&
+                    !landsIn[size_t(s - GRID_COLS)])
+                    wall_[s] = true;
+            }
+            countComers();
+            for (size_t i = 0; i < sources_.size(); i++) {
+                Cells reached, fell;
+                current_ = i;
+                flood(sources_[i].cell, reached, fell);
+                if (reached != reach_[i] || fell != fell_[i]) {
+                    reach_[i] = reached;
+                    fell_[i] = fell;
+                    grew = true;
+                }
+            }
         }
-        // What each source strikes, held up as it must be.
+        // What each source strikes, held up as it must be, and whether it
+        // could strike on after one of them.
         strikes_.assign(sources_.size(), {});
+        std::vector<bool> reused(sources_.size(), false);
+        bool chains = false;
         for (size_t i = 0; i < sources_.size(); i++) {
+            strikes_[i] = seedsUnder(fell_[i]);
+            chains = chains || (!sources_[i].active && !strikes_[i].empty());
+        }
+        countComers();
+        for (size_t i = 0; i < sources_.size() && !chains; i++) {
+            if (strikes_[i].size() < 2) continue;
             Cells reached, fell;
             current_ = i;
-            flood(sources_[i].cell, true, reached, fell);
-            for (size_t j = 0; j < sources_.size(); j++) {
-                const int s = sources_[j].cell;
-                if (!sources_[j].active && s >= GRID_COLS && fell[size_t(s - GRID_COLS)]) strikes_[i].push_back(j);
+            for (size_t j : strikes_[i]) {
+                flood(sources_[j].cell - GRID_COLS, reached, fell);
+                for (size_t k : seedsUnder(fell)) reused[i] = reused[i] || k != j;
             }
         }
         // Struck seeds strike on.
@@ -515,6 +543,22 @@ public:
                     todo.push_back(j);
                 }
         }
+        if (chains) return GRID_SLOTS;
+        // Fallers that strike one seed each, shared out over the seeds; a
+        // seed a blast strikes needs none.
+        int most = 0;
+        match_.assign(sources_.size(), -1);
+        for (size_t j = 0; j < sources_.size(); j++) {
+            if (sources_[j].active || !struck[sources_[j].cell]) continue;
+            // A faller that may strike several takes every seed it reaches.
+            bool free = blasted[size_t(sources_[j].cell)];
+            for (size_t i = 0; i < sources_.size(); i++)
+                if (reused[i] && std::find(strikes_[i].begin(), strikes_[i].end(), j) != strikes_[i].end())
+                    free = true;
+            seen_.assign(sources_.size(), false);
+            if (free || share(j)) most++;
+        }
+        return most;
     }
 
 private:
@@ -524,31 +568,101 @@ private:
         bool active;  // falls now (a seed only once struck)
     };
 
-    // What may hold the source being flooded up in cell h: nothing, only
-    // something to be pushed over (a wall, soil, a block, a monster), or
-    // another faller that it may roll off as well.
-    enum Hold { NONE, PUSH, ROLL };
-    Hold held(int h) const {
-        if (wall_[h]) return PUSH;
-        if (cover_[h] - plain_[current_][size_t(h)] > 0) return ROLL;
-        const LevelObject* o = lv_->grid[h].object;
-        if (o && h != sources_[current_].cell) {
-            const int cls = o->objectClass;
-            return cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem ? ROLL
-                                                                                                                : PUSH;
+    // Seeds (by source number) that something falling into these cells
+    // lands on.
+    std::vector<size_t> seedsUnder(const Cells& fell) const {
+        std::vector<size_t> out;
+        for (size_t j = 0; j < sources_.size(); j++) {
+            const int s = sources_[j].cell;
+            if (!sources_[j].active && s >= GRID_COLS && fell[size_t(s - GRID_COLS)]) out.push_back(j);
         }
-        return always_[h] ? PUSH : NONE;
+        return out;
+    }
+
+    // Finds a faller for seed j, moving others along (augmenting paths).
+    bool share(size_t j) {
+        for (size_t i = 0; i < sources_.size(); i++) {
+            if (seen_[i] || !sources_[i].active ||
+                std::find(strikes_[i].begin(), strikes_[i].end(), j) == strikes_[i].end())
+                continue;
+            seen_[i] = true;
+            if (match_[i] < 0 || share(size_t(match_[i]))) {
+                match_[i] = int(j);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool walled(int col, int row) const { return !insideGrid(col, row) || wall_[row * GRID_COLS + col]; }
+
+    // For each cell, the open cells walled on both sides for good from it
+    // down (`shaft_`), and how many of them hold something now (`filled_`):
+    // fallers only come into such a shaft from its top.
+    void findShafts() {
+        for (int row = GRID_ROWS - 1; row >= 0; row--)
+            for (int col = 0; col < GRID_COLS; col++) {
+                const int c = row * GRID_COLS + col;
+                shaft_[c] = filled_[c] = 0;
+                auto shut = [&](int x) { return x < 0 || x >= GRID_COLS || sealed_[row * GRID_COLS + x]; };
+                if (sealed_[c] || !shut(col - 1) || !shut(col + 1)) continue;
+                const bool below = row + 1 < GRID_ROWS && shaft_[c + GRID_COLS] > 0;
+                shaft_[c] = 1 + (below ? shaft_[c + GRID_COLS] : 0);
+                filled_[c] = (lv_->grid[c].object ? 1 : 0) + (below ? filled_[c + GRID_COLS] : 0);
+            }
+    }
+
+    // Whether source j stands in the shaft that starts at h.
+    bool inShaft(size_t j, int h) const {
+        const int s = sources_[j].cell, top = h / GRID_COLS;
+        return shaft_[h] > 0 && s % GRID_COLS == h % GRID_COLS && s / GRID_COLS >= top &&
+               s / GRID_COLS < top + shaft_[h];
+    }
+
+    // For each cell, the fallers whose reach so far takes it in and that do
+    // not stand in its shaft already.
+    void countComers() {
+        std::fill(comers_, comers_ + GRID_SLOTS, 0);
+        for (size_t j = 0; j < sources_.size(); j++)
+            for (int h = 0; h < GRID_SLOTS; h++)
+                if (reach_[j][size_t(h)] && !inShaft(j, h)) comers_[h]++;
+    }
+
+    // Those other than the source being flooded.
+    int comers(int h) const {
+        return comers_[h] - (reach_[current_][size_t(h)] && !inShaft(current_, h) ? 1 : 0);
+    }
+
+    // What may hold the source being flooded up in cell h: something to be
+    // pushed over, and a faller it may roll off.
+    void held(int h, bool& push, bool& roll) const {
+        push = roll = false;
+        if (wall_[h]) {
+            push = true;
+            return;
+        }
+        const LevelObject* o = lv_->grid[h].object;
+        if (o && h == sources_[current_].cell) o = nullptr;
+        const bool falls = o && (o->objectClass == ObjectClass::RoundHeavy || o->objectClass == ObjectClass::Gem ||
+                                 o->objectClass == ObjectClass::FlatHeavy);
+        const int others = comers(h);
+        roll = others > 0 || falls;
+        // What lies fixed in h holds by itself; a faller only on a full shaft.
+        // (A pad may drop fallers into a shaft below its top.)
+        push = always_[h] || (o && !falls) ||
+               (shaft_[h] > 0 && lay_->pads.empty() ? filled_[h] + others >= shaft_[h] : (falls || others > 0));
     }
 
     // The cells a faller starting at `from` can come to; `fell`: those it
-    // can come to by falling. `heldUp`: sideways only where held up.
-    void flood(int from, bool heldUp, Cells& reached, Cells& fell) {
+    // can come to by falling.
+    void flood(int from, Cells& reached, Cells& fell) {
         reached.reset();
         fell.reset();
-        const LevelObject* self = lv_->grid[from].object;
-        const bool gem = self && self->objectClass == ObjectClass::Gem;
+        const LevelObject* self = lv_->grid[sources_[current_].cell].object;
+        const bool gem = !self || self->objectClass == ObjectClass::Gem || self->kind == ObjectKind::CrystalSeed ||
+                         self->kind == ObjectKind::Crystallizing;
         const bool rolls = self && self->kind == ObjectKind::Roller;
-        if (self && self->dy > 0) fell[size_t(from)] = true;
+        if (from == sources_[current_].cell && self && self->dy > 0) fell[size_t(from)] = true;
         int queue[GRID_SLOTS], n = 0;
         reached[size_t(from)] = true;
         queue[n++] = from;
@@ -570,14 +684,18 @@ private:
                     visit(pad->targetRow * GRID_COLS + pad->targetCol);
             }
             for (int d : {-1, 1}) {
-                if (!insideGrid(col + d, row) || wall_[c + d]) continue;
-                if (heldUp) {
-                    const Hold h = row + 1 >= GRID_ROWS ? PUSH : held(c + GRID_COLS);
-                    if (h == NONE) continue;
-                    // Pushed from the other side, unless it rolls (off a
-                    // faller, or a Roller of itself) or a slider carries it.
-                    if (h == PUSH && !rolls && !lay_->sliders && (gem || !insideGrid(col - d, row) || wall_[c - d]))
-                        continue;
+                if (walled(col + d, row)) continue;
+                if (!rolls && !lay_->sliders) {
+                    // Pushed from the other side, or rolled off a faller
+                    // into a drop.
+                    bool push = true, roll = true;
+                    if (row + 1 >= GRID_ROWS || wall_[c + GRID_COLS])
+                        roll = false;
+                    else
+                        held(c + GRID_COLS, push, roll);
+                    push = push && !gem && !walled(col - d, row);
+                    roll = roll && !walled(col + d, row + 1);
+                    if (!push && !roll) continue;
                 }
                 visit(c + d);
             }
@@ -587,12 +705,61 @@ private:
     const Level* lv_ = nullptr;
     const Layout* lay_ = nullptr;
     std::vector<Source> sources_;
-    std::vector<Cells> plain_;
+    std::vector<Cells> reach_, fell_;
+    const bool* sealed_ = nullptr;
     std::vector<std::vector<size_t>> strikes_;
+    std::vector<int> match_;
+    std::vector<bool> seen_;
     size_t current_ = 0;
     bool wall_[GRID_SLOTS];
-    int cover_[GRID_SLOTS];
     bool always_[GRID_SLOTS];
+    int shaft_[GRID_SLOTS];
+    int comers_[GRID_SLOTS];
+    int filled_[GRID_SLOTS];
+};
+
+// The gravity test depends on where every object is, not on the player:
+// states that differ by the player's walk share it. Each thread keeps the
+// last few.
+class GravityCache {
+public:
+    int run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
+        key_.assign(lay.key.begin(), lay.key.end());
+        key_.push_back(-2);
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (o) key_.push_back(s * 2048 + (o->kind & 511) * 4 + (o->dy > 0) * 2 + (o->triggerTime != 0));
+        }
+        key_.push_back(-3);
+        if (const MonsterSet* ms = lv.monsters)
+            for (int i = 0; i < ms->monsterCount; i++)
+                if (ms->slots[i].active == 1) key_.push_back(ms->slots[i].row * GRID_COLS + ms->slots[i].col);
+        key_.push_back(-4);
+        for (int s = 0; s < GRID_SLOTS; s++)
+            if (struck[s]) key_.push_back(s);
+        uint64_t h = 1469598103934665603ULL;
+        for (int32_t v : key_) h = (h ^ uint32_t(v)) * 1099511628211ULL;
+        Entry& e = entries_[(h ^ (h >> 29)) % SIZE];
+        if (e.key != key_) {
+            e.most = gravity_.run(lv, lay, parts, struck);
+            e.struck.reset();
+            for (int s = 0; s < GRID_SLOTS; s++) e.struck[size_t(s)] = struck[s];
+            e.key = key_;
+        }
+        for (int s = 0; s < GRID_SLOTS; s++) struck[s] = e.struck[size_t(s)];
+        return e.most;
+    }
+
+private:
+    static constexpr int SIZE = 64;
+    struct Entry {
+        std::vector<int32_t> key;
+        std::bitset<GRID_SLOTS> struck;
+        int most = 0;
+    };
+    Entry entries_[SIZE];
+    std::vector<int32_t> key_;
+    Gravity gravity_;
 };
 
 }  // namespace
@@ -620,7 +787,7 @@ bool fixedForGood(const LevelObject* o) {
 void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) {
     thread_local Layout lay;
     thread_local PartsCache cache;
-    thread_local Gravity gravity;
+    thread_local GravityCache gravity;
     lay.read(lv);
     const Parts* settled = &cache.get(lay);
     bool frozen[GRID_SLOTS];
@@ -656,6 +823,7 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
     // blast) is no crystal to be had. A cave that can turn keeps every seed.
     bool struck[GRID_SLOTS];
     std::fill(struck, struck + GRID_SLOTS, lay.flips);
+    int seedsAtMost = GRID_SLOTS;
     if (!lay.flips) {
         bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
         const bool byGravity = Gravity::applies(lay);
@@ -677,7 +845,7 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
             struck[s] = yes;
         }
-        if (byGravity) gravity.run(lv, lay, parts, struck);
+        if (byGravity) seedsAtMost = gravity.run(lv, lay, parts, struck);
     }
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
@@ -686,9 +854,12 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             out.usable[s] = true;
             out.lying++;
             out.available++;
-        } else if (o->kind == ObjectKind::Crystallizing || (o->kind == ObjectKind::CrystalSeed && struck[s])) {
+        } else if (o->kind == ObjectKind::Crystallizing) {
             out.usable[s] = true;
             out.available++;
+        } else if (o->kind == ObjectKind::CrystalSeed && struck[s]) {
+            out.usable[s] = true;
+            if (seedsAtMost-- > 0) out.available++;
         }
     }
     // A monster's crystals appear where it dies (a Burster's in the block

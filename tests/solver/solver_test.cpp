@@ -254,6 +254,11 @@ TEST(Solver, WrongDeliveryOrderIsHopeless) {
         // can land on the plug, and no rock is left for the far seed.
         {"sealed_plug", "R 100 - 40", 0},
         {"sealed_plug", "U 20 R 60 D 20 L 60 - 40", 2},
+        // Digging straight on drops the near plug's rock: the tunnel rock
+        // can no longer cross its shaft, and the one rock left above can
+        // serve only one of the other two.
+        {"greedy_grave", "R 60 - 400", 5},
+        {"greedy_grave", "L 60 D 100 R 260 - 100", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + ": " + c.keys);
