@@ -407,7 +407,7 @@ static void drawLevelRows() {
     // Where the highlight is in the whole list: a list showing its first
     // levels would otherwise look like a list of four.
     char where[48];
-    std::snprintf(where, sizeof where, "LEVEL %d OF %d", levelSelectIndex + 1, levelList.levelCount);
+    std::snprintf(where, sizeof where, tr("LEVEL %d OF %d"), levelSelectIndex + 1, levelList.levelCount);
     selectFont(3);
     drawText((screenWidth - 16 * static_cast<int>(std::strlen(where))) / 2, 460, "%s", where);
     selectFont(1);
@@ -418,8 +418,10 @@ static void drawPackRows() {
     const std::vector<PackInfo>& packs = levelPacks();
     if (packs.empty()) {
         static const char* const lines[] = {"NO LEVEL PACKS FOUND", "PUT .GDPACK FILES IN packs/"};
-        for (int i = 0; i < 2; i++)
-            drawText((screenWidth - 16 * static_cast<int>(std::strlen(lines[i]))) / 2, 332 + 32 * i, "%s", lines[i]);
+        for (int i = 0; i < 2; i++) {
+            const char* line = tr(lines[i]);
+            drawText((screenWidth - 16 * static_cast<int>(std::strlen(line))) / 2, 332 + 32 * i, "%s", line);
+        }
         return;
     }
     for (int a = -2; a <= 3; ++a) {
@@ -448,11 +450,12 @@ static void drawPackRows() {
     if (levelSelectIndex >= 0 && levelSelectIndex < static_cast<int>(packs.size())) {
         const PackInfo& p = packs[levelSelectIndex];
         if (!p.author.empty()) {
-            std::string by = "BY " + p.author;
-            FittedText f = fitText(by.c_str(), 520);
+            char by[160];  // an author has at most 60 letters; longer is cut safely
+            std::snprintf(by, sizeof by, tr("BY %s"), p.author.c_str());
+            FittedText f = fitText(by, 520);
             selectFont(3);
             drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 548, 520,
-                           0, by.c_str());
+                           0, by);
             selectFont(1);
         }
     }
