@@ -251,6 +251,7 @@ void runFrame() {
     }
     if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
     presentScreen();
+    pauseIdleSound();
     pollInput();
     if (controlHeld(CONTROL_QUIT) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
     if (stopSignal) {
