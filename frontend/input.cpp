@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "frontend/gamepad.h"
+#include "frontend/window.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "gfx/video.h"
@@ -301,21 +302,6 @@ void resetInput() {
     pointerSeen = false;
 }
 
-// Alt+Plus / Alt+Minus (the keypad's too, and = for Plus without Shift):
-// +1 or -1, otherwise 0.
-static int scaleStep(const SDL_KeyboardEvent& key) {
-    bool alt = (key.keysym.mod & KMOD_ALT) || keyState[KEY_LALT] || keyState[KEY_RALT];
-    if (!alt) return 0;
-    switch (key.keysym.sym) {
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return 1;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return -1;
-    default: return 0;
-    }
-}
-
 void applyInputEvent(const SDL_Event& event) {
     if (captureEvent(event)) return;
     switch (event.type) {
@@ -325,11 +311,7 @@ void applyInputEvent(const SDL_Event& event) {
         if (sym < 0 || sym >= KEY_COUNT) break;
         if (event.type == SDL_KEYDOWN) {
             keyPressed(sym);
-            if (int step = scaleStep(event.key)) {
-                const int32_t before = options.windowPercent;
-                stepWindowScale(step);
-                if (options.windowPercent != before) saveOptions();
-            }
+            windowScaleKey(event.key);
         } else {
             keyReleased(sym);
         }

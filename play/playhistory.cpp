@@ -77,6 +77,12 @@ void playTick(Level* level, StepKeys keys, WorldEvents* events) {
 
 void markRunCheated() { cheated = true; }
 
+void crystalKey(Level* level) {
+    if (!keyState[KEY_N] || !keyState[KEY_LCTRL] || !level) return;
+    game.crystalsCollected = level->crystalTarget;
+    markRunCheated();
+}
+
 #ifdef __EMSCRIPTEN__
 static KeyScript fedScript;
 static long fedFrom = -1;
