@@ -121,6 +121,7 @@ void runFrame() {
     menuScreenFrame();
     drawFrameRate();
     presentScreen();
+    pauseIdleSound();
     pollInput();
     noteQuitRequests();
 }
