@@ -283,6 +283,7 @@ int menuInput(Menu* m) {
             waitMs(KEY_REPEAT_MS);
         }
         wrapLevelSelection(m->type);
+        if (m->type == MenuType::SelectLevel) offerListSolution(m);
     }
 
     if (!game.mouseButton && !held(KEY_ESCAPE) && !held(KEY_RETURN)) return 0;
