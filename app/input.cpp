@@ -9,6 +9,7 @@
 #include "app/window.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "gfx/video.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
@@ -116,6 +117,7 @@ void maskRemembered() {
 }
 
 void keyPressed(int sym) {
+    notePress(Press::Key, sym);
     down[sym] = 1;
     fresh[sym] = 1;
     heldOver[sym] = 0;
@@ -155,6 +157,7 @@ void keyReleased(int sym) {
 
 void holdPadAction(int action, bool on) {
     if (on) {
+        notePress(Press::Pad, action);
         padHeld[action] = 1;
         padFresh[action] = 1;
     } else if (padFresh[action]) {
@@ -273,7 +276,7 @@ void focusChanged(bool gained) {
     if (!gained) {
         std::memset(down, 0, sizeof down);
         std::memset(heldOver, 0, sizeof heldOver);
-        clearKeyState();
+        useEveryPress();
         remembered = 0;
         resetGamepad();
         for (int& t : padTarget) t = -1;
@@ -287,6 +290,7 @@ void focusChanged(bool gained) {
 }  // namespace
 
 void resetInput() {
+    beginPresses();
     resetGamepad();
     for (int& t : padTarget) t = -1;
     std::memset(padFresh, 0, sizeof padFresh);
@@ -332,6 +336,7 @@ void applyInputEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT) break;
+        notePress(Press::Click, 0);
         mouseDown = mouseFresh = true;
         mouseHeldOver = false;
         game.mouseButton = 1;
@@ -358,6 +363,7 @@ void applyInputEvent(const SDL_Event& event) {
 
 void pollInput() {
     releaseSeenTaps();
+    beginPresses();
     SDL_Event event;
     while (SDL_PollEvent(&event)) applyInputEvent(event);
     maskRemembered();

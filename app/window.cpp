@@ -2,7 +2,7 @@
 
 #include <SDL/SDL.h>
 
-#include "core/clock.h"
+#include "core/presses.h"
 #include "core/config.h"
 #include "core/controls.h"
 #include "core/gamestate.h"
@@ -10,12 +10,10 @@
 #include "gfx/video.h"
 
 void windowKeys() {
-    if (!controlHeld(CONTROL_FULL_SCREEN)) return;
+    if (!takeControl(CONTROL_FULL_SCREEN)) return;
     options.fullscreen = options.fullscreen == 0 ? 1 : 0;
     setVideoMode();
     saveOptions();
-    waitMs(500);
-    clearControl(CONTROL_FULL_SCREEN);
 }
 
 // +1 or -1 for a size key, otherwise 0.

@@ -11,6 +11,7 @@
 #include "core/gamestate.h"
 #include "core/language.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
@@ -48,14 +49,6 @@ int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
 constexpr int KEY_REPEAT_MS = 160;
 
-// Enter, Escape and the mouse button act once per press: a menu that opens
-// while one of them is held ignores it until it is let go and pressed again.
-static void consumeActivation() {
-    keyState[KEY_RETURN] = 0;
-    keyState[KEY_ESCAPE] = 0;
-    game.mouseButton = 0;
-}
-
 // The way back: for each menu left for another, the entry that was chosen.
 // A menu reached again through Back or Escape selects that entry again.
 struct TrailStep {
@@ -82,7 +75,9 @@ static void followTrail(int from, int selected, Menu* opened) {
 
 void openMenu(int type) {
     savedGameClock = gameClock;
-    consumeActivation();
+    // A menu that opens while Enter, Escape or the button is held ignores
+    // it until it is let go and pressed again.
+    useActivation();
     Menu* m = new Menu;
     m->type = type;
     loadMenuFile(m, menuFilePath(type));
@@ -220,6 +215,7 @@ int textShift(const Menu* m, int i) {
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
+    const bool repeatDue = keyRepeatTime < t;
     // In the help pages Left and Right turn the page; on a volume they
     // change it instead of the selection.
     const bool volume = isVolumeButton(m, m->selected);
@@ -271,24 +267,27 @@ int menuInput(Menu* m) {
     }
 
     if (isListMenu(m->type)) {
-        // Up and Down walk the list; the start button keeps the selection.
-        if (held(KEY_UP)) {
+        // Up and Down walk the list, a step for each press and, held, one
+        // each KEY_REPEAT_MS; the start button keeps the selection.
+        if (held(KEY_UP) && (repeatDue || keyPressPending(KEY_UP))) {
             m->selected = LevelSelectButton::Start;
             levelSelectIndex += 1;
-            waitMs(KEY_REPEAT_MS);
         }
-        if (held(KEY_DOWN)) {
+        if (held(KEY_DOWN) && (repeatDue || keyPressPending(KEY_DOWN))) {
             m->selected = LevelSelectButton::Start;
             levelSelectIndex -= 1;
-            waitMs(KEY_REPEAT_MS);
         }
         wrapLevelSelection(m->type);
         if (m->type == MenuType::SelectLevel) offerListSolution(m);
     }
 
-    if (!game.mouseButton && !held(KEY_ESCAPE) && !held(KEY_RETURN)) return 0;
-    int r = menuAction(m);
-    consumeActivation();
+    // Enter, Escape and the button act on their press, once.
+    const bool escape = takeKeyPress(KEY_ESCAPE);
+    const bool enter = takeKeyPress(KEY_RETURN);
+    const bool clicked = takeClick();
+    if (!escape && !enter && !clicked) return 0;
+    int r = menuAction(m, escape);
+    useActivation();
     return r;
 }
 

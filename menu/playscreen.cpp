@@ -7,6 +7,7 @@
 #include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "core/sounds.h"
 #include "core/stepio.h"
 #include "gfx/cells.h"
@@ -29,35 +30,46 @@ static void stopWatchingOnInput() {
     if (!watchInterrupted()) return;
     stopWatching();
     restartLevelFromFile();
-    clearKeyState();
-    game.mouseButton = 0;
+    useEveryPress();
 }
+
+// A held quick load or save acts on its press and again every 200 ms of
+// game time while it stays held.
+struct HeldRepeat {
+    static constexpr int32_t EVERY_MS = 200;
+    bool held = false;
+    int32_t next = 0;
+    bool due(bool down) {
+        if (!down) {
+            held = false;
+            return false;
+        }
+        // The GameClock may go back (a load): the wait starts again.
+        if (held && next - gameClock > 0 && next - gameClock <= EVERY_MS) return false;
+        held = true;
+        next = gameClock + EVERY_MS;
+        return true;
+    }
+};
+static HeldRepeat quickLoadRepeat, quickSaveRepeat;
 
 // Escape and the Left Ctrl keys, which act only while no Menu is open.
 static void playKeys() {
     if (menuOpen()) return;
-    if (controlHeld(CONTROL_MENU)) {
+    if (takeControl(CONTROL_MENU)) {
         openMenu(MenuType::InGame);
-        waitMs(200);
-        clearControl(CONTROL_MENU);
         return;
     }
-    if (controlHeld(CONTROL_RESTART) && game.currentLevel && game.player) {
-        clearControl(CONTROL_RESTART);
+    if (game.currentLevel && game.player && takeControl(CONTROL_RESTART)) {
         restartLevelFromFile();
-        waitMs(160);
         return;
     }
-    // Neither is cleared: a held combination repeats after each wait.
-    if (controlHeld(CONTROL_QUICK_LOAD)) {
+    if (quickLoadRepeat.due(controlHeld(CONTROL_QUICK_LOAD))) {
         loadSavedGame();
-        waitMs(200);
         if (menuOpen()) return;
     }
-    if (controlHeld(CONTROL_QUICK_SAVE)) {
-        if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, "data/save.dat"));
-        waitMs(200);
-    }
+    if (quickSaveRepeat.due(controlHeld(CONTROL_QUICK_SAVE)) && game.currentLevel)
+        showSaveResult(saveLevel(game.currentLevel, "data/save.dat"));
 }
 
 void playScreenInput() {
