@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "menu/records.h"
+#include "play/records.h"
 #include "pack/listfile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/rewind.h"
+#include "play/rewind.h"
 #include "core/cellanim.h"
 #include "world/replay.h"
 #include "world/tick.h"

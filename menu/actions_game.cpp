@@ -9,10 +9,10 @@
 #include "audio/sound.h"
 #include "menu/actions.h"
 #include "menu/actions_internal.h"
-#include "menu/gamelevel.h"
-#include "menu/levellist.h"
+#include "play/gamelevel.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
-#include "menu/packs.h"
+#include "play/packs.h"
 #include "world/level.h"
 #include "world/player.h"
 

@@ -18,10 +18,10 @@
 #include "menu/actions.h"
 #include "menu/controlsmenu.h"
 #include "menu/help.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menutype.h"
-#include "menu/packs.h"
-#include "menu/records.h"
+#include "play/packs.h"
+#include "play/records.h"
 #include "menu/volumes.h"
 
 int32_t savedGameClock = 0;

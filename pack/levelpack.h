@@ -77,7 +77,7 @@ std::string packSolutionEntry(const std::string& levelEntry);
 void publishLevelPack(const LevelPack& pack);
 void withdrawLevelPack(const std::string& id);
 
-// Tapes, the player's best runs (menu/tapes.h), travel in packs as proofs.
+// Tapes, the player's best runs (play/tapes.h), travel in packs as proofs.
 constexpr const char* TAPES_DIR = "data/tapes";
 // "data/tapes/easy01.keys" for data/level/easy01.dat, custom-level01 for the
 // player's own data/custom/level01.dat, pack-<id>-levels-<name> for a

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/playhistory.h"
+#include "play/playhistory.h"
 #include "core/clock.h"
 #include "pack/vfile.h"
 

@@ -15,7 +15,7 @@
 #include "core/keys.h"
 #include "app/harness.h"
 #include "gfx/video.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "tests/gfx/testdir.h"
 #include "world/level.h"

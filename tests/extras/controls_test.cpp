@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/harness.h"
-#include "app/playhistory.h"
-#include "app/rewind.h"
+#include "play/playhistory.h"
+#include "play/rewind.h"
 #include "audio/sound.h"
 #include "core/clock.h"
 #include "core/controls.h"
@@ -18,7 +18,7 @@
 #include "gfx/gamescreen.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
-#include "menu/records.h"
+#include "play/records.h"
 #include "tests/solutions/shipped_levels.h"
 #include "world/level.h"
 #include "world/replay.h"

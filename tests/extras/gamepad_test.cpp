@@ -8,8 +8,8 @@
 
 #include "app/gamepad.h"
 #include "app/harness.h"
-#include "app/playhistory.h"
-#include "app/rewind.h"
+#include "play/playhistory.h"
+#include "play/rewind.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "menu/menu.h"

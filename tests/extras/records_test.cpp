@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "menu/records.h"
+#include "play/records.h"
 #include "pack/vfile.h"
 #include "tests/gfx/testdir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rewind.h"
+#include "play/rewind.h"
 #include "core/gamestate.h"
 #include "core/cellanim.h"
 #include "world/level.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "tests/fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

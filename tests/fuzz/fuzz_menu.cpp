@@ -1,6 +1,6 @@
 // Menu files: any bytes read into a Menu of every type that sets itself up
 // from the game state (level selection, options).
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "tests/fuzz/fuzz_util.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/records.h"
+#include "play/records.h"
 #include "tests/fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/playhistory.h"
-#include "app/rewind.h"
+#include "play/playhistory.h"
+#include "play/rewind.h"
 #include "core/clock.h"
 #include "flow.h"
-#include "menu/records.h"
+#include "play/records.h"
 #include "world/tick.h"
 
 namespace {

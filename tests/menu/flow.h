@@ -10,7 +10,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "helpers.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
 #include "world/level.h"

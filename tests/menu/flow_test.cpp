@@ -16,7 +16,7 @@
 #include "helpers.h"
 #include "menu/actions.h"
 #include "menu/actions_internal.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "world/level.h"
 #include "world/player.h"

@@ -18,7 +18,7 @@
 #include "helpers.h"
 #include "menu/actions.h"
 #include "menu/help.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
 #include "menu/controlsmenu.h"

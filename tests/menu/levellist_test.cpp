@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "helpers.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "pack/vfile.h"
 
 TEST(LevelCheckValue, NeverZeroAndKeyedOnThreeCharacters) {

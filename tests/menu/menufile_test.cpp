@@ -3,7 +3,7 @@
 #include "core/gamestate.h"
 #include "core/celltable.h"
 #include "helpers.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "world/player.h"
 

@@ -9,7 +9,7 @@
 #include "app/input.h"
 #include "flow.h"
 #include "helpers.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "world/level.h"
 #include "world/player.h"

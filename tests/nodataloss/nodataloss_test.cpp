@@ -23,7 +23,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "app/harness.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "pack/vfile.h"
 #include "tests/playthrough/staged_game.h"

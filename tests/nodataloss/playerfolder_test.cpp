@@ -13,8 +13,8 @@
 
 #include "editor/files.h"
 #include "editor/model.h"
-#include "menu/levellist.h"
-#include "menu/records.h"
+#include "play/levellist.h"
+#include "play/records.h"
 #include "tests/support/files.h"
 
 namespace {

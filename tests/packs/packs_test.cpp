@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/harness.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menutype.h"
-#include "menu/packs.h"
-#include "menu/solution.h"
-#include "menu/tapes.h"
+#include "play/packs.h"
+#include "play/solution.h"
+#include "play/tapes.h"
 #include "pack/levelpack.h"
 #include "pack/places.h"
 #include "tests/playthrough/staged_game.h"

@@ -16,7 +16,7 @@
 #include "core/keys.h"
 #include "app/harness.h"
 #include "menu/actions.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
 #include "world/level.h"

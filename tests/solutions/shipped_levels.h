@@ -12,7 +12,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "menu/actions.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "pack/archive.h"
 #include "tests/playthrough/staged_game.h"

@@ -14,7 +14,7 @@
 #include "core/keys.h"
 #include "app/harness.h"
 #include "menu/actions.h"
-#include "menu/levellist.h"
+#include "play/levellist.h"
 #include "menu/menu.h"
 #include "pack/archive.h"
 #include "tests/playthrough/staged_game.h"

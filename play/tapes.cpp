@@ -1,4 +1,4 @@
-#include "menu/tapes.h"
+#include "play/tapes.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "menu/gamelevel.h"
+#include "play/gamelevel.h"
 
 #include <string>
 

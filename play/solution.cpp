@@ -1,13 +1,13 @@
-#include "menu/solution.h"
+#include "play/solution.h"
 
 #include <cstring>
 #include <string>
 
 #include "core/gamestate.h"
 #include "core/keys.h"
-#include "menu/levellist.h"
-#include "menu/packs.h"
-#include "menu/tapes.h"
+#include "play/levellist.h"
+#include "play/packs.h"
+#include "play/tapes.h"
 #include "pack/vfile.h"
 #include "world/replay.h"
 

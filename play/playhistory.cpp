@@ -1,9 +1,9 @@
-#include "app/playhistory.h"
+#include "play/playhistory.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/rewind.h"
+#include "play/rewind.h"
 #include "core/clock.h"
 #include "core/language.h"
 #include "core/controls.h"
@@ -11,12 +11,12 @@
 #include "core/keys.h"
 #include "gfx/fonts.h"
 #include "gfx/gamescreen.h"
-#include "menu/gamelevel.h"
-#include "menu/levellist.h"
-#include "menu/packs.h"
-#include "menu/records.h"
-#include "menu/solution.h"
-#include "menu/tapes.h"
+#include "play/gamelevel.h"
+#include "play/levellist.h"
+#include "play/packs.h"
+#include "play/records.h"
+#include "play/solution.h"
+#include "play/tapes.h"
 #include "world/level.h"
 #include "world/player.h"
 #include "gfx/gametick.h"

@@ -2,7 +2,7 @@
 // it. Shipped levels keep theirs in data/solutions/<level name>.keys (packed
 // with the game), the player's own levels beside the level file, a pack's
 // levels inside the pack. WATCH MY BEST plays the player's best tape
-// (menu/tapes.h) the same way.
+// (play/tapes.h) the same way.
 #pragma once
 #include <cstdint>
 #include <string>

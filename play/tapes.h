@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/records.h"
+#include "play/records.h"
 
 #include "pack/levelpack.h"  // tapePathFor, TAPES_DIR
 // The steps and time a tape says it took; false for no readable tape.

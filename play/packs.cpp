@@ -1,4 +1,4 @@
-#include "menu/packs.h"
+#include "play/packs.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "menu/gamelevel.h"
-#include "menu/levellist.h"
+#include "play/gamelevel.h"
+#include "play/levellist.h"
 #include "pack/levelpack.h"
 #include "pack/listfile.h"
 #include "pack/playerfiles.h"

@@ -1,4 +1,4 @@
-#include "menu/records.h"
+#include "play/records.h"
 
 #include <algorithm>
 #include <cstdio>

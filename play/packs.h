@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/records.h"
+#include "play/records.h"
 
 constexpr const char* PLAYER_PACKS_DIR = "packs";
 constexpr const char* INSTALLED_PACKS_DIR = "data/levelpacks";

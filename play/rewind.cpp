@@ -1,4 +1,4 @@
-#include "app/rewind.h"
+#include "play/rewind.h"
 
 #include "core/gamestate.h"
 #include "world/level.h"

@@ -1,4 +1,4 @@
-#include "menu/levellist.h"
+#include "play/levellist.h"
 
 #include <cstdio>
 #include <cstdlib>
