@@ -14,12 +14,13 @@
 #include "app/gamepad.h"
 #include "app/input.h"
 #include "app/intro.h"
+#include "app/window.h"
 #include "play/playhistory.h"
 #include "play/rewind.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 #include "core/stepio.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
@@ -30,6 +31,7 @@
 #include "play/levellist.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
+#include "menu/playscreen.h"
 #include "play/packs.h"
 #include "play/records.h"
 #include "play/solution.h"
@@ -124,139 +126,34 @@ void updateFrameRate() {
 static bool held(int key) { return keyState[key] != 0; }
 static bool menuOpen() { return game.menuHead != nullptr; }
 
-// Escape and the Left Ctrl keys, which act only while no Menu is open.
-static void playKeys() {
-    if (menuOpen()) return;
-    if (controlHeld(CONTROL_MENU)) {
-        openMenu(MenuType::InGame);
-        waitMs(200);
-        clearControl(CONTROL_MENU);
-        return;
-    }
-    if (controlHeld(CONTROL_RESTART) && game.currentLevel && game.player) {
-        clearControl(CONTROL_RESTART);
-        restartLevelFromFile();
-        waitMs(160);
-        return;
-    }
-    // Neither is cleared: a held combination repeats after each wait.
-    if (controlHeld(CONTROL_QUICK_LOAD)) {
-        loadSavedGame();
-        waitMs(200);
-        if (menuOpen()) return;
-    }
-    if (controlHeld(CONTROL_QUICK_SAVE)) {
-        if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, "data/save.dat"));
-        waitMs(200);
-    }
-}
-
-// After the tick: the level's end and the player's death, tested apart.
-static void levelChecks(Level* level) {
-    // A level whose file could not be read is empty with a target of 0: it
-    // must not end itself and count as done. The player leaves it with Escape.
-    if (levelWasRead(level) && game.crystalsCollected >= level->crystalTarget) {
-        noteLevelDone(level);
-        // On the disk now: whatever ends the game on the next screen, the
-        // level stays completed.
-        saveCurrentCompleted();
-        openMenu(game.levelIndex >= levelList.levelCount - 1 ? MenuType::EndOfGame : MenuType::EndOfLevel);
-    }
-    if (game.player && game.player->dead) {
-        playSound(SoundId::Death);
-        openMenu(MenuType::GameOver);
-    }
-}
-
-// Any key or button while a solution plays: the level starts again for the
-// player, and that press does nothing else.
-static void stopWatchingOnInput() {
-    if (!watchInterrupted()) return;
-    stopWatching();
-    restartLevelFromFile();
-    clearKeyState();
-    game.mouseButton = 0;
-}
-
-void runFrame() {
-    advanceGameClock();
-    updateFrameRate();
-    stopWatchingOnInput();
-    playKeys();
-    if (controlHeld(CONTROL_FULL_SCREEN)) {
-        options.fullscreen = options.fullscreen == 0 ? 1 : 0;
-        setVideoMode();
-        saveOptions();
-        waitMs(500);
-        clearControl(CONTROL_FULL_SCREEN);
-    }
-    clearScreen();
-    if (held(KEY_N) && held(KEY_LCTRL) && game.currentLevel) {
-        game.crystalsCollected = game.currentLevel->crystalTarget;
-        markRunCheated();
-    }
-    // Backspace on the game-over screen takes the player back into play.
-    if (menuOpen() && game.menuHead->type == MenuType::GameOver && wantsRewind()) freeMenus();
-    if (Level* level = game.currentLevel) {
-        drawGameScreen(level);
-        if (!menuOpen()) {
-            drawPlayNotice();
-            drawReadout();
-        }
-        if (!menuOpen()) {
-            keepLevelMusic(level->hasMusic);
-            if (rewindFrame(level)) {
-                drawRewindNotice();
-            } else if (watching(level)) {
-                drawWatchNotice();
-                bool done = playWatchedTick(level, &worldEvents);
-                playWorldEvents(&worldEvents);
-                if (done) {
-                    const bool best = watchingBest();
-                    stopWatching();
-                    restartLevelFromFile();
-                    if (best)
-                        showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS YOUR BEST: YOUR TURN"
-                                                                 : "YOUR BEST RUN DID NOT FINISH THE LEVEL");
-                    else
-                        showMenuNotice(lastWatchCompletedAt >= 0 ? "THAT WAS THE SOLUTION: YOUR TURN"
-                                                                 : "THE SOLUTION DID NOT FINISH THE LEVEL");
-                } else {
-                    levelChecks(level);
-                }
-#ifdef __EMSCRIPTEN__
-            } else if (feedingStepKeys(level)) {
-                playFedTick(level, &worldEvents);
-                playWorldEvents(&worldEvents);
-                levelChecks(level);
-#endif
-            } else {
-                playTick(level, heldStepKeys(), &worldEvents);
-                playWorldEvents(&worldEvents);
-                levelChecks(level);
-            }
-        }
-    }
-    runMenus();
-    if (menuOpen()) {
-        drawMenus();
-        drawCell(cellTable[2], game.mouseX, game.mouseY, -1);
-    } else if (!game.currentLevel) {
-        openMenu(MenuType::Main);
-    }
-    // Back at the main menu without a level: the title level is its backdrop.
-    if (menuOpen() && game.menuHead->type == MenuType::Main && !game.currentLevel) {
-        game.currentLevel = new Level;
-        loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
-    }
-    if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
-    presentScreen();
-    pollInput();
+// F10, Alt+F4 or a stop signal end the game after this frame.
+static void noteQuitRequests() {
     if (controlHeld(CONTROL_QUIT) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
     if (stopSignal) {
         stopSignal = 0;
         game.quitRequested = 1;
     }
+}
+
+static void drawFrameRate() {
+    if (options.showFps) drawText(5, 5, "FPS: %d", game.framesPerSecond);
+}
+
+// The input a frame acts on was read at the end of the frame before, so a
+// frame's wait lies between reading it and acting on it.
+void runFrame() {
+    advanceGameClock();
+    updateFrameRate();
+    playScreenInput();
+    windowKeys();
+    clearScreen();
+    playScreenFrame(&worldEvents);
+    menuScreenFrame();
+    drawFrameRate();
+    presentScreen();
+    pauseIdleSound();
+    pollInput();
+    noteQuitRequests();
 }
 
 // Ticks from `frameStart` until the next frame is worth running.

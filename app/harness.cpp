@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "gfx/video.h"
 #include "pack/archive.h"
 
@@ -161,12 +162,15 @@ void click(int x, int y) {
 }
 
 void setKey(int sym, bool held) {
-    if (sym >= 0 && sym < KEY_COUNT) keyState[sym] = held ? 1 : 0;
+    if (sym < 0 || sym >= KEY_COUNT) return;
+    if (held && !keyState[sym]) notePress(Press::Key, sym);
+    keyState[sym] = held ? 1 : 0;
 }
 
 void setMouse(int x, int y, bool leftHeld) {
     game.mouseX = x;
     game.mouseY = y;
+    if (leftHeld && !game.mouseButton) notePress(Press::Click, 0);
     game.mouseButton = leftHeld ? 1 : 0;
 }
 

@@ -20,7 +20,8 @@
 // SDL events; they reach keyState and the mouse state at the end of the next
 // frame (the loop's pollInput), exactly as a player's would. setKey and
 // setMouse change the state at once, for tests of readers that run before
-// the poll. A key pressed and released before one poll still counts as held
+// the poll; a key or button they newly hold is a press for the frame's
+// layers as well. A key pressed and released before one poll still counts as held
 // for one frame (an arrow key in play: for one simulation step), as in play.
 //
 // Only one game runs at a time; start/stop may be repeated in one process.

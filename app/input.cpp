@@ -6,8 +6,10 @@
 
 #include "core/config.h"
 #include "app/gamepad.h"
+#include "app/window.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "gfx/video.h"
 #include "menu/menu.h"
 #include "menu/menutype.h"
@@ -115,6 +117,7 @@ void maskRemembered() {
 }
 
 void keyPressed(int sym) {
+    notePress(Press::Key, sym);
     down[sym] = 1;
     fresh[sym] = 1;
     heldOver[sym] = 0;
@@ -154,6 +157,7 @@ void keyReleased(int sym) {
 
 void holdPadAction(int action, bool on) {
     if (on) {
+        notePress(Press::Pad, action);
         padHeld[action] = 1;
         padFresh[action] = 1;
     } else if (padFresh[action]) {
@@ -272,7 +276,7 @@ void focusChanged(bool gained) {
     if (!gained) {
         std::memset(down, 0, sizeof down);
         std::memset(heldOver, 0, sizeof heldOver);
-        clearKeyState();
+        useEveryPress();
         remembered = 0;
         resetGamepad();
         for (int& t : padTarget) t = -1;
@@ -286,6 +290,7 @@ void focusChanged(bool gained) {
 }  // namespace
 
 void resetInput() {
+    beginPresses();
     resetGamepad();
     for (int& t : padTarget) t = -1;
     std::memset(padFresh, 0, sizeof padFresh);
@@ -299,21 +304,6 @@ void resetInput() {
     pointerSeen = false;
 }
 
-// Alt+Plus / Alt+Minus (the keypad's too, and = for Plus without Shift):
-// +1 or -1, otherwise 0.
-static int scaleStep(const SDL_KeyboardEvent& key) {
-    bool alt = (key.keysym.mod & KMOD_ALT) || keyState[KEY_LALT] || keyState[KEY_RALT];
-    if (!alt) return 0;
-    switch (key.keysym.sym) {
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return 1;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return -1;
-    default: return 0;
-    }
-}
-
 void applyInputEvent(const SDL_Event& event) {
     if (captureEvent(event)) return;
     switch (event.type) {
@@ -323,11 +313,7 @@ void applyInputEvent(const SDL_Event& event) {
         if (sym < 0 || sym >= KEY_COUNT) break;
         if (event.type == SDL_KEYDOWN) {
             keyPressed(sym);
-            if (int step = scaleStep(event.key)) {
-                const int32_t before = options.windowPercent;
-                stepWindowScale(step);
-                if (options.windowPercent != before) saveOptions();
-            }
+            windowScaleKey(event.key);
         } else {
             keyReleased(sym);
         }
@@ -350,6 +336,7 @@ void applyInputEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT) break;
+        notePress(Press::Click, 0);
         mouseDown = mouseFresh = true;
         mouseHeldOver = false;
         game.mouseButton = 1;
@@ -376,6 +363,7 @@ void applyInputEvent(const SDL_Event& event) {
 
 void pollInput() {
     releaseSeenTaps();
+    beginPresses();
     SDL_Event event;
     while (SDL_PollEvent(&event)) applyInputEvent(event);
     maskRemembered();

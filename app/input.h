@@ -1,5 +1,6 @@
 // Per-frame input: drains the event queue into keyState and the mouse state
-// of game. Nothing else reacts to single events.
+// of game, and notes each press for the frame's layers to take
+// (core/presses.h). Nothing else reacts to single events.
 //
 // keyState tells which keys count as held. It follows the keys, with two
 // exceptions so that no tap is lost:

@@ -72,7 +72,6 @@ static int inGameAction(Menu* m) {
             return -1;
         case InGameButton::Restart:
             restartLevel();
-            waitMs(160);
             return -1;
         case InGameButton::MainMenu:
             return leaveGame();
@@ -80,14 +79,12 @@ static int inGameAction(Menu* m) {
             // The level from its file, then its stored solution plays in it.
             restartLevel();
             if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
-            waitMs(160);
             return -1;
         case InGameButton::WatchMyBest: {
             restartLevel();
             int r = startWatchingBest();
             if (r == 1) showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
             if (r == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
-            waitMs(160);
             return -1;
         }
         default:
@@ -102,7 +99,6 @@ static int gameOverAction(Menu* m) {
         case GameOverButton::Retry:
             restartLevel();
             if (game.player) game.player->dead = 0;
-            waitMs(160);
             return -1;
         case GameOverButton::Load:
             return restoreSavedGame() == 0 ? -1 : 0;
@@ -125,7 +121,6 @@ static int levelDoneAction(bool last) {
     if (game.player) game.player->dead = 0;
     loadListLevel(game.levelIndex);
     game.crystalsCollected = 0;
-    waitMs(160);
     return -1;
 }
 
@@ -154,7 +149,6 @@ static int scenarioAction(Menu* m) {
 static bool moveListHighlight(int button) {
     if (button != LevelSelectButton::Up && button != LevelSelectButton::Down) return false;
     levelSelectIndex += button == LevelSelectButton::Up ? 1 : -1;
-    waitMs(160);
     return true;
 }
 
@@ -165,7 +159,6 @@ static void startHighlightedLevel() {
     dropGame();
     game.player = new Player;
     loadListLevel(game.levelIndex);
-    waitMs(160);
     playSound(SoundId::Click);
 }
 
@@ -182,7 +175,6 @@ static int levelSelectAction(Menu* m) {
             LevelRecord best;
             if (!readTapeHeader(tapePathFor(levelList.entries[levelSelectIndex].path), &best)) {
                 showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
-                waitMs(160);
                 return 0;
             }
             startHighlightedLevel();
@@ -246,8 +238,6 @@ static int gameDone(Menu*) { return levelDoneAction(true); }
 // About: any button leads back to the main menu.
 static int backToMain(Menu*) {
     playSound(SoundId::Click);
-    keyState[KEY_RETURN] = 0;
-    waitMs(160);
     return MenuType::Main;
 }
 
@@ -279,12 +269,12 @@ const MenuTypeRow* menuTypeRow(int type) {
     return nullptr;
 }
 
-int menuAction(Menu* m) {
+int menuAction(Menu* m, bool escape) {
     const MenuTypeRow* row = menuTypeRow(m->type);
-    if (keyState[KEY_ESCAPE]) {
+    if (escape) {
         click();
-        const int escape = row ? row->escape : -1;
-        if (escape != ESCAPE_PICKS_SECOND) return escape;
+        const int back = row ? row->escape : -1;
+        if (back != ESCAPE_PICKS_SECOND) return back;
         // Without a readable save LOAD does nothing, and the highlight
         // stays where it was.
         const int before = m->selected;

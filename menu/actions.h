@@ -4,8 +4,9 @@
 struct Level;
 struct Menu;
 
-// -1 close every menu and resume, 0 keep the menu, >0 open that menu type.
-int menuAction(Menu* m);
+// What the chosen button does, or with `escape` where Escape leads: -1 close
+// every menu and resume, 0 keep the menu, >0 open that menu type.
+int menuAction(Menu* m, bool escape);
 // RESTART: the current list level again from its file, the player still.
 void restartLevelFromFile();
 // Restores data/save.dat. Without a readable save (or one whose level is not

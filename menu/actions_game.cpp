@@ -37,7 +37,6 @@ const char* scenarioListFile(int scenario) {
 
 void click() {
     playSound(SoundId::Click);
-    waitMs(160);
 }
 
 // An unreadable level is empty: finishing it marks no progress.
@@ -170,7 +169,6 @@ void restartLevel() {
 int leaveGame() {
     playSound(SoundId::Click);
     dropGame();
-    waitMs(160);
     return 1;
 }
 

@@ -5,7 +5,8 @@ struct Menu;
 
 extern const char* const SAVE_PATH;
 
-// A click, and a short pause so one press is not taken twice.
+// The click of a button that acted. The press it took is used up (the
+// menu clears it), so it needs no pause to act only once.
 void click();
 void freeCurrentLevel();
 void freePlayer();

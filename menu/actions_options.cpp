@@ -24,7 +24,6 @@ int optionAction(Menu* m) {
             options.playerFigure = options.playerFigure ? 0 : 1;
             showOptionNames(m);
             saveOptions();
-            waitMs(160);
             return 0;
         case OptionButton::Music:
             if (options.music == 0) {
@@ -36,31 +35,24 @@ int optionAction(Menu* m) {
             }
             showOptionNames(m);
             saveOptions();
-            waitMs(160);
             return 0;
         case OptionButton::Fullscreen:
             options.fullscreen = options.fullscreen ? 0 : 1;
             showOptionNames(m);
             setVideoMode();
             saveOptions();
-            waitMs(160);
-            waitMs(160);
-            waitMs(160);
             return 0;
         case OptionButton::EffectsVolume:
         case OptionButton::MusicVolume:
             stepVolume(m, m->selected, 1, true);
-            waitMs(160);
             return 0;
         case OptionButton::Scale:
             options.wholeScale = options.wholeScale ? 0 : 1;
             showOptionNames(m);
             setVideoMode();
             saveOptions();
-            waitMs(160);
             return 0;
         case OptionButton::Back:
-            waitMs(160);
             return 1;
         case OPTION_MORE_BUTTON:
             click();

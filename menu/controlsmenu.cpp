@@ -130,8 +130,6 @@ int controlsAction(Menu* m) {
     // The next key or pad button is the action's (input takes it).
     controlCapture.action = a;
     controlCapture.finished = 0;
-    keyState[KEY_RETURN] = 0;
-    game.mouseButton = 0;
     return 0;
 }
 

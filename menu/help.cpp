@@ -357,11 +357,9 @@ int helpAction(Menu* m) {
         case HelpButton::Next:
             turnHelpPage(m, m->selected == HelpButton::Previous ? -1 : 1);
             playSound(SoundId::Click);
-            waitMs(160);
             return 0;
         case HelpButton::Back:
             playSound(SoundId::Click);
-            waitMs(160);
             return MenuType::Main;
         case HelpButton::Manual:
             playSound(SoundId::Click);

@@ -11,6 +11,7 @@
 #include "core/gamestate.h"
 #include "core/language.h"
 #include "core/keys.h"
+#include "core/presses.h"
 #include "core/sounds.h"
 #include "audio/sound.h"
 #include "gfx/cells.h"
@@ -48,14 +49,6 @@ int32_t lastMouseX = 0, lastMouseY = 0, mouseMoved = 0;
 
 constexpr int KEY_REPEAT_MS = 160;
 
-// Enter, Escape and the mouse button act once per press: a menu that opens
-// while one of them is held ignores it until it is let go and pressed again.
-static void consumeActivation() {
-    keyState[KEY_RETURN] = 0;
-    keyState[KEY_ESCAPE] = 0;
-    game.mouseButton = 0;
-}
-
 // The way back: for each menu left for another, the entry that was chosen.
 // A menu reached again through Back or Escape selects that entry again.
 struct TrailStep {
@@ -82,7 +75,9 @@ static void followTrail(int from, int selected, Menu* opened) {
 
 void openMenu(int type) {
     savedGameClock = gameClock;
-    consumeActivation();
+    // A menu that opens while Enter, Escape or the button is held ignores
+    // it until it is let go and pressed again.
+    useActivation();
     Menu* m = new Menu;
     m->type = type;
     loadMenuFile(m, menuFilePath(type));
@@ -220,6 +215,7 @@ int textShift(const Menu* m, int i) {
 int menuInput(Menu* m) {
     int32_t t = gameClock;
     if (keyRepeatTime - t > KEY_REPEAT_MS) keyRepeatTime = 0;  // the clock went back
+    const bool repeatDue = keyRepeatTime < t;
     // In the help pages Left and Right turn the page; on a volume they
     // change it instead of the selection.
     const bool volume = isVolumeButton(m, m->selected);
@@ -271,23 +267,26 @@ int menuInput(Menu* m) {
     }
 
     if (isListMenu(m->type)) {
-        // Up and Down walk the list; the start button keeps the selection.
-        if (held(KEY_UP)) {
+        // Up and Down walk the list, a step for each press and, held, one
+        // each KEY_REPEAT_MS; the start button keeps the selection.
+        if (held(KEY_UP) && (repeatDue || keyPressPending(KEY_UP))) {
             m->selected = LevelSelectButton::Start;
             levelSelectIndex += 1;
-            waitMs(KEY_REPEAT_MS);
         }
-        if (held(KEY_DOWN)) {
+        if (held(KEY_DOWN) && (repeatDue || keyPressPending(KEY_DOWN))) {
             m->selected = LevelSelectButton::Start;
             levelSelectIndex -= 1;
-            waitMs(KEY_REPEAT_MS);
         }
         wrapLevelSelection(m->type);
     }
 
-    if (!game.mouseButton && !held(KEY_ESCAPE) && !held(KEY_RETURN)) return 0;
-    int r = menuAction(m);
-    consumeActivation();
+    // Enter, Escape and the button act on their press, once.
+    const bool escape = takeKeyPress(KEY_ESCAPE);
+    const bool enter = takeKeyPress(KEY_RETURN);
+    const bool clicked = takeClick();
+    if (!escape && !enter && !clicked) return 0;
+    int r = menuAction(m, escape);
+    useActivation();
     return r;
 }
 
@@ -407,7 +406,7 @@ static void drawLevelRows() {
     // Where the highlight is in the whole list: a list showing its first
     // levels would otherwise look like a list of four.
     char where[48];
-    std::snprintf(where, sizeof where, "LEVEL %d OF %d", levelSelectIndex + 1, levelList.levelCount);
+    std::snprintf(where, sizeof where, tr("LEVEL %d OF %d"), levelSelectIndex + 1, levelList.levelCount);
     selectFont(3);
     drawText((screenWidth - 16 * static_cast<int>(std::strlen(where))) / 2, 460, "%s", where);
     selectFont(1);
@@ -418,8 +417,10 @@ static void drawPackRows() {
     const std::vector<PackInfo>& packs = levelPacks();
     if (packs.empty()) {
         static const char* const lines[] = {"NO LEVEL PACKS FOUND", "PUT .GDPACK FILES IN packs/"};
-        for (int i = 0; i < 2; i++)
-            drawText((screenWidth - 16 * static_cast<int>(std::strlen(lines[i]))) / 2, 332 + 32 * i, "%s", lines[i]);
+        for (int i = 0; i < 2; i++) {
+            const char* line = tr(lines[i]);
+            drawText((screenWidth - 16 * static_cast<int>(std::strlen(line))) / 2, 332 + 32 * i, "%s", line);
+        }
         return;
     }
     for (int a = -2; a <= 3; ++a) {
@@ -448,11 +449,12 @@ static void drawPackRows() {
     if (levelSelectIndex >= 0 && levelSelectIndex < static_cast<int>(packs.size())) {
         const PackInfo& p = packs[levelSelectIndex];
         if (!p.author.empty()) {
-            std::string by = "BY " + p.author;
-            FittedText f = fitText(by.c_str(), 520);
+            char by[160];  // an author has at most 60 letters; longer is cut safely
+            std::snprintf(by, sizeof by, tr("BY %s"), p.author.c_str());
+            FittedText f = fitText(by, 520);
             selectFont(3);
             drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 548, 520,
-                           0, by.c_str());
+                           0, by);
             selectFont(1);
         }
     }

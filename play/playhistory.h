@@ -39,6 +39,9 @@ void playFedTick(Level* level, WorldEvents* events);
 #endif
 // Ctrl+N filled the crystal count: this run sets no record.
 void markRunCheated();
+// Ctrl+N held: the level's crystal target is reached at once (and the run
+// marked as above).
+void crystalKey(Level* level);
 // Backspace on the game-over screen: the dead player may rewind too.
 bool wantsRewind();
 // While rewinding, "REWIND" at the top right says so.

@@ -293,16 +293,19 @@ TEST_F(Loop, CtrlSSavesWhileHeldAndOnlyInPlay) {
     int32_t before = gameClock;
     harness::runFrames(1);
     EXPECT_NE(readFile("data/save.dat"), "<missing>");
-    EXPECT_LT(gameClock - before, 20);  // the 200 ms wait is no game time
+    EXPECT_LT(gameClock - before, 20);
     EXPECT_STREQ(menuNotice, "GAME SAVED");
-    // A save that cannot be written says so instead.
+    // Held, it saves again every 200 ms of play, not every frame. A save
+    // that cannot be written says so instead.
     unlink("data/save.dat");
     mkdir("data/save.dat", 0755);
     harness::runFrames(1);
+    EXPECT_STREQ(menuNotice, "GAME SAVED");
+    harness::runFrames(20);
     EXPECT_STREQ(menuNotice, "I CANNOT SAVE THE GAME");
     rmdir("data/save.dat");
     menuNoticeUntil = 0;
-    harness::runFrames(1);  // still held: saved again
+    harness::runFrames(20);  // still held: saved again
     EXPECT_NE(readFile("data/save.dat"), "<missing>");
 
     unlink("data/save.dat");

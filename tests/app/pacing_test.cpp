@@ -104,8 +104,8 @@ TEST_F(Pacing, WaitsAreNoGameTime) {
     waitMs(500);
     advanceGameClock();
     EXPECT_EQ(timerEnd - gameClock, 300);
-    // Ctrl+S waits 200 ms in the frame: the paced frames around it still
-    // count only their own time.
+    // Ctrl+S saves without a pause: the paced frames around it take only
+    // their own time.
     uint32_t ticks0 = fakeTicks;
     int32_t clock0 = gameClock;
     harness::setKey(KEY_LCTRL, true);
@@ -114,7 +114,8 @@ TEST_F(Pacing, WaitsAreNoGameTime) {
     harness::setKey(KEY_S, false);
     harness::setKey(KEY_LCTRL, false);
     harness::runPacedFrames(1);
-    EXPECT_GE(fakeTicks - ticks0, 200u);
+    EXPECT_EQ(std::string(menuNotice), "GAME SAVED");
+    EXPECT_LE(fakeTicks - ticks0, 40u);
     EXPECT_LE(gameClock - clock0, 40);
 }
 

@@ -124,51 +124,69 @@ struct Shipped : ::testing::Test {
     }
 };
 
-// Every page measured with the fonts' own ink: no two lines touch, and the
-// lowest line stays clear of the PREV/NEXT row.
+// Every page in every language, measured with the fonts' own ink: nothing
+// cut or squeezed, no two lines touch, the lowest line stays clear of the
+// PREV/NEXT row, and every object and monster is shown by its picture.
 TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
-    freeMenus();
-    openMenu(MenuType::Help);
-    const Menu* m = game.menuHead;
-    int left = 0, right = 0;
-    helpPanelBox(m, &left, &right);
-    int top = 0, bottom = 0;
-    fontInkRows(m->buttons[1].font, &top, &bottom);
-    const int buttonsInkTop = m->y + m->buttons[1].y + top;
     struct Box {
-        const HelpItem* item;
+        std::string text;
         int x0, x1, y0, y1;
     };
-    std::set<int> shown;
-    ASSERT_GE(helpPageCount(), 8);
-    for (int page = 0; page < helpPageCount(); page++) {
-        std::vector<HelpItem> items = helpPageItems(m, page);
-        std::vector<Box> boxes;
-        for (const HelpItem& it : items) {
-            if (it.cell >= 0) {
-                shown.insert(it.cell);
-                EXPECT_GT(cellTable[it.cell].bitmap, 0) << "cell " << it.cell;
-                continue;
-            }
-            FittedText f = fitText(it.text.c_str(), it.maxWidth);
-            EXPECT_EQ(f.text, it.text) << "page " << page << ": cut";
-            EXPECT_EQ(f.advance, GLYPH_ADVANCE) << it.text;  // no need to squeeze our own words
-            const int width = textInkWidth(static_cast<int>(it.text.size()), f.advance);
-            EXPECT_GE(it.x, left) << it.text;
-            EXPECT_LE(it.x + width, right) << it.text;
-            fontInkRows(it.font, &top, &bottom);
-            boxes.push_back({&it, it.x, it.x + width, it.y + top, it.y + bottom});
-            EXPECT_LE(it.y + bottom + 8, buttonsInkTop) << "page " << page << ": '" << it.text << "' reaches the buttons";
+    for (const Language& lang : languages()) {
+        SCOPED_TRACE(lang.code);
+        std::snprintf(options.language, sizeof options.language, "%s", lang.code);
+        freeMenus();
+        openMenu(MenuType::Help);
+        const Menu* m = game.menuHead;
+        int left = 0, right = 0;
+        helpPanelBox(m, &left, &right);
+        int top = 0, bottom = 0;
+        fontInkRows(m->buttons[1].font, &top, &bottom);
+        const int buttonsInkTop = m->y + m->buttons[1].y + top;
+        std::set<int> shown;
+        ASSERT_GE(helpPageCount(), 8);
+        if (std::strcmp(lang.code, "en") != 0) {
+            EXPECT_STRNE(m->buttons[0].name, "THE GOAL");  // really translated
         }
-        for (size_t i = 0; i < boxes.size(); i++)
-            for (size_t j = i + 1; j < boxes.size(); j++) {
-                const Box& a = boxes[i];
-                const Box& b = boxes[j];
-                const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
-                EXPECT_TRUE(apart) << "page " << page << ": '" << a.item->text << "' touches '" << b.item->text << "'";
+        for (int page = 0; page < helpPageCount(); page++) {
+            // The page's title, centred over the panel.
+            const MenuButton& h = m->buttons[0];
+            const int headingX = m->x + h.x + 8;
+            EXPECT_GE(headingX, left) << h.name;
+            EXPECT_LE(headingX + textInkWidth(static_cast<int>(std::strlen(h.name))), right) << h.name;
+            std::vector<HelpItem> items = helpPageItems(m, page);
+            std::vector<Box> boxes;
+            for (const HelpItem& it : items) {
+                if (it.cell >= 0) {
+                    shown.insert(it.cell);
+                    EXPECT_GT(cellTable[it.cell].bitmap, 0) << "cell " << it.cell;
+                    continue;
+                }
+                FittedText f = fitText(it.text.c_str(), it.maxWidth);
+                EXPECT_EQ(f.text, it.text) << "page " << page << ": cut";
+                EXPECT_EQ(f.advance, GLYPH_ADVANCE) << it.text;  // no need to squeeze our own words
+                const int width = textInkWidth(static_cast<int>(it.text.size()), f.advance);
+                EXPECT_GE(it.x, left) << it.text;
+                EXPECT_LE(it.x + width, right) << it.text;
+                fontInkRows(it.font, &top, &bottom);
+                boxes.push_back({it.text, it.x, it.x + width, it.y + top, it.y + bottom});
+                EXPECT_LE(it.y + bottom + 8, buttonsInkTop)
+                    << "page " << page << ": '" << it.text << "' reaches the buttons";
             }
+            for (size_t i = 0; i < boxes.size(); i++)
+                for (size_t j = i + 1; j < boxes.size(); j++) {
+                    const Box& a = boxes[i];
+                    const Box& b = boxes[j];
+                    const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
+                    EXPECT_TRUE(apart) << "page " << page << ": '" << a.text << "' touches '" << b.text << "'";
+                }
+            turnHelpPage(game.menuHead, 1);
+        }
+        for (int cell : {72, 73, 1, 3, 68, 28, 74, 79, 66, 69, 84, 82, 83, 67, 80, 214, 210, 150, 156, 162, 168})
+            EXPECT_TRUE(shown.count(cell)) << "no picture of cell " << cell;
     }
     std::snprintf(options.language, sizeof options.language, "en");
+    freeMenus();
 }
 
 // Every menu's text buttons, as shown in each language, stay inside the
@@ -179,14 +197,17 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
                          MenuType::SelectScenario, MenuType::NewGame, MenuType::InGame,   MenuType::EndOfLevel,
                          MenuType::EndOfGame,  MenuType::TopTen,      MenuType::LevelCode, MenuType::Help,
                          MenuType::NewTopScore, MenuType::About,      MenuType::SelectLevel, MenuType::Option,
-                         MenuType::MoreOptions, MenuType::Controls};
+                         MenuType::MoreOptions, MenuType::Controls, MenuType::SelectPack};
     const char* const lines[] = {"GAME SAVED", "I CANNOT SAVE THE GAME", "NO SAVED GAME TO LOAD", "QUICK SAVE LOADED",
                                  "NO SOLUTION STORED FOR THIS LEVEL", "THAT WAS THE SOLUTION: YOUR TURN",
                                  "THE SOLUTION DID NOT FINISH THE LEVEL", "I CANNOT OPEN THE WEBSITE",
                                  "NO BROWSER: THE RULES ARE IN %s", "SWAPPED WITH %s", "KEY CHANGED", "NOTHING CHANGED",
                                  "NO LEVELS IN THIS SCENARIO", "GREAT! YOU ARE MASTER PROSPECTOR!",
                                  "& PRESS A KEY TO START NEXT LEVEL &", "CONGRATULATION!", "WONDERFULL! YOU HAVE",
-                                 "FINISHED THE GAME!", "ALT-ENTER TO SWITCH FULLSCREEN"};
+                                 "FINISHED THE GAME!", "ALT-ENTER TO SWITCH FULLSCREEN",
+                                 "THE SAVED GAME'S LEVEL PACK IS GONE", "NO BEST RUN OF YOURS FOR THIS LEVEL",
+                                 "YOUR BEST RUN NO LONGER FINISHES THIS LEVEL", "THAT WAS YOUR BEST: YOUR TURN",
+                                 "YOUR BEST RUN DID NOT FINISH THE LEVEL", "LEVEL %d OF %d"};
     for (const Language& lang : languages()) {
         SCOPED_TRACE(lang.code);
         std::snprintf(options.language, sizeof options.language, "%s", lang.code);
@@ -233,9 +254,22 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
             }
         }
         for (const char* line : lines) {
-            // %s: a manual's path or an action's name, 17 letters at most.
-            const int n = static_cast<int>(std::strlen(tr(line))) + (std::strstr(line, "%s") ? 15 : 0);
+            // %s: a manual's path or an action's name, 17 letters at most;
+            // %d: a level number, 3 digits at most.
+            const int n = static_cast<int>(std::strlen(tr(line))) + (std::strstr(line, "%s") ? 15 : 0) +
+                          (std::strstr(line, "%d") ? 2 : 0) * 2;
             EXPECT_LE(textInkWidth(n), screenWidth - 16) << tr(line);
+            if (std::strcmp(lang.code, "en") != 0) {
+                EXPECT_STRNE(tr(line), line) << "not translated";
+            }
+        }
+        // An empty PACKS list says so inside its panel.
+        for (const char* line : {"NO LEVEL PACKS FOUND", "PUT .GDPACK FILES IN packs/"}) {
+            const int n = static_cast<int>(std::strlen(tr(line)));
+            EXPECT_LE(textInkWidth(n), 560 - 2 * 24) << tr(line);
+            if (std::strcmp(lang.code, "en") != 0) {
+                EXPECT_STRNE(tr(line), line) << "not translated";
+            }
         }
         EXPECT_LE(2 + textInkWidth(static_cast<int>(std::strlen(tr("NEED TO COMPLETE:")))), 282 - 4);
         // Every translation draws with the font's letters, never its markers.

@@ -93,6 +93,55 @@ TEST_F(Press, HeldClickOnOptionsOpensItAndChangesNothing) {
     EXPECT_EQ(options.playerFigure, 1);
 }
 
+// A menu acts on the press and goes on at once: no frame sleeps, the key
+// still held does not act again in the menu it opened, and the next press,
+// or a key held for play, is taken right away.
+TEST_F(Press, AMenuActionNeedsNoPauseAndAHeldKeyActsOnce) {
+    begin();
+    pointAt(4);
+    auto frame = [] {
+        const uint32_t before = fakeTicks;
+        harness::runFrames(1);
+        EXPECT_LT(fakeTicks - before, 20u);  // the frame's 10 ms and its clock reads
+    };
+    harness::pressKey(KEY_RETURN);
+    for (int i = 0; i < 30; i++) frame();
+    ASSERT_EQ(head(), 16);
+    EXPECT_EQ(game.menuHead->selected, 1);
+    EXPECT_EQ(options.playerFigure, 0);  // OPTIONS opened; its toggle did not flip
+    harness::releaseKey(KEY_RETURN);
+    frame();
+    // Two presses in two frames in a row: each acts once.
+    harness::tapKey(KEY_RETURN);
+    frame();
+    frame();
+    EXPECT_EQ(options.playerFigure, 1);
+    harness::tapKey(KEY_RETURN);
+    frame();
+    frame();
+    EXPECT_EQ(options.playerFigure, 0);
+
+    // START chosen, Right held from the next frame: the player walks at once.
+    writeFile("data/level/open.dat", openCave());
+    writeFile("data/levels_easy.txt", "0 data/level/open.dat\nEND\n");
+    harness::tapKey(KEY_ESCAPE);
+    frame();
+    frame();
+    ASSERT_EQ(head(), 1);
+    pointAt(1);  // Escape came back to OPTIONS
+    toLevelSelection();
+    harness::pressKey(KEY_RETURN);
+    frame();
+    frame();
+    ASSERT_EQ(head(), 0);
+    const int col = game.player->col;
+    harness::releaseKey(KEY_RETURN);
+    harness::pressKey(KEY_RIGHT);
+    for (int i = 0; i < 30; i++) frame();
+    EXPECT_GT(game.player->col, col);
+    harness::releaseKey(KEY_RIGHT);
+}
+
 TEST_F(Press, TapBetweenTwoFramesActs) {
     begin();
     tapBetweenFrames(KEY_DOWN);
