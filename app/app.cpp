@@ -20,7 +20,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 #include "core/stepio.h"
 #include "gfx/cells.h"
 #include "gfx/fonts.h"
@@ -151,6 +151,7 @@ void runFrame() {
     menuScreenFrame();
     drawFrameRate();
     presentScreen();
+    pauseIdleSound();
     pollInput();
     noteQuitRequests();
 }

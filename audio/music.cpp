@@ -109,6 +109,7 @@ void closeMidiStream() {
 
 void playSong(MusicPlayer* player) {
     closeMidiStream();
+    wakeSound();
     MidiStream s = nullptr;
     if (out()->open(&s, midiCallback, 0) != 0 || !s) return;
     midiStream = s;

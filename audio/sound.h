@@ -12,3 +12,7 @@ void applyEffectsGain();
 // While the window is away: effects and music silent, the volumes kept.
 void setAudioSilenced(bool on);
 bool audioSilenced();
+// Once a frame: lets the sound output sleep after a while of silence.
+void pauseIdleSound();
+// Before a song starts: the output runs.
+void wakeSound();

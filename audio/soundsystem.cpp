@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/clock.h"
 #include "core/gamestate.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -66,6 +67,16 @@ static void openSoundDevice(SoundSystem* s) {
     // The sample decoder works on the context made here.
     alutInitWithoutContext(nullptr, nullptr);
     s->active = 1;
+#ifndef __EMSCRIPTEN__
+    if (alcIsExtensionPresent(s->device, "ALC_SOFT_pause_device")) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s->device, "alcDevicePauseSOFT"));
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(s->device, "alcDeviceResumeSOFT"));
+        if (pause && resume) {
+            s->pauseDevice = pause;
+            s->resumeDevice = resume;
+        }
+    }
+#endif
 }
 
 static void closeSoundDevice(SoundSystem* s) {
@@ -224,8 +235,41 @@ static bool silenced = false;
 
 static float sourceGain() { return silenced ? 0.0f : effectsGain; }
 
+void SoundSystem::wake() {
+    quiet = false;
+    if (!paused) return;
+    resumeDevice(device);
+    paused = false;
+}
+
+void SoundSystem::pauseWhenIdle(uint32_t now, bool musicWanted) {
+    if (!active || !pauseDevice) return;
+    if (musicWanted) {
+        wake();
+        return;
+    }
+    // Paused, nothing can have started: every start wakes the device first.
+    if (paused) return;
+    for (int i = 0; i < sourceCount; i++) {
+        ALint state = 0;
+        alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            quiet = false;
+            return;
+        }
+    }
+    if (!quiet) {
+        quiet = true;
+        quietSince = now;
+    } else if (now - quietSince >= idlePauseMs) {
+        pauseDevice(device);
+        paused = true;
+    }
+}
+
 static int startOn(SoundSystem* s, int source, int sample, unsigned char loop) {
     if (source < 0) return -1;
+    s->wake();
     alGetError();
     alSourcei(s->sources[source], AL_BUFFER, (ALint)s->buffers[sample]);
     s->sourceSample[source] = sample;
@@ -252,6 +296,14 @@ int playSound(int sample, unsigned char loop) {
 
 int playSoundOnce(int sample, unsigned char loop) {
     return game.sound ? game.sound->playSoundOnce(sample, loop) : -1;
+}
+
+void pauseIdleSound() {
+    if (game.sound) game.sound->pauseWhenIdle(currentTicks(), tickMusic() != 0);
+}
+
+void wakeSound() {
+    if (game.sound) game.sound->wake();
 }
 
 void setEffectsVolume(int level) {

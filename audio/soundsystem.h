@@ -23,6 +23,15 @@ struct SoundSystem {
     ALCdevice_struct* device = nullptr;
     ALCcontext_struct* context = nullptr;
 
+    // The output's mixer wakes every period even when nothing plays: after
+    // a while of silence the device is paused, and whatever starts a sound
+    // or a song starts it again first. Null where the library cannot pause.
+    void (*pauseDevice)(ALCdevice_struct*) = nullptr;
+    void (*resumeDevice)(ALCdevice_struct*) = nullptr;
+    bool paused = false;
+    bool quiet = false;       // nothing played at the last look
+    uint32_t quietSince = 0;  // ticks of the first look that found it so
+
     SoundSystem();
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
@@ -33,4 +42,10 @@ struct SoundSystem {
     int findFreeSource(int sample);       // sample -1: any free source
     int playSound(int sample, unsigned char loop);
     int playSoundOnce(int sample, unsigned char loop);
+    // Before anything plays: a paused device runs again.
+    void wake();
+    // Pauses the device once nothing has played for idlePauseMs (a song
+    // that is wanted counts as playing). `now` in ticks.
+    void pauseWhenIdle(uint32_t now, bool musicWanted);
+    static constexpr uint32_t idlePauseMs = 2000;
 };

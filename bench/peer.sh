@@ -18,6 +18,21 @@
 # PEER_SECONDS the length of each phase (10). A present is one MIT-SHM
 # PutImage request (its first bytes 130, 3) in the program's writev calls,
 # counted with strace after the CPU is measured.
+#
+# One run (loaded machine: load average 27-36 on 15 cores, cores 2,3):
+#
+#                  title CPU%  title fps  play CPU%   play fps    peak MB
+# ours classic            1.6       54.0        1.2       50.7       27.8
+# ours music on           2.1       55.3        3.0       50.6       41.9
+# ours compat x1          3.1       54.3        4.4       51.0       33.3
+# ours compat x2          7.9       55.0        9.0       49.6       49.6
+# peer                    7.5        9.7       13.4       28.7       21.2
+# editor idle CPU% 0.8; first present 57 ms with music, 67 ms without
+#
+# met: CPU title 0.21, play 0.09 (classic); compat x1 0.41 / 0.33; compat x2
+# play 0.67, no frame dropped; first present; editor 0.50 of the title.
+# NOT met: compat x2 title 1.05 (0.93 in a quieter run); peak RSS 1.31 music
+# off, 1.98 music on (docs/app.md, Benchmarks, says where it goes).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)

@@ -1,5 +1,6 @@
 // The solver on a fixed set of shipped levels (two Easy, two Medium, two
-// Hard, one of each pack), single-threaded and on every core. Each level
+// Hard, one of each pack), single-threaded and on every core, and on the
+// order-dependent test caves on one and two threads. Each level
 // also measures the plain world-step rate on itself in the same run: a state
 // costs at least the steps it simulates, so steps/s while solving over that
 // rate says how much of the time goes into anything but the simulation.
@@ -41,9 +42,8 @@ double worldStepRate(const std::string& path) {
     return n / sec;
 }
 
-void BM_Solve(benchmark::State& state, const char* name) {
+void BM_Solve(benchmark::State& state, const std::string& path) {
     readCellAnimations((std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt").c_str());
-    const std::string path = levelPath(name);
     const double floorRate = worldStepRate(path);
     SolveOptions opt;
     opt.threads = int(state.range(0));
@@ -68,9 +68,18 @@ void BM_Solve(benchmark::State& state, const char* name) {
 const int registered = [] {
     const int cores = int(std::thread::hardware_concurrency());
     for (const char* name : LEVELS)
-        benchmark::RegisterBenchmark((std::string("BM_Solve/") + name).c_str(), BM_Solve, name)
+        benchmark::RegisterBenchmark((std::string("BM_Solve/") + name).c_str(), BM_Solve, levelPath(name))
             ->Arg(1)
             ->Arg(cores > 1 ? cores : 2)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    // The test caves where rocks must reach their seeds in one order.
+    for (const char* name : {"far_shaft_first", "sealed_plug", "greedy_grave"})
+        benchmark::RegisterBenchmark((std::string("BM_Solve/") + name).c_str(), BM_Solve,
+                                     std::string(GD_SOURCE_DIR) + "/tests/solver/fixtures/" + name + ".dat")
+            ->Arg(1)
+            ->Arg(2)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);

@@ -3,8 +3,6 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/stepio.h"
-#include "core/celltable.h"
-#include "gfx/effects.h"
 
 #include <cstring>
 
@@ -68,16 +66,4 @@ StepKeys heldStepKeys() {
     if (controlHeld(CONTROL_LEFT)) k.held |= PLAY_LEFT;
     if (controlHeld(CONTROL_RIGHT)) k.held |= PLAY_RIGHT;
     return k;
-}
-
-void applyWorldVisuals(const WorldEvent& e) {
-    switch (e.type) {
-    case WorldEvent::Effect: addEffect(e.a, e.b, e.c, e.d); break;
-    case WorldEvent::RestartCell:
-        if (e.a >= 0 && e.a < CELL_COUNT) cellTable[e.a].currentFrame = 0;
-        break;
-    case WorldEvent::ClearEffects: initEffects(); break;
-    case WorldEvent::FreeEffects: freeEffects(); break;
-    default: break;
-    }
 }

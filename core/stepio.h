@@ -50,7 +50,3 @@ struct WorldEvents {
         names.clear();
     }
 };
-
-// The effect and cell-animation requests (shared picture state), in order;
-// sounds and music are left to the audio side. Main thread only.
-void applyWorldVisuals(const WorldEvent& e);

@@ -18,7 +18,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"

@@ -1,7 +1,10 @@
 // The effect list: a chain behind a head that is never drawn or dropped.
 #include "gfx/effects.h"
 
+#include "core/celltable.h"
 #include "core/clock.h"
+#include "core/stepio.h"
+#include "gfx/cells.h"
 
 static Effect* head = nullptr;
 
@@ -47,3 +50,24 @@ void expireEffects() {
 }
 
 Effect* effectList() { return head; }
+
+void drawEffects() {
+    if (!head) return;
+    for (const Effect* e = head->next; e; e = e->next) {
+        if (e->cell < 0 || e->cell >= CELL_COUNT) continue;
+        advanceCellAnimation(cellTable[e->cell]);
+        drawCell(cellTable[e->cell], e->x, e->y, -1);
+    }
+}
+
+void applyWorldVisuals(const WorldEvent& e) {
+    switch (e.type) {
+    case WorldEvent::Effect: addEffect(e.a, e.b, e.c, e.d); break;
+    case WorldEvent::RestartCell:
+        if (e.a >= 0 && e.a < CELL_COUNT) cellTable[e.a].currentFrame = 0;
+        break;
+    case WorldEvent::ClearEffects: initEffects(); break;
+    case WorldEvent::FreeEffects: freeEffects(); break;
+    default: break;
+    }
+}

@@ -1,6 +1,10 @@
-// Short-lived pictures that belong to no grid cell (explosion puffs, monster deaths).
+// Short-lived pictures that belong to no grid cell (explosion puffs, monster
+// deaths). The world only asks for them in its events; they are kept and
+// drawn here, on the main thread.
 #pragma once
 #include <cstdint>
+
+struct WorldEvent;
 
 struct Effect {
     int32_t x = 0, y = 0;
@@ -15,5 +19,9 @@ void addEffect(int cell, int duration, int x, int y);
 void expireEffects();
 // The head of the current list (never drawn), or null when none exists.
 Effect* effectList();
-// Drawing lives in the SDL half of gfx (gd_gfx).
 void drawEffects();
+
+// What a world event asks of the pictures: an effect, a shared animation
+// back to its first frame, the list emptied for a new level. Sounds and
+// music are not handled here.
+void applyWorldVisuals(const WorldEvent& e);

@@ -1,6 +1,9 @@
 #include "gfx/video.h"
 
 #include <SDL/SDL.h>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#endif
 
 #include <climits>
 #include <cstdint>
@@ -402,15 +405,60 @@ static inline void keyedRows(const Uint8* s, int sPitch, Uint8* d, int dPitch, i
         for (int x = 0; x < w; x++) to[x] = (from[x] & rgb) != key ? T(from[x] & bits) : to[x];
     }
 }
-GD_PIXEL_LOOP(void, keyedRows16,
-              (const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, Uint16 key, Uint16 rgb, Uint16 bits),
-              (s, sPitch, d, dPitch, w, h, key, rgb, bits)) {
-    keyedRows<Uint16>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+template <typename T>
+__attribute__((target("avx2"), always_inline)) static inline __m256i keyedBlend(__m256i v, __m256i old, __m256i k,
+                                                                              __m256i m, __m256i b) {
+    const __m256i masked = _mm256_and_si256(v, m);
+    const __m256i isKey = sizeof(T) == 2 ? _mm256_cmpeq_epi16(masked, k) : _mm256_cmpeq_epi32(masked, k);
+    return _mm256_blendv_epi8(_mm256_and_si256(v, b), old, isKey);
 }
-GD_PIXEL_LOOP(void, keyedRows32,
-              (const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, Uint32 key, Uint32 rgb, Uint32 bits),
-              (s, sPitch, d, dPitch, w, h, key, rgb, bits)) {
-    keyedRows<Uint32>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+
+// Cells are short rows (40 pixels): whole vectors only, the last one
+// overlapping the one before, which writes the same pixels again (source
+// and target never overlap), so no row ends in a scalar tail.
+template <typename T>
+__attribute__((target("avx2"))) static inline void keyedRowsVector(const Uint8* s, int sPitch, Uint8* d, int dPitch,
+                                                                   int w, int h, T key, T rgb, T bits) {
+    constexpr int lanes = 32 / sizeof(T);
+    const __m256i k = sizeof(T) == 2 ? _mm256_set1_epi16(short(key)) : _mm256_set1_epi32(int(key));
+    const __m256i m = sizeof(T) == 2 ? _mm256_set1_epi16(short(rgb)) : _mm256_set1_epi32(int(rgb));
+    const __m256i b = sizeof(T) == 2 ? _mm256_set1_epi16(short(bits)) : _mm256_set1_epi32(int(bits));
+    const int tail = w % lanes ? w - lanes : -1;
+    for (int y = 0; y < h; y++, s += sPitch, d += dPitch) {
+        // The tail's target is read before the stores it overlaps: reading
+        // it back after them would stall the processor.
+        __m256i tailFrom = _mm256_setzero_si256(), tailTo = _mm256_setzero_si256();
+        if (tail >= 0) {
+            tailFrom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + tail * int(sizeof(T))));
+            tailTo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + tail * int(sizeof(T))));
+        }
+        for (int x = 0; x + lanes <= w; x += lanes) {
+            __m256i* at = reinterpret_cast<__m256i*>(d + x * int(sizeof(T)));
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x * int(sizeof(T))));
+            _mm256_storeu_si256(at, keyedBlend<T>(v, _mm256_loadu_si256(at), k, m, b));
+        }
+        if (tail >= 0)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + tail * int(sizeof(T))),
+                                keyedBlend<T>(tailFrom, tailTo, k, m, b));
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), noinline)) static void keyedRowsAvx2(const Uint8* s, int sPitch, Uint8* d, int dPitch,
+                                                                   int w, int h, T key, T rgb, T bits) {
+    keyedRowsVector<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+}
+#endif
+
+// The vectors where the processor has them and a row holds one.
+template <typename T>
+static void keyedRowsFast(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb, T bits) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+    if (w >= int(32 / sizeof(T)) && cpuHasAvx2()) return keyedRowsAvx2<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+#endif
+    keyedRows<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
 }
 
 // SDL's generic keyed blit is slow; for the game's own case (same format,
@@ -425,10 +473,7 @@ static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, 
                                   : static_cast<T>(~0u);
     const Uint8* s = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * int(sizeof(T));
     Uint8* d = static_cast<Uint8*>(dst->pixels) + dy * dst->pitch + dx * int(sizeof(T));
-    if (sizeof(T) == 2)
-        keyedRows16(s, src->pitch, d, dst->pitch, w, h, Uint16(key), Uint16(rgb), Uint16(bits));
-    else
-        keyedRows32(s, src->pitch, d, dst->pitch, w, h, Uint32(key), Uint32(rgb), Uint32(bits));
+    keyedRowsFast<T>(s, src->pitch, d, dst->pitch, w, h, key, rgb, bits);
 }
 
 static bool plainCopyCase(const SDL_Surface* src, const SDL_Surface* dst) {

@@ -27,19 +27,20 @@ bool upsetsAll(int kind) {
 }
 
 // What lies under a resting crystal holds it for good: the bottom edge, soil
-// (only the player digs it, and then stands there first) or a lasting wall
-// that neither slides it on nor sends it away.
-bool holdsForGood(const Level& lv, int col, int row) {
+// (only the player digs it, and then stands there first) or what nothing can
+// ever clear or move (a lasting wall, a rock stuck for good) that neither
+// slides it on nor sends it away.
+bool holdsForGood(const Level& lv, const bool* sealed, int col, int row) {
     if (row + 1 >= GRID_ROWS) return true;
     const LevelObject* o = lv.grid[(row + 1) * GRID_COLS + col].object;
     if (!o || o->isMoving() || o->frozenUntil) return false;
     if (o->objectClass == ObjectClass::Soil) return !o->triggerTime;
-    return fixedForGood(o) && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
+    return sealed[(row + 1) * GRID_COLS + col] && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
 }
 
-// Cells to walk from `from` to every cell, around lasting walls; -1 where
-// none reaches.
-void walkFrom(const Level& lv, int from, int* dist) {
+// Cells to walk from `from` to every cell, around what can never be cleared;
+// -1 where none reaches.
+void walkFrom(const bool* sealed, int from, int* dist) {
     std::fill(dist, dist + GRID_SLOTS, -1);
     int queue[GRID_SLOTS], qh = 0, qt = 0;
     dist[from] = 0;
@@ -50,7 +51,7 @@ void walkFrom(const Level& lv, int from, int* dist) {
         const int next[4] = {col > 0 ? c - 1 : -1, col < GRID_COLS - 1 ? c + 1 : -1,
                              row > 0 ? c - GRID_COLS : -1, row < GRID_ROWS - 1 ? c + GRID_COLS : -1};
         for (int n : next) {
-            if (n < 0 || dist[n] >= 0 || fixedForGood(lv.grid[n].object)) continue;
+            if (n < 0 || dist[n] >= 0 || sealed[n]) continue;
             dist[n] = dist[c] + 1;
             queue[qt++] = n;
         }
@@ -154,6 +155,9 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
             if (ms->slots[i].kind == MonsterKind::Burster) return plain;
             if (ms->slots[i].kind == MonsterKind::Dropper) loose++;
         }
+    // Walls, and objects that can never move again, for good.
+    Reach reach;
+    analyseReach(lv, pl, collected, reach);
     int fixed[GRID_SLOTS], fixedCount = 0;  // crystals that never move
     for (int i = 0; i < GRID_SLOTS; i++) {
         const LevelObject* o = lv.grid[i].object;
@@ -161,7 +165,7 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
         if (upsetsAll(o->kind)) return plain;
         if (o->kind == ObjectKind::CrystalSeed || o->kind == ObjectKind::Crystallizing) loose++;
         if (o->objectClass != ObjectClass::Gem) continue;
-        if (!o->isMoving() && !o->frozenUntil && holdsForGood(lv, i % GRID_COLS, i / GRID_COLS))
+        if (!o->isMoving() && !o->frozenUntil && holdsForGood(lv, reach.sealed, i % GRID_COLS, i / GRID_COLS))
             fixed[fixedCount++] = i;
         else
             loose++;
@@ -175,7 +179,7 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
     std::vector<int> apart(size_t(n) * n);
     int dist[GRID_SLOTS];
     for (int k = 0; k < fixedCount; k++) {
-        walkFrom(lv, fixed[k], dist);
+        walkFrom(reach.sealed, fixed[k], dist);
         apart[size_t(k + 1) * n] = apart[k + 1] = dist[start] >= 0 ? dist[start] : UNREACHED;
         for (int j = 0; j < fixedCount; j++)
             apart[size_t(k + 1) * n + j + 1] = dist[fixed[j]] >= 0 ? dist[fixed[j]] : UNREACHED;

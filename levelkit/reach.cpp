@@ -2,6 +2,7 @@
 #include "levelkit/reach.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,10 @@ struct Layout {
     // one only falls once something struck it). Not in the key.
     std::vector<int> strikers;
     std::vector<int> pads;  // pad cell, target cell, ...
+    bool anyBrittle = false;
+    bool lifts = false;    // a piston can lift what rests on it
+    bool pushBlocks = false;
+    bool sliders = false;
     std::vector<int32_t> key;
 
     void read(const Level& lv) {
@@ -68,7 +73,7 @@ struct Layout {
         rollers.clear();
         strikers.clear();
         pads.clear();
-        bool anyBrittle = false;
+        anyBrittle = lifts = pushBlocks = sliders = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
             // A brittle wall stays shut while nothing can still break it.
@@ -84,6 +89,9 @@ struct Layout {
             if (cls == ObjectClass::RoundHeavy || cls == ObjectClass::FlatHeavy || cls == ObjectClass::Gem)
                 strikers.push_back(s);
             if (o->kind == ObjectKind::Roller) rollers.push_back(s);
+            if (o->kind == ObjectKind::PushBlock) pushBlocks = true;
+            if (o->kind == ObjectKind::Slider) sliders = true;
+            if (isPistonPart(o->kind)) lifts = true;
             if (isGravitySwitch(o->kind)) flips = true;
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
             if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
@@ -113,6 +121,23 @@ struct Layout {
             fallers.clear();
             rollers.clear();
         }
+        makeKey();
+    }
+
+    // Objects that can never move again stand like walls.
+    void freeze(const bool frozen[]) {
+        for (int s = 0; s < GRID_SLOTS; s++)
+            if (frozen[s]) {
+                sealed[s] = true;
+                hard[s] = false;
+            }
+        auto gone = [&](int c) { return frozen[c]; };
+        fallers.erase(std::remove_if(fallers.begin(), fallers.end(), gone), fallers.end());
+        strikers.erase(std::remove_if(strikers.begin(), strikers.end(), gone), strikers.end());
+        makeKey();
+    }
+
+    void makeKey() {
         key.clear();
         key.push_back(flips);
         for (int s = 0; s < GRID_SLOTS; s++)
@@ -310,6 +335,433 @@ struct PartsCache {
     }
 };
 
+// Cells where a blast, a Burster's burst or a Breaker may still take or
+// change what stands there.
+void cellsHit(const Layout& lay, const Parts& parts, bool hit[]) {
+    std::fill(hit, hit + GRID_SLOTS, false);
+    bool bombParts[GRID_SLOTS] = {};
+    for (int b : lay.bombs)
+        if (parts.part[b] >= 0 && !bombParts[parts.part[b]]) parts.carried(parts.part[b], bombParts);
+    for (int s = 0; s < GRID_SLOTS; s++)
+        if (parts.part[s] >= 0 && bombParts[parts.part[s]]) {
+            hit[s] = true;
+            forNeighbours(s, [&](int n) { hit[n] = true; });
+        }
+    bool in[GRID_SLOTS];
+    for (int m : lay.bursters) {
+        parts.roams(m, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c]) forBurst(c, [&](int t) { hit[t] = true; });
+    }
+    for (int m : lay.breakers) {
+        parts.roams(m, in);
+        for (int c = 0; c < GRID_SLOTS; c++)
+            if (in[c]) forNeighbours(c, [&](int n) { hit[n] = true; });
+    }
+}
+
+// Objects that can never move or change again: a rock at rest on something
+// that stays, which no push or roll can move sideways; a seed or a brittle
+// wall under such a rock, since nothing can land on it; none of them where
+// a blast, a burst or a Breaker reaches. Each holds while all the others
+// hold, so none of them can ever be the first to move: the largest such set
+// is taken. In a cave that turns, nothing is frozen.
+bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool frozen[]) {
+    std::fill(frozen, frozen + GRID_SLOTS, false);
+    if (lay.flips) return false;
+    bool hit[GRID_SLOTS];
+    cellsHit(lay, parts, hit);
+    bool any = false;
+    for (int s = 0; s < GRID_SLOTS; s++) {
+        const LevelObject* o = lv.grid[s].object;
+        if (!o || hit[s] || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
+        // A Roller breaks a brittle wall from the side.
+        if (o->kind == ObjectKind::Rock || o->kind == ObjectKind::CrystalSeed ||
+            (o->kind == ObjectKind::Brittle && lay.rollers.empty()))
+            frozen[s] = any = true;
+    }
+    if (!any) return false;
+    auto blocked = [&](int col, int row) {
+        if (!insideGrid(col, row)) return true;
+        const int c = row * GRID_COLS + col;
+        return parts.sealed[c] || frozen[c];
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            if (!frozen[s]) continue;
+            const int col = s % GRID_COLS, row = s / GRID_COLS;
+            bool stays;
+            if (lv.grid[s].object->kind == ObjectKind::Rock) {
+                stays = blocked(col, row + 1);
+                // Off a rock it may roll into a free side; it is pushed
+                // into a free side from the other.
+                const bool onRock = row + 1 < GRID_ROWS && frozen[s + GRID_COLS] &&
+                                    lv.grid[s + GRID_COLS].object->kind == ObjectKind::Rock;
+                for (int d : {-1, 1})
+                    if (!blocked(col + d, row) && (onRock || !blocked(col - d, row))) stays = false;
+            } else {
+                stays = blocked(col, row - 1);
+            }
+            if (!stays) {
+                frozen[s] = false;
+                changed = true;
+            }
+        }
+    }
+    for (int s = 0; s < GRID_SLOTS; s++)
+        if (frozen[s]) return true;
+    return false;
+}
+
+// Which seeds something can still land on, by gravity. A rock, a crystal or
+// a bomb only ever falls, rolls or is pushed sideways, never up (a pad's
+// jump aside), and only goes sideways over something that holds it up: a
+// wall, soil or a block (then only pushed, by a player standing on the other
+// side) or a faller it may also roll off. Over a shaft walled on both sides
+// that holds up only once it is full to the top, so many fallers must be
+// able to come there first. A brittle wall stays shut unless something can
+// land on it or blast it. A seed struck turns into a crystal that falls in
+// turn. And a rock that ends in one seed's shaft strikes no other: when no
+// faller can strike two seeds, the seeds struck are at most as many as the
+// fallers can be shared out over. Every doubt counts.
+class Gravity {
+public:
+    // Not to be used where something lifts (pistons), crystals appear out of
+    // monsters or the cave turns: the part test stands there.
+    static bool applies(const Layout& lay) {
+        return !lay.flips && !lay.lifts && lay.droppers.empty() && lay.bursters.empty();
+    }
+
+    // `struck` comes in with the seeds a blast can strike and goes out with
+    // every seed something can strike. Returns how many of them can be
+    // struck in one game at most.
+    int run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
+        lv_ = &lv;
+        lay_ = &lay;
+        sources_.clear();
+        int seeds = 0;
+        for (int s : lay.strikers) sources_.push_back({s, true});
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!o || parts.sealed[s]) continue;
+            if (o->kind == ObjectKind::CrystalSeed) {
+                sources_.push_back({s, false});
+                seeds++;
+            } else if (o->kind == ObjectKind::Crystallizing) {
+                sources_.push_back({s, true});
+            }
+        }
+        if (seeds == 0) return GRID_SLOTS;
+        const std::vector<bool> blasted(struck, struck + GRID_SLOTS);
+        sealed_ = parts.sealed;
+        // Blocks go anywhere in their part, monsters anywhere they roam.
+        std::fill(always_, always_ + GRID_SLOTS, false);
+        if (lay.pushBlocks || (lv.monsters && lv.monsters->monsterCount > 0)) {
+            bool in[GRID_SLOTS], parted[GRID_SLOTS] = {};
+            for (int s = 0; s < GRID_SLOTS; s++) {
+                const LevelObject* o = lv.grid[s].object;
+                if (o && o->kind == ObjectKind::PushBlock && parts.part[s] >= 0 && !parted[parts.part[s]])
+                    parts.carried(parts.part[s], parted);
+            }
+            if (const MonsterSet* ms = lv.monsters)
+                for (int i = 0; i < ms->monsterCount; i++) {
+                    const Monster& m = ms->slots[i];
+                    if (m.active != 1 || !insideGrid(m.col, m.row)) continue;
+                    parts.roams(m.row * GRID_COLS + m.col, in);
+                    for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || in[c];
+                }
+            for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || (parts.part[c] >= 0 && parted[parts.part[c]]);
+        }
+        findShafts();
+        // Each source's reach grows from where it stands, every move held
+        // up by what the others' reach so far allows, until nothing grows:
+        // whatever happens in the game happens inside these reaches.
+        reach_.assign(sources_.size(), Cells());
+        fell_.assign(sources_.size(), Cells());
+        for (size_t i = 0; i < sources_.size(); i++) reach_[i][size_t(sources_[i].cell)] = true;
+        const bool breaksAnyway = !lay.rollers.empty() || !lay.bombs.empty() || !lay.breakers.empty();
+        for (bool grew = true; grew;) {
+            grew = false;
+            // A brittle wall stays shut until something can land on it (or
+            // blast it, or roll into it).
+            Cells landsIn;
+            for (const Cells& f : fell_) landsIn |= f;
+            std::copy(sealed_, sealed_ + GRID_SLOTS, wall_);
+            for (int s = GRID_COLS; s < GRID_SLOTS; s++) {
+                const LevelObject* o = lv.grid[s].object;
+                if (!wall_[s] && o && o->kind == ObjectKind::Brittle && !o->triggerTime && !breaksAnyway &&
+                    !landsIn[size_t(s - GRID_COLS)])
+                    wall_[s] = true;
+            }
+            countComers();
+            for (size_t i = 0; i < sources_.size(); i++) {
+                Cells reached, fell;
+                current_ = i;
+                flood(sources_[i].cell, reached, fell);
+                if (reached != reach_[i] || fell != fell_[i]) {
+                    reach_[i] = reached;
+                    fell_[i] = fell;
+                    grew = true;
+                }
+            }
+        }
+        // What each source strikes, held up as it must be, and whether it
+        // could strike on after one of them.
+        strikes_.assign(sources_.size(), {});
+        std::vector<bool> reused(sources_.size(), false);
+        bool chains = false;
+        for (size_t i = 0; i < sources_.size(); i++) {
+            strikes_[i] = seedsUnder(fell_[i]);
+            chains = chains || (!sources_[i].active && !strikes_[i].empty());
+        }
+        countComers();
+        for (size_t i = 0; i < sources_.size() && !chains; i++) {
+            if (strikes_[i].size() < 2) continue;
+            Cells reached, fell;
+            current_ = i;
+            for (size_t j : strikes_[i]) {
+                flood(sources_[j].cell - GRID_COLS, reached, fell);
+                for (size_t k : seedsUnder(fell)) reused[i] = reused[i] || k != j;
+            }
+        }
+        // Struck seeds strike on.
+        std::vector<bool> on(sources_.size());
+        std::vector<size_t> todo;
+        for (size_t i = 0; i < sources_.size(); i++)
+            if (sources_[i].active || struck[sources_[i].cell]) {
+                on[i] = true;
+                todo.push_back(i);
+            }
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            for (size_t j : strikes_[i])
+                if (!on[j]) {
+                    on[j] = true;
+                    struck[sources_[j].cell] = true;
+                    todo.push_back(j);
+                }
+        }
+        if (chains) return GRID_SLOTS;
+        // Fallers that strike one seed each, shared out over the seeds; a
+        // seed a blast strikes needs none.
+        int most = 0;
+        match_.assign(sources_.size(), -1);
+        for (size_t j = 0; j < sources_.size(); j++) {
+            if (sources_[j].active || !struck[sources_[j].cell]) continue;
+            // A faller that may strike several takes every seed it reaches.
+            bool free = blasted[size_t(sources_[j].cell)];
+            for (size_t i = 0; i < sources_.size(); i++)
+                if (reused[i] && std::find(strikes_[i].begin(), strikes_[i].end(), j) != strikes_[i].end())
+                    free = true;
+            seen_.assign(sources_.size(), false);
+            if (free || share(j)) most++;
+        }
+        return most;
+    }
+
+private:
+    using Cells = std::bitset<GRID_SLOTS>;
+    struct Source {
+        int cell;
+        bool active;  // falls now (a seed only once struck)
+    };
+
+    // Seeds (by source number) that something falling into these cells
+    // lands on.
+    std::vector<size_t> seedsUnder(const Cells& fell) const {
+        std::vector<size_t> out;
+        for (size_t j = 0; j < sources_.size(); j++) {
+            const int s = sources_[j].cell;
+            if (!sources_[j].active && s >= GRID_COLS && fell[size_t(s - GRID_COLS)]) out.push_back(j);
+        }
+        return out;
+    }
+
+    // Finds a faller for seed j, moving others along (augmenting paths).
+    bool share(size_t j) {
+        for (size_t i = 0; i < sources_.size(); i++) {
+            if (seen_[i] || !sources_[i].active ||
+                std::find(strikes_[i].begin(), strikes_[i].end(), j) == strikes_[i].end())
+                continue;
+            seen_[i] = true;
+            if (match_[i] < 0 || share(size_t(match_[i]))) {
+                match_[i] = int(j);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool walled(int col, int row) const { return !insideGrid(col, row) || wall_[row * GRID_COLS + col]; }
+
+    // For each cell, the open cells walled on both sides for good from it
+    // down (`shaft_`), and how many of them hold something now (`filled_`):
+    // fallers only come into such a shaft from its top.
+    void findShafts() {
+        for (int row = GRID_ROWS - 1; row >= 0; row--)
+            for (int col = 0; col < GRID_COLS; col++) {
+                const int c = row * GRID_COLS + col;
+                shaft_[c] = filled_[c] = 0;
+                auto shut = [&](int x) { return x < 0 || x >= GRID_COLS || sealed_[row * GRID_COLS + x]; };
+                if (sealed_[c] || !shut(col - 1) || !shut(col + 1)) continue;
+                const bool below = row + 1 < GRID_ROWS && shaft_[c + GRID_COLS] > 0;
+                shaft_[c] = 1 + (below ? shaft_[c + GRID_COLS] : 0);
+                filled_[c] = (lv_->grid[c].object ? 1 : 0) + (below ? filled_[c + GRID_COLS] : 0);
+            }
+    }
+
+    // Whether source j stands in the shaft that starts at h.
+    bool inShaft(size_t j, int h) const {
+        const int s = sources_[j].cell, top = h / GRID_COLS;
+        return shaft_[h] > 0 && s % GRID_COLS == h % GRID_COLS && s / GRID_COLS >= top &&
+               s / GRID_COLS < top + shaft_[h];
+    }
+
+    // For each cell, the fallers whose reach so far takes it in and that do
+    // not stand in its shaft already.
+    void countComers() {
+        std::fill(comers_, comers_ + GRID_SLOTS, 0);
+        for (size_t j = 0; j < sources_.size(); j++)
+            for (int h = 0; h < GRID_SLOTS; h++)
+                if (reach_[j][size_t(h)] && !inShaft(j, h)) comers_[h]++;
+    }
+
+    // Those other than the source being flooded.
+    int comers(int h) const {
+        return comers_[h] - (reach_[current_][size_t(h)] && !inShaft(current_, h) ? 1 : 0);
+    }
+
+    // What may hold the source being flooded up in cell h: something to be
+    // pushed over, and a faller it may roll off.
+    void held(int h, bool& push, bool& roll) const {
+        push = roll = false;
+        if (wall_[h]) {
+            push = true;
+            return;
+        }
+        const LevelObject* o = lv_->grid[h].object;
+        if (o && h == sources_[current_].cell) o = nullptr;
+        const bool falls = o && (o->objectClass == ObjectClass::RoundHeavy || o->objectClass == ObjectClass::Gem ||
+                                 o->objectClass == ObjectClass::FlatHeavy);
+        const int others = comers(h);
+        roll = others > 0 || falls;
+        // What lies fixed in h holds by itself; a faller only on a full shaft.
+        // (A pad may drop fallers into a shaft below its top.)
+        push = always_[h] || (o && !falls) ||
+               (shaft_[h] > 0 && lay_->pads.empty() ? filled_[h] + others >= shaft_[h] : (falls || others > 0));
+    }
+
+    // The cells a faller starting at `from` can come to; `fell`: those it
+    // can come to by falling.
+    void flood(int from, Cells& reached, Cells& fell) {
+        reached.reset();
+        fell.reset();
+        const LevelObject* self = lv_->grid[sources_[current_].cell].object;
+        const bool gem = !self || self->objectClass == ObjectClass::Gem || self->kind == ObjectKind::CrystalSeed ||
+                         self->kind == ObjectKind::Crystallizing;
+        const bool rolls = self && self->kind == ObjectKind::Roller;
+        if (from == sources_[current_].cell && self && self->dy > 0) fell[size_t(from)] = true;
+        int queue[GRID_SLOTS], n = 0;
+        reached[size_t(from)] = true;
+        queue[n++] = from;
+        auto visit = [&](int c) {
+            if (wall_[c] || reached[size_t(c)]) return;
+            reached[size_t(c)] = true;
+            queue[n++] = c;
+        };
+        for (int qh = 0; qh < n; qh++) {
+            const int c = queue[qh], col = c % GRID_COLS, row = c / GRID_COLS;
+            if (row + 1 < GRID_ROWS) {
+                const int b = c + GRID_COLS;
+                if (!wall_[b]) {
+                    fell[size_t(b)] = true;
+                    visit(b);
+                }
+                const LevelObject* pad = lv_->grid[b].object;
+                if (pad && pad->kind == ObjectKind::Teleporter && insideGrid(pad->targetCol, pad->targetRow))
+                    visit(pad->targetRow * GRID_COLS + pad->targetCol);
+            }
+            for (int d : {-1, 1}) {
+                if (walled(col + d, row)) continue;
+                if (!rolls && !lay_->sliders) {
+                    // Pushed from the other side, or rolled off a faller
+                    // into a drop.
+                    bool push = true, roll = true;
+                    if (row + 1 >= GRID_ROWS || wall_[c + GRID_COLS])
+                        roll = false;
+                    else
+                        held(c + GRID_COLS, push, roll);
+                    push = push && !gem && !walled(col - d, row);
+                    roll = roll && !walled(col + d, row + 1);
+                    if (!push && !roll) continue;
+                }
+                visit(c + d);
+            }
+        }
+    }
+
+    const Level* lv_ = nullptr;
+    const Layout* lay_ = nullptr;
+    std::vector<Source> sources_;
+    std::vector<Cells> reach_, fell_;
+    const bool* sealed_ = nullptr;
+    std::vector<std::vector<size_t>> strikes_;
+    std::vector<int> match_;
+    std::vector<bool> seen_;
+    size_t current_ = 0;
+    bool wall_[GRID_SLOTS];
+    bool always_[GRID_SLOTS];
+    int shaft_[GRID_SLOTS];
+    int comers_[GRID_SLOTS];
+    int filled_[GRID_SLOTS];
+};
+
+// The gravity test depends on where every object is, not on the player:
+// states that differ by the player's walk share it. Each thread keeps the
+// last few.
+class GravityCache {
+public:
+    int run(const Level& lv, const Layout& lay, const Parts& parts, bool struck[]) {
+        key_.assign(lay.key.begin(), lay.key.end());
+        key_.push_back(-2);
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (o) key_.push_back(s * 2048 + (o->kind & 511) * 4 + (o->dy > 0) * 2 + (o->triggerTime != 0));
+        }
+        key_.push_back(-3);
+        if (const MonsterSet* ms = lv.monsters)
+            for (int i = 0; i < ms->monsterCount; i++)
+                if (ms->slots[i].active == 1) key_.push_back(ms->slots[i].row * GRID_COLS + ms->slots[i].col);
+        key_.push_back(-4);
+        for (int s = 0; s < GRID_SLOTS; s++)
+            if (struck[s]) key_.push_back(s);
+        uint64_t h = 1469598103934665603ULL;
+        for (int32_t v : key_) h = (h ^ uint32_t(v)) * 1099511628211ULL;
+        Entry& e = entries_[(h ^ (h >> 29)) % SIZE];
+        if (e.key != key_) {
+            e.most = gravity_.run(lv, lay, parts, struck);
+            e.struck.reset();
+            for (int s = 0; s < GRID_SLOTS; s++) e.struck[size_t(s)] = struck[s];
+            e.key = key_;
+        }
+        for (int s = 0; s < GRID_SLOTS; s++) struck[s] = e.struck[size_t(s)];
+        return e.most;
+    }
+
+private:
+    static constexpr int SIZE = 64;
+    struct Entry {
+        std::vector<int32_t> key;
+        std::bitset<GRID_SLOTS> struck;
+        int most = 0;
+    };
+    Entry entries_[SIZE];
+    std::vector<int32_t> key_;
+    Gravity gravity_;
+};
+
 }  // namespace
 
 // A fixed object that only a blast (or, for the softer walls, a Burster)
@@ -335,8 +787,15 @@ bool fixedForGood(const LevelObject* o) {
 void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) {
     thread_local Layout lay;
     thread_local PartsCache cache;
+    thread_local GravityCache gravity;
     lay.read(lv);
-    const Parts& parts = cache.get(lay);
+    const Parts* settled = &cache.get(lay);
+    bool frozen[GRID_SLOTS];
+    if (findFrozen(lv, lay, *settled, frozen)) {
+        lay.freeze(frozen);
+        settled = &cache.get(lay);
+    }
+    const Parts& parts = *settled;
 
     std::copy(parts.sealed, parts.sealed + GRID_SLOTS, out.sealed);
     std::fill(out.usable, out.usable + GRID_SLOTS, false);
@@ -362,10 +821,15 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
     // A seed only turns into a crystal when something lands on it or a
     // blast beside it strikes it: one that nothing can still fall onto (or
     // blast) is no crystal to be had. A cave that can turn keeps every seed.
-    bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
+    bool struck[GRID_SLOTS];
+    std::fill(struck, struck + GRID_SLOTS, lay.flips);
+    int seedsAtMost = GRID_SLOTS;
     if (!lay.flips) {
-        for (int f : lay.strikers)
-            if (parts.part[f] >= 0 && !falls[parts.part[f]]) parts.carried(parts.part[f], falls);
+        bool falls[GRID_SLOTS] = {}, blasts[GRID_SLOTS] = {};
+        const bool byGravity = Gravity::applies(lay);
+        if (!byGravity)
+            for (int f : lay.strikers)
+                if (parts.part[f] >= 0 && !falls[parts.part[f]]) parts.carried(parts.part[f], falls);
         for (const std::vector<int>* v : {&lay.droppers, &lay.bursters})
             for (int m : *v) {
                 parts.roams(m, in);
@@ -374,13 +838,15 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             }
         for (int b : lay.bombs)
             if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);
+        for (int s = 0; s < GRID_SLOTS; s++) {
+            const LevelObject* o = lv.grid[s].object;
+            if (!o || o->kind != ObjectKind::CrystalSeed) continue;
+            bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
+            forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
+            struck[s] = yes;
+        }
+        if (byGravity) seedsAtMost = gravity.run(lv, lay, parts, struck);
     }
-    auto struck = [&](int s) {
-        if (lay.flips) return true;
-        bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
-        forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
-        return yes;
-    };
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
         if (!o || !goodCell(s)) continue;
@@ -388,9 +854,12 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             out.usable[s] = true;
             out.lying++;
             out.available++;
-        } else if (o->kind == ObjectKind::Crystallizing || (o->kind == ObjectKind::CrystalSeed && struck(s))) {
+        } else if (o->kind == ObjectKind::Crystallizing) {
             out.usable[s] = true;
             out.available++;
+        } else if (o->kind == ObjectKind::CrystalSeed && struck[s]) {
+            out.usable[s] = true;
+            if (seedsAtMost-- > 0) out.available++;
         }
     }
     // A monster's crystals appear where it dies (a Burster's in the block

@@ -2,7 +2,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/gamestate.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 #include "core/gamestate.h"
 #include "core/stepio.h"
 #include "world/level.h"

@@ -9,6 +9,7 @@
 #include "core/controls.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
+#include "gfx/effects.h"
 #include "gfx/fonts.h"
 #include "gfx/gamescreen.h"
 #include "play/gamelevel.h"
@@ -43,7 +44,7 @@ bool rewindFrame(Level* level) {
             rewindClock = gameClock;
             rewindCarry = 0;
             // Explosions and bursts belong to the time being undone.
-            applyWorldVisuals(WorldEvent{WorldEvent::ClearEffects, 0, 0, 0, 0});
+            initEffects();
         }
         // Twice the speed of play: two steps back per 20 ms.
         int64_t elapsed = static_cast<int64_t>(gameClock) - rewindClock;

@@ -4,8 +4,9 @@
 # belongs to the library or program that compiles it, a header to the one
 # that compiles its .cpp, else to the lowest library of its folder; a file may
 # include the headers of its own library and of every library it links,
-# directly or through others. SDL, OpenAL and FluidSynth headers need their
-# package linked the same way. Every folder is checked; tests/ may use all.
+# directly or through others, and no library builds another folder's sources.
+# SDL, OpenAL and FluidSynth headers need their package linked the same way.
+# Every folder is checked; tests/ may use all.
 # Then the check is shown to catch wrong includes planted in a copy.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -74,6 +75,13 @@ check() {
     }
 
     local status=0 f t inc o need
+    # A folder is one library: none builds another folder's sources.
+    for name in "${!dir[@]}"; do
+        d=${dir[$name]}
+        for s in ${srcs[$name]}; do
+            [ "$d" = . ] || [[ $s == "$d"/* ]] || { echo "layers: $name ($d) builds $s from another folder"; status=1; }
+        done
+    done
     while IFS= read -r f; do
         t=$(owner_of "$f")
         if [ -z "$t" ]; then

@@ -153,6 +153,37 @@ TEST_F(Sounds, EffectsVolumeScalesTheEffectsOnly) {
     alSourceStop(sound->sources[playing]);
 }
 
+// The mixer of a silent game sleeps: the device pauses after a while of
+// silence, a sound or a wanted song starts it again, and a sound started
+// then really plays out (the null output only finishes it while it mixes).
+TEST_F(Sounds, SilencePausesTheOutputAndASoundWakesIt) {
+    if (!sound->pauseDevice) GTEST_SKIP() << "this OpenAL cannot pause its device";
+    const uint32_t wait = SoundSystem::idlePauseMs;
+    sound->pauseWhenIdle(1000, false);
+    sound->pauseWhenIdle(1000 + wait - 1, false);
+    EXPECT_FALSE(sound->paused) << "not before the whole wait";
+    sound->pauseWhenIdle(1000 + wait, false);
+    ASSERT_TRUE(sound->paused);
+    sound->pauseWhenIdle(1000 + wait, true);
+    EXPECT_FALSE(sound->paused) << "a song that is wanted needs the output";
+    for (uint32_t t : {5000u, 5000u + wait}) sound->pauseWhenIdle(t, false);
+    ASSERT_TRUE(sound->paused);
+
+    sound->loadSample(dir.write("short.wav", wav(11025, 1)).c_str());
+    const int source = playSound(10);
+    ASSERT_GE(source, 0);
+    EXPECT_FALSE(sound->paused);
+    // A sound that plays keeps the output awake however long it lasts.
+    for (uint32_t t : {9000u, 9000u + wait, 9000u + 2 * wait}) sound->pauseWhenIdle(t, false);
+    EXPECT_FALSE(sound->paused);
+    ALint state = AL_PLAYING;
+    for (int i = 0; i < 300 && state == AL_PLAYING; i++) {
+        usleep(10000);
+        alGetSourcei(sound->sources[source], AL_SOURCE_STATE, &state);
+    }
+    EXPECT_EQ(state, AL_STOPPED) << "the one-second sound played out";
+}
+
 TEST(SoundList, ShapesOfTheList) {
     ScratchDir dir;
     std::string sample = dir.write("a.wav", wav(11025, 1));

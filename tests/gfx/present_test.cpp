@@ -83,7 +83,11 @@ TEST_F(PictureTest, OwnBlitsMatchTheLibrarysAtBothDepths) {
             int sx, sy, w, h, dx, dy;
         } cases[] = {{0, 0, 40, 40, 10, 10},   {40, 0, 40, 40, 790, 590}, {0, 0, 80, 40, -30, -20},
                      {-10, -5, 40, 40, 100, 100}, {70, 30, 40, 40, 200, 200}, {0, 0, -1, 40, 300, 300},
-                     {0, 0, 40, 40, -50, 700},  {0, 0, 0, 0, 50, 50}};
+                     {0, 0, 40, 40, -50, 700},  {0, 0, 0, 0, 50, 50},
+                     // Row widths around the vector lengths (16 and 8 pixels).
+                     {0, 0, 16, 40, 400, 10}, {3, 0, 17, 40, 420, 60}, {5, 3, 7, 9, 450, 110},
+                     {0, 0, 8, 40, 470, 160}, {20, 20, 1, 1, 480, 210}, {2, 0, 33, 40, 500, 260},
+                     {1, 0, 79, 40, 520, 310}};
         for (SDL_Surface* src : {keyed, plain})
             for (const Case& c : cases) {
                 EXPECT_EQ(blitRect(src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, mine), 0);

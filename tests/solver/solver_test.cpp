@@ -165,17 +165,20 @@ TEST(Solver, TwoThreadsFindWhatAllCoresFind) {
 // pistons, turning caves and monsters worth crystals.
 TEST(Solver, SealedCrystalsCutNoStoredSolution) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
-    const std::string solutions = std::string(GD_SOURCE_DIR) + "/assets/solutions/";
+    // The shipped levels' solutions, and the test caves' own beside them.
+    std::vector<std::pair<std::string, std::string>> known;  // level, keys
+    for (const auto& e : std::filesystem::directory_iterator(std::string(GD_SOURCE_DIR) + "/assets/solutions/"))
+        if (e.path().extension() == ".keys") known.push_back({LEVELS + e.path().stem().string() + ".dat", e.path()});
+    for (const auto& e : std::filesystem::directory_iterator(FIXTURES))
+        if (e.path().extension() == ".keys") known.push_back({FIXTURES + e.path().stem().string() + ".dat", e.path()});
     int levels = 0;
-    for (const auto& e : std::filesystem::directory_iterator(solutions)) {
-        if (e.path().extension() != ".keys") continue;
-        const std::string name = e.path().stem().string();
-        SCOPED_TRACE(name);
+    for (const auto& [level, path] : known) {
+        SCOPED_TRACE(level);
         KeyScript keys;
         std::string err;
-        ASSERT_EQ(loadKeyScript(e.path().c_str(), &keys, &err), 0) << err;
+        ASSERT_EQ(loadKeyScript(path.c_str(), &keys, &err), 0) << err;
         PlaySession s;
-        ASSERT_EQ(beginPlay(&s, (LEVELS + name + ".dat").c_str()), 0);
+        ASSERT_EQ(beginPlay(&s, level.c_str()), 0);
         Reach r;
         std::vector<int> bounds;  // the fewest-steps bound at every step
         long i = 0;
@@ -229,6 +232,67 @@ TEST(Solver, SeedNothingCanStrikeIsNoCrystal) {
     SolveResult r = solveLevel(FIXTURES + "nothing_falls.dat", opt);
     EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.message;
     EXPECT_LT(r.last.expanded, 10) << r.message;
+}
+
+// Caves where rocks must go to their seeds in one order: a wrong delivery
+// leaves a seed that nothing can land on any more (a rock that cannot pass
+// an open shaft, a plug that nothing can break, a rock stuck for good). The
+// state must be seen as hopeless at once, and the right order not.
+TEST(Solver, WrongDeliveryOrderIsHopeless) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    struct Case {
+        const char* level;
+        const char* keys;
+        int available;
+    };
+    const Case cases[] = {
+        // The near plug broken first: the rock in the tunnel falls into the
+        // near shaft and never reaches the far one.
+        {"far_shaft_first", "R 80 D 20 R 20 L 20 - 100", 1},
+        {"far_shaft_first", "D 40 R 160 L 80 U 20 R 20 L 20 - 100", 2},
+        // The rock pushed the easy way rests on the plug for good: nothing
+        // can land on the plug, and no rock is left for the far seed.
+        {"sealed_plug", "R 100 - 40", 0},
+        {"sealed_plug", "U 20 R 60 D 20 L 60 - 40", 2},
+        // Digging straight on drops the near plug's rock: the tunnel rock
+        // can no longer cross its shaft, and the one rock left above can
+        // serve only one of the other two.
+        {"greedy_grave", "R 60 - 400", 5},
+        {"greedy_grave", "L 60 D 100 R 260 - 100", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + ": " + c.keys);
+        PlaySession s;
+        ASSERT_EQ(beginPlay(&s, (FIXTURES + c.level + ".dat").c_str()), 0);
+        EXPECT_EQ(runKeyScript(&s, script(c.keys)).outcome, PLAY_UNFINISHED);
+        Reach reach;
+        analyseReach(*s.level, *s.player, s.state.crystalsCollected, reach);
+        EXPECT_EQ(reach.available, c.available) << renderGrid(&s);
+        endPlay(&s);
+    }
+}
+
+// The same caves from scratch on two threads, within a budget of states.
+TEST(Solver, SolvesOrderDependentCaves) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    struct Case {
+        const char* level;
+        long states;
+    };
+    const Case cases[] = {{"far_shaft_first", 1000}, {"sealed_plug", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string level = FIXTURES + c.level + ".dat";
+        SolveOptions opt;
+        opt.threads = 2;
+        opt.seconds = 900;  // only so that a broken search cannot hang the run
+        SolveResult r = solveLevel(level, opt);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << r.message;
+        EXPECT_LT(r.last.expanded, c.states) << r.message;
+        PlayResult p = replay(level, r.keys);
+        EXPECT_EQ(p.outcome, PLAY_COMPLETED);
+        EXPECT_EQ(p.step, r.steps);
+    }
 }
 
 // A crystal walled in under a bomb still counts while the bomb can blast
@@ -330,6 +394,46 @@ TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
         EXPECT_EQ(r.gaps[0].to, bridge > 0 ? r.total : -1);
     }
     EXPECT_EQ(followSolution(level, script("R 20")).error, "the stored solution does not complete the level");
+}
+
+}  // namespace
+
+#include "levelkit/probe.h"
+
+namespace {
+
+// Walks through a world at rest are applied without stepping the world:
+// every child the search makes must come out exactly as when each walk is
+// played step by step, byte for byte. The first few hundred states of
+// levels with rocks, crystals and soil about, breadth first.
+TEST(Solver, DirectWalksMatchPlayedWalks) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    for (const char* name : {"easy05", "medium11", "hard04", "pack3_08"}) {
+        for (bool soil : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (soil ? " soil walks" : ""));
+            MoveProbe direct, played;
+            ASSERT_EQ(direct.load(LEVELS + name + ".dat", soil), 0);
+            ASSERT_EQ(played.load(LEVELS + name + ".dat", soil), 0);
+            played.setDirectWalks(false);
+            std::vector<std::pair<std::string, bool>> todo{{direct.start(), false}};
+            long children = 0;
+            for (size_t i = 0; i < todo.size() && i < 120; i++) {
+                const auto a = direct.next(todo[i].first, todo[i].second);
+                const auto b = played.next(todo[i].first, todo[i].second);
+                ASSERT_EQ(a.size(), b.size()) << "state " << i;
+                for (size_t k = 0; k < a.size(); k++) {
+                    ASSERT_EQ(formatKeyScript(KeyScript{a[k].moves}), formatKeyScript(KeyScript{b[k].moves}));
+                    ASSERT_EQ(a[k].done, b[k].done);
+                    ASSERT_EQ(a[k].hash, b[k].hash) << formatKeyScript(KeyScript{a[k].moves});
+                    ASSERT_TRUE(a[k].state == b[k].state) << formatKeyScript(KeyScript{a[k].moves});
+                    if (!a[k].done && todo.size() < 2000)
+                        todo.push_back({a[k].state, !a[k].moves.empty() && a[k].moves.back().keys == 0});
+                }
+                children += long(a.size());
+            }
+            EXPECT_GT(children, 100);
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // removal of moving objects, monsters' choices, the player's key order.
 #include "core/clock.h"
 #include "core/celltable.h"
-#include "gfx/effects.h"
 #include "world/monsters.h"
 #include "world/player.h"
 #include "world/kinds.h"
@@ -299,27 +298,6 @@ TEST_F(Rules, PushingNeedsARestingObject) {
     steps(1, PLAY_UP);
     EXPECT_EQ(s.state.crystalsCollected, 0);
     EXPECT_EQ(s.player->row, 5);
-}
-
-TEST_F(Rules, EffectsExpireAfterTheirTime) {
-    initEffects();
-    gameClock = 100;
-    addEffect(36, 400, 0, 0);
-    addEffect(36, 100, 1, 0);
-    addEffect(36, 400, 2, 0);
-    gameClock = 250;
-    expireEffects();
-    const Effect* e = effectList()->next;
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->x, 0);
-    EXPECT_EQ(e->next->x, 2);
-    EXPECT_EQ(e->next->next, nullptr);
-    gameClock = 500;
-    expireEffects();
-    EXPECT_NE(effectList()->next, nullptr);
-    gameClock = 501;
-    expireEffects();
-    EXPECT_EQ(effectList()->next, nullptr);
 }
 
 TEST_F(Rules, SnapshotRestoresAndReplaysIdentically) {

@@ -1,4 +1,5 @@
-// Plays what the world asked for during a tick or a level load.
+// Plays what the world asked for during a tick or a level load: sounds and
+// music through audio/, effects and animation restarts through gfx/.
 #pragma once
 
 struct WorldEvents;

@@ -1,9 +1,10 @@
-#include "audio/worldevents.h"
+#include "frontend/worldevents.h"
 
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/gamestate.h"
 #include "core/stepio.h"
+#include "gfx/effects.h"
 
 void playWorldEvents(WorldEvents* events) {
     if (!events) return;
