@@ -57,6 +57,7 @@ struct Layout {
     // one only falls once something struck it). Not in the key.
     std::vector<int> strikers;
     std::vector<int> pads;  // pad cell, target cell, ...
+    std::vector<int> switches;  // not in the key
     bool anyBrittle = false;
     bool lifts = false;    // a piston can lift what rests on it
     bool pushBlocks = false;
@@ -73,6 +74,7 @@ struct Layout {
         rollers.clear();
         strikers.clear();
         pads.clear();
+        switches.clear();
         anyBrittle = lifts = pushBlocks = sliders = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
@@ -92,7 +94,10 @@ struct Layout {
             if (o->kind == ObjectKind::PushBlock) pushBlocks = true;
             if (o->kind == ObjectKind::Slider) sliders = true;
             if (isPistonPart(o->kind)) lifts = true;
-            if (isGravitySwitch(o->kind)) flips = true;
+            if (isGravitySwitch(o->kind)) {
+                flips = true;
+                switches.push_back(s);
+            }
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
             if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
                 pads.push_back(s);
@@ -358,6 +363,21 @@ void cellsHit(const Layout& lay, const Parts& parts, bool hit[]) {
         for (int c = 0; c < GRID_SLOTS; c++)
             if (in[c]) forNeighbours(c, [&](int n) { hit[n] = true; });
     }
+}
+
+// Only the player (bumping into it) or a blast sets a gravity switch off: a
+// cave whose switches neither can still reach never turns.
+bool canTurn(const Level& lv, const Layout& lay, const Parts& parts, const Player& pl) {
+    if (!insideGrid(pl.col, pl.row)) return true;
+    bool in[GRID_SLOTS], hit[GRID_SLOTS];
+    parts.roams(pl.row * GRID_COLS + pl.col, in);
+    cellsHit(lay, parts, hit);
+    for (int s : lay.switches) {
+        bool yes = lv.grid[s].object->triggerTime != 0 || hit[s];
+        forNeighbours(s, [&](int n) { yes = yes || in[n]; });
+        if (yes) return true;
+    }
+    return false;
 }
 
 // Objects that can never move or change again: a rock at rest on something
@@ -790,6 +810,11 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
     thread_local GravityCache gravity;
     lay.read(lv);
     const Parts* settled = &cache.get(lay);
+    if (lay.flips && !canTurn(lv, lay, *settled, pl)) {
+        lay.flips = false;
+        lay.makeKey();
+        settled = &cache.get(lay);
+    }
     bool frozen[GRID_SLOTS];
     if (findFrozen(lv, lay, *settled, frozen)) {
         lay.freeze(frozen);
