@@ -76,7 +76,7 @@ void BM_WorldStep(benchmark::State& state, const std::string& path) {
 const int registered = [] {
     const std::string levels = std::string(GD_SOURCE_DIR) + "/assets/data/level/";
     const std::string caves = std::string(GD_SOURCE_DIR) + "/tests/solver/fixtures/";
-    for (const std::string& path : {levels + "medium01.dat", levels + "hard07.dat", levels + "pack2_01.dat",
+    for (const std::string& path : {levels + "medium01.dat", levels + "hard07.dat", levels + "pack2_01.dat", levels + "hard06.dat",
                                     caves + "greedy_grave.dat", caves + "sealed_plug.dat"}) {
         const std::string name = path.substr(path.rfind('/') + 1);
         benchmark::RegisterBenchmark(("BM_Reach/" + name).c_str(), BM_Reach, path);

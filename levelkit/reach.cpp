@@ -389,28 +389,32 @@ bool canTurn(const Level& lv, const Layout& lay, const Parts& parts, const Playe
 bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool frozen[]) {
     std::fill(frozen, frozen + GRID_SLOTS, false);
     if (lay.flips) return false;
-    bool hit[GRID_SLOTS];
-    cellsHit(lay, parts, hit);
-    bool any = false;
+    int cand[GRID_SLOTS], n = 0;
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
-        if (!o || hit[s] || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
+        if (!o || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
         // A Roller breaks a brittle wall from the side.
         if (o->kind == ObjectKind::Rock || o->kind == ObjectKind::CrystalSeed ||
             (o->kind == ObjectKind::Brittle && lay.rollers.empty()))
-            frozen[s] = any = true;
+            cand[n++] = s;
     }
-    if (!any) return false;
+    if (n == 0) return false;
+    if (!lay.bombs.empty() || !lay.bursters.empty() || !lay.breakers.empty()) {
+        bool hit[GRID_SLOTS];
+        cellsHit(lay, parts, hit);
+        n = int(std::remove_if(cand, cand + n, [&](int s) { return hit[s]; }) - cand);
+    }
+    for (int i = 0; i < n; i++) frozen[cand[i]] = true;
     auto blocked = [&](int col, int row) {
         if (!insideGrid(col, row)) return true;
         const int c = row * GRID_COLS + col;
         return parts.sealed[c] || frozen[c];
     };
-    for (bool changed = true; changed;) {
+    for (bool changed = true; changed && n > 0;) {
         changed = false;
-        for (int s = 0; s < GRID_SLOTS; s++) {
-            if (!frozen[s]) continue;
-            const int col = s % GRID_COLS, row = s / GRID_COLS;
+        int kept = 0;
+        for (int i = 0; i < n; i++) {
+            const int s = cand[i], col = s % GRID_COLS, row = s / GRID_COLS;
             bool stays;
             if (lv.grid[s].object->kind == ObjectKind::Rock) {
                 stays = blocked(col, row + 1);
@@ -423,15 +427,16 @@ bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool fro
             } else {
                 stays = blocked(col, row - 1);
             }
-            if (!stays) {
+            if (stays) {
+                cand[kept++] = s;
+            } else {
                 frozen[s] = false;
                 changed = true;
             }
         }
+        n = kept;
     }
-    for (int s = 0; s < GRID_SLOTS; s++)
-        if (frozen[s]) return true;
-    return false;
+    return n > 0;
 }
 
 // Which seeds something can still land on, by gravity. A rock, a crystal or
@@ -467,11 +472,12 @@ public:
             if (!o || parts.sealed[s]) continue;
             if (o->kind == ObjectKind::CrystalSeed) {
                 sources_.push_back({s, false});
-                seeds++;
+                seeds += !struck[s];
             } else if (o->kind == ObjectKind::Crystallizing) {
                 sources_.push_back({s, true});
             }
         }
+        // Seeds a blast can strike need nothing to land on them.
         if (seeds == 0) return GRID_SLOTS;
         const std::vector<bool> blasted(struck, struck + GRID_SLOTS);
         sealed_ = parts.sealed;
@@ -863,14 +869,16 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             }
         for (int b : lay.bombs)
             if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);
+        bool unblasted = false;  // a seed only a faller can strike
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
             if (!o || o->kind != ObjectKind::CrystalSeed) continue;
             bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
             forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
             struck[s] = yes;
+            unblasted = unblasted || (!yes && !parts.sealed[s]);
         }
-        if (byGravity) seedsAtMost = gravity.run(lv, lay, parts, struck);
+        if (byGravity && unblasted) seedsAtMost = gravity.run(lv, lay, parts, struck);
     }
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
