@@ -33,6 +33,9 @@ public:
     // 0 when the level was read. `soilWalk`: walks dig through soil, as in
     // the searches that do.
     int load(const std::string& path, bool soilWalk);
+    // Whether walks through a world at rest skip stepping it (as the search
+    // does); off, every walk is played step by step.
+    void setDirectWalks(bool on);
     const std::string& start() const;
     uint64_t startHash() const;
     // The search's hash after every step of `keys` from the start (index 0:

@@ -48,6 +48,7 @@
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
+#include "world/tick.h"
 #include "world/worldstate.h"
 
 namespace {
@@ -127,6 +128,44 @@ public:
 
     static size_t stateBytes() { return sizeof(WorldState); }
 
+    // Walks the player `cells` cells to (col, row), the last of them in
+    // direction d, without stepping the world: the player ends as a real
+    // walk leaves it (on the target cell, as far short of it as it was of
+    // the cell it came from, or one step at least, facing on), and the
+    // clock runs on by the walk's steps. Only for a world at rest that the
+    // walk cannot disturb (see inertCell); nothing else changes then.
+    // The state hash with the player standing still on `cell` instead,
+    // marked apart from any real state.
+    uint64_t hashWithPlayerAt(int cell) {
+        Player& p = *s_.player;
+        const Player keep = p;
+        p.x = cell % GRID_COLS * CELL_SIZE;
+        p.y = cell / GRID_COLS * CELL_SIZE;
+        p.dx = p.dy = 0;
+        uint64_t h = hashWorldState(*s_.level);
+        p = keep;
+        hashMix(h, 0x636f7272616cLL);
+        return h;
+    }
+
+    void walkDirectly(int col, int row, int d, int cells) {
+        static const int32_t FACING[4] = {Facing::Left, Facing::Right, Facing::Up, Facing::Down};
+        Player& p = *s_.player;
+        int lag = p.dx ? std::abs(p.col * CELL_SIZE - p.x) / moveSpeed
+                : p.dy ? std::abs(p.row * CELL_SIZE - p.y) / moveSpeed
+                       : 0;
+        lag = std::max(lag, 1);
+        p.col = col;
+        p.row = row;
+        p.dx = DIR_DC[d] * moveSpeed;
+        p.dy = DIR_DR[d] * moveSpeed;
+        p.x = col * CELL_SIZE - lag * p.dx;
+        p.y = row * CELL_SIZE - lag * p.dy;
+        p.facing = FACING[d];
+        s_.level->lastStepTime += cells * CELL_STEPS * STEP_MS;
+        s_.step += cells * CELL_STEPS;
+    }
+
     // States are kept as bytes (packed against the starting world); the
     // buffer holds one WorldState, frames forgotten.
     void save(Bytes& out) const {
@@ -170,6 +209,26 @@ bool objectsAtRest(const Sim& w) {
         if (o->dx || o->dy || o->triggerTime || o->frozenUntil) return false;
     }
     return true;
+}
+
+// Whether the player on cell (c, r), or leaving it, can matter to an
+// object: one that falls or rolls into or past the cell (held up by the
+// player, or held back from rolling), a Roller, or one on a piston below.
+// In a world at rest a walk over cells where none of that is about changes
+// nothing but the player and the clock.
+bool inertCell(const Sim& w, int c, int r) {
+    for (int dr = -1; dr <= 1; dr++)
+        for (int dc = -1; dc <= 1; dc++) {
+            if ((!dc && !dr) || !insideGrid(c + dc, r + dr)) continue;
+            const LevelObject* o = w.slot(c + dc, r + dr).object;
+            if (!o) continue;
+            if (o->objectClass == ObjectClass::RoundHeavy || o->objectClass == ObjectClass::FlatHeavy ||
+                o->objectClass == ObjectClass::Gem || o->kind == ObjectKind::Roller ||
+                o->kind == ObjectKind::Dissolver || o->kind == ObjectKind::Slider)
+                return false;
+        }
+    const LevelObject* below2 = insideGrid(c, r + 2) ? w.slot(c, r + 2).object : nullptr;
+    return !below2 || below2->kind != ObjectKind::Piston;
 }
 
 // Crystals collected and still to be had: lying on the grid, in seeds, in
@@ -452,6 +511,11 @@ struct Books {
     double weight = 3;
     int lyingBonus = 0;                  // see estimate()
     int estimateKind = 0;                // see estimate()
+    // Cheaper states: walks through a world at rest applied without
+    // stepping it, and the player's region in place of its cell in the
+    // table of states seen (both off only to compare against).
+    bool directWalks = true;
+    bool corral = true;
     // Novelty: a state that brings the player to a cell not yet stood on
     // with as many crystals collected and to be had goes before every state
     // that does not. It keeps a greedy search from digging deeper into one
@@ -611,13 +675,14 @@ private:
     bool play(uint8_t keys, int n, int* ran);
     void offer(const std::vector<ScriptSpan>& moves, int steps, bool done);
     double worldTier();
-    void walks();
+    void walks(bool quiet);
     bool reachedCheaper(int g);
     void waitForMonsters(const Bytes& here);
     void runs(const Bytes& here, const Meet* m);
     void dropOnMonster(const Bytes& here, const Meet* m);
 
     bool halted() const { return books_.stop || books_.halt->load(); }
+    uint64_t dupHash();
 
     Books& books_;
     const Bytes& base_;
@@ -689,7 +754,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     analyseReach(sim_.level(), sim_.player(), sim_.crystals(), reach_);
     if (reach_.available < sim_.target()) return;
     const int bound = opt_.shortest ? boundNow() : 0;
-    uint64_t h = stateHash(sim_);
+    const uint64_t h = dupHash();
     {
         std::lock_guard<std::mutex> l(books_.lock);
         if (opt_.shortest && g + bound >= books_.bestGoal) return;
@@ -721,12 +786,51 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
     books_.wake.notify_one();
 }
 
+// The key of a state in the table of states seen. A world at rest without
+// monsters, where the player stands on an inert cell, keys the player as the
+// region of free inert cells it stands in (by its first cell): the player
+// walks anywhere in it and back without changing anything, so states that
+// differ only by where in it the player stands lead to the same places.
+// Not for the fewest steps, where the walk between them counts.
+uint64_t Worker::dupHash() {
+    if (opt_.shortest || !books_.corral || sim_.liveMonsters() || !objectsAtRest(sim_)) return stateHash(sim_);
+    const Player& pl = sim_.player();
+    if (!insideGrid(pl.col, pl.row) || !inertCell(sim_, pl.col, pl.row)) return stateHash(sim_);
+    // The world must stay at rest while the player stands still (a rock the
+    // player just stepped from under falls on the next step).
+    sim_.save(tmp_);
+    done_ = false;
+    const bool alive = play(0, 2, nullptr);
+    const bool rests = alive && !done_ && objectsAtRest(sim_);
+    sim_.restore(tmp_);
+    done_ = false;
+    if (!rests) return stateHash(sim_);
+    bool inRegion[GRID_SLOTS] = {};
+    int queue[GRID_SLOTS], n = 0, first = pl.row * GRID_COLS + pl.col;
+    queue[n++] = first;
+    inRegion[first] = true;
+    for (int i = 0; i < n; i++) {
+        const int c = queue[i] % GRID_COLS, r = queue[i] / GRID_COLS;
+        for (int d = 0; d < 4; d++) {
+            const int nc = c + DIR_DC[d], nr = r + DIR_DR[d];
+            if (!insideGrid(nc, nr)) continue;
+            const int k = nr * GRID_COLS + nc;
+            const GridSlot& g = sim_.slot(nc, nr);
+            if (inRegion[k] || g.object || g.reserved || !inertCell(sim_, nc, nr)) continue;
+            inRegion[k] = true;
+            first = std::min(first, k);
+            queue[n++] = k;
+        }
+    }
+    return sim_.hashWithPlayerAt(first);
+}
+
 // From a world at rest: the shortest walk over free cells and soil (a free
 // cell counts less, as digging may set things moving) to every cell from
 // which a step collects, pushes or pokes, then that step; and the walks
 // over free cells to the first dig. A walk that sets
 // the world moving stops there and offers where it stands.
-void Worker::walks() {
+void Worker::walks(bool quiet) {
     // A walk ends by collecting, pushing or poking; or, when it has dug
     // nothing yet, by digging into the soil at the edge of the open cave.
     auto walkEnds = [this](int col, int row, int d, bool undug) {
@@ -791,6 +895,12 @@ void Worker::walks() {
     std::vector<std::vector<int>> kids(GRID_SLOTS);
     for (int i = 1; i < reached; i++)
         if (useful[order[i]]) kids[from[order[i]]].push_back(order[i]);
+    // With nothing that can move and no monster, a step off an inert cell
+    // onto a free one needs no world steps. (Digging steps are played.)
+    bool direct[GRID_SLOTS] = {};
+    if (quiet && books_.directWalks)
+        for (int i = 0; i < reached; i++)
+            direct[order[i]] = useful[order[i]] && inertCell(sim_, order[i] % GRID_COLS, order[i] / GRID_COLS);
     // Depth-first over the tree of shortest walks, one saved world per cell
     // of the walk so far.
     struct Frame {
@@ -814,7 +924,11 @@ void Worker::walks() {
         sim_.restore(saved.back());
         const int d = dirTo[child];
         done_ = false;
-        bool alive = play(DIR_KEYS[d], CELL_STEPS, nullptr);
+        bool alive = true;
+        if (direct[f.cell] && meets(sim_, f.cell % GRID_COLS, f.cell / GRID_COLS, d) == Meet::Free)
+            sim_.walkDirectly(child % GRID_COLS, child / GRID_COLS, d, 1);
+        else
+            alive = play(DIR_KEYS[d], CELL_STEPS, nullptr);
         moves.push_back({DIR_KEYS[d], CELL_STEPS});
         const int steps = int(moves.size()) * CELL_STEPS;
         const int col = child % GRID_COLS, row = child / GRID_COLS;
@@ -890,7 +1004,7 @@ void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
     if (still && monsters && !halted()) dropOnMonster(here, m);
     if (still && !halted()) {
         sim_.restore(here);
-        walks();
+        walks(quiet);
     }
 }
 
@@ -1448,6 +1562,8 @@ int MoveProbe::load(const std::string& path, bool soilWalk) {
     m.startHash = m.worker->hashNow();
     return 0;
 }
+
+void MoveProbe::setDirectWalks(bool on) { impl_->books.directWalks = on; }
 
 const std::string& MoveProbe::start() const { return impl_->start; }
 uint64_t MoveProbe::startHash() const { return impl_->startHash; }

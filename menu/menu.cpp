@@ -278,6 +278,7 @@ int menuInput(Menu* m) {
             levelSelectIndex -= 1;
         }
         wrapLevelSelection(m->type);
+        if (m->type == MenuType::SelectLevel) offerListSolution(m);
     }
 
     // Enter, Escape and the button act on their press, once.

@@ -220,6 +220,13 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
             if (m->backgroundCount == 0) continue;
             const MenuBackground& bg = m->backgrounds[0];
             const int left = bg.x + 8, right = bg.x + cellTable[bg.cell].width - 8;
+            // The heading stands centred over the panel.
+            const MenuButton& heading = m->buttons[0];
+            if (heading.defined == 1 && (heading.cell == 0 || heading.cell == TEXT_BUTTON_CELL) && heading.name[0]) {
+                const int shown = static_cast<int>(std::strlen(menuText(heading.name)));
+                const int centre = m->x + heading.x + 8 + textShift(m, 0) + 8 * shown;
+                EXPECT_NEAR(centre, (left + right) / 2, 4) << menuText(heading.name);
+            }
             struct Span {
                 int x, y, right;
                 std::string text;

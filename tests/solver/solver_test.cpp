@@ -420,3 +420,43 @@ TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
 }
 
 }  // namespace
+
+#include "levelkit/probe.h"
+
+namespace {
+
+// Walks through a world at rest are applied without stepping the world:
+// every child the search makes must come out exactly as when each walk is
+// played step by step, byte for byte. The first few hundred states of
+// levels with rocks, crystals and soil about, breadth first.
+TEST(Solver, DirectWalksMatchPlayedWalks) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    for (const char* name : {"easy05", "medium11", "hard04", "pack3_08"}) {
+        for (bool soil : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (soil ? " soil walks" : ""));
+            MoveProbe direct, played;
+            ASSERT_EQ(direct.load(LEVELS + name + ".dat", soil), 0);
+            ASSERT_EQ(played.load(LEVELS + name + ".dat", soil), 0);
+            played.setDirectWalks(false);
+            std::vector<std::pair<std::string, bool>> todo{{direct.start(), false}};
+            long children = 0;
+            for (size_t i = 0; i < todo.size() && i < 120; i++) {
+                const auto a = direct.next(todo[i].first, todo[i].second);
+                const auto b = played.next(todo[i].first, todo[i].second);
+                ASSERT_EQ(a.size(), b.size()) << "state " << i;
+                for (size_t k = 0; k < a.size(); k++) {
+                    ASSERT_EQ(formatKeyScript(KeyScript{a[k].moves}), formatKeyScript(KeyScript{b[k].moves}));
+                    ASSERT_EQ(a[k].done, b[k].done);
+                    ASSERT_EQ(a[k].hash, b[k].hash) << formatKeyScript(KeyScript{a[k].moves});
+                    ASSERT_TRUE(a[k].state == b[k].state) << formatKeyScript(KeyScript{a[k].moves});
+                    if (!a[k].done && todo.size() < 2000)
+                        todo.push_back({a[k].state, !a[k].moves.empty() && a[k].moves.back().keys == 0});
+                }
+                children += long(a.size());
+            }
+            EXPECT_GT(children, 100);
+        }
+    }
+}
+
+}  // namespace
