@@ -2,7 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "core/config.h"
@@ -11,10 +10,12 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/sounds.h"
-#include "app/gamepad.h"
-#include "app/input.h"
+#include "frontend/gamepad.h"
+#include "frontend/boot.h"
+#include "frontend/input.h"
+#include "frontend/pace.h"
 #include "app/intro.h"
-#include "app/window.h"
+#include "frontend/window.h"
 #include "play/playhistory.h"
 #include "play/rewind.h"
 #include "audio/music.h"
@@ -44,68 +45,41 @@
 int32_t fpsWindowStart = 0;
 int32_t fpsFrames = 0;
 
-// At most 60 frames a second: 17, 17 and 16 ms, from the start of each frame.
-static const uint32_t framePeriods[3] = {17, 17, 16};
-static int framePhase = 0;
-
-static const char* const configPath = "game.cfg";
 // What the world asked for during the tick, played right after it.
 static WorldEvents worldEvents;
 
-static volatile std::sig_atomic_t stopSignal = 0;
-static void onStopSignal(int) { stopSignal = 1; }
-
-bool stopSignalled() { return stopSignal != 0; }
-
-void catchStopSignals() {
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGHUP, onStopSignal);
-}
-
-void initGameState() {
-    game.quitRequested = 0;
-    game.framesPerSecond = 0;
-    game.crystalsCollected = 0;
-    game.levelIndex = 0;
-    game.scenario = 0;
-    loadCellSheet("data/cells.txt");
+// The game's own part of the input: CONTROLS waits for keys, leaving the
+// window in play pauses it under the in-game menu, and the pointer's first
+// place is no hover.
+static bool controlsMenuOpen() { return game.menuHead && game.menuHead->type == MenuType::Controls; }
+static void pauseInGameMenu() { openMenu(MenuType::InGame); }
+static void pointerAtRest(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
 }
 
 int startUp() {
     // Every message reaches the terminal as it is printed, even before a crash.
     setvbuf(stdout, nullptr, _IONBF, 0);
-    // A fresh run, also when the test harness starts the game again.
-    game = GameState();
-    options = Options();
-    gameClock = 0;
-    lastTicks = 0;
     fpsWindowStart = 0;
     fpsFrames = 0;
-    framePhase = 0;
-    resetBitmapTable();
-
     printf("Initializing SDL.\n");
     // What a killed writer of this folder left behind.
     removeStalePlayerTemps();
-    options.showFps = 0;
-    readConfig(configPath, options);
-    mountArchive("patch.dat", -1);
-    mountArchive("game.dat", -1);
-    if (startVideo() != 0) return -1;
+    if (startFrontEnd() != 0) return -1;
+    InputHooks hooks;
+    hooks.captureMenuOpen = controlsMenuOpen;
+    hooks.focusLostInPlay = pauseInGameMenu;
+    hooks.pointerFirstSeen = pointerAtRest;
+    setInputHooks(hooks);
     usePadLayout(nullptr);
     openGamepad();
     setAudioSilenced(false);
-    initGameState();
     readRecords(RECORDS_PATH, &records);
     scanLevelPacks();
     lastRunText.clear();
     playHistory().clear();
     stopWatching();
-    game.sound = new SoundSystem;
-    game.sound->loadSoundList("data/sound.txt");
-    setEffectsVolume(options.effectsVolume);
-    setMusicLevel(options.musicVolume);
     if (options.playDemo) playIntro();
     game.currentLevel = new Level;
     loadLevelAndPlay(game.currentLevel, "data/level/main.dat");
@@ -124,15 +98,11 @@ void updateFrameRate() {
 }
 
 static bool held(int key) { return keyState[key] != 0; }
-static bool menuOpen() { return game.menuHead != nullptr; }
 
 // F10, Alt+F4 or a stop signal end the game after this frame.
 static void noteQuitRequests() {
     if (controlHeld(CONTROL_QUIT) || (held(KEY_LALT) && held(KEY_F4))) game.quitRequested = 1;
-    if (stopSignal) {
-        stopSignal = 0;
-        game.quitRequested = 1;
-    }
+    if (takeStopSignal()) game.quitRequested = 1;
 }
 
 static void drawFrameRate() {
@@ -156,28 +126,6 @@ void runFrame() {
     noteQuitRequests();
 }
 
-// Ticks from `frameStart` until the next frame is worth running.
-static uint32_t frameWait(uint32_t frameStart) {
-    uint32_t due = frameStart + framePeriods[framePhase];
-    framePhase = (framePhase + 1) % 3;
-    // In play a frame without a simulation step shows nothing new (and a key
-    // seen only by such a frame would be lost): wake when the next step is due.
-    const Level* level = game.currentLevel;
-    if (level && !menuOpen() && level->lastStepTime != -1) {
-        int64_t ahead = int64_t(level->lastStepTime) - gameClock;
-        if (ahead >= 0 && ahead < 50 * 20) {
-            uint32_t stepDue = lastTicks + static_cast<uint32_t>(ahead) + 1;
-            if (int32_t(stepDue - due) > 0) due = stepDue;
-        }
-    }
-    int32_t left = int32_t(due - currentTicks());
-    return left > 0 ? static_cast<uint32_t>(left) : 0;
-}
-
-void sleepRestOfFrame(uint32_t frameStart) {
-    if (uint32_t wait = frameWait(frameStart)) sleepMs(wait);
-}
-
 void runPacedFrame() {
     uint32_t start = currentTicks();
     runFrame();
@@ -191,24 +139,16 @@ void runMainLoop() {
 int shutDown() {
     playHistory().clear();  // its snapshots hold pointers into the level
     stopWatching();
-    writeConfig(configPath, options);
-    freeFonts();
+    writeConfig(CONFIG_PATH, options);
     if (game.menuHead) freeMenus();
     if (game.currentLevel) {
         freeLevelAndPlay(game.currentLevel);
         delete game.currentLevel;
         game.currentLevel = nullptr;
     }
-    delete game.player;
-    game.player = nullptr;
-    delete game.sound;  // stops the music too
-    game.sound = nullptr;
-    freeBitmaps();
-    unmountArchives();
     printf("Quiting SDL.\n");
     closeGamepad();
-    SDL_Quit();
-    game.screen = nullptr;
+    stopFrontEnd();
     printf("Quiting....\n");
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/input.h"
+#include "frontend/input.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"

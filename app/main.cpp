@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "frontend/boot.h"
 #include "core/clock.h"
 
 int main(int, char**) {

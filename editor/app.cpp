@@ -12,12 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app.h"
 #include "core/config.h"
-#include "app/input.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "audio/soundsystem.h"
+#include "frontend/boot.h"
+#include "frontend/input.h"
 #include "frontend/worldevents.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
@@ -124,23 +124,14 @@ static void smallText(int x, int y, int font, const std::string& s) {
 
 int EditorApp::start(const std::string& path) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    game = GameState();
-    // The player's own options: the same window scale, figure and music
-    // setting as the game (the editor never writes them but for the
+    // The player's own options: the same window scale, figure, music and
+    // volumes as the game (the editor never writes them but for the
     // window-scale keys, as the game does).
-    options = Options();
-    readConfig(CONFIG_PATH, options);
+    if (startFrontEnd() != 0) return -1;
     options.showFps = 0;
-    resetBitmapTable();
-    mountArchive("patch.dat", -1);
-    mountArchive("game.dat", -1);
-    if (startVideo() != 0) return -1;
     SDL_WM_SetCaption("Gleamdeep level editor", "gleamdeep-editor");
     SDL_ShowCursor(SDL_ENABLE);
     SDL_EnableUNICODE(1);
-    initGameState();
-    game.sound = new SoundSystem;
-    game.sound->loadSoundList("data/sound.txt");
     game.player = new Player;
     level_ = new Level;
     SDL_PixelFormat* f = game.screen->format;
@@ -212,19 +203,11 @@ void EditorApp::shutDown() {
         level_ = nullptr;
     }
     game.currentLevel = nullptr;
-    delete game.player;
-    game.player = nullptr;
-    delete game.sound;
-    game.sound = nullptr;
     if (canvas_) SDL_FreeSurface(canvas_);
     if (textSurf_) SDL_FreeSurface(textSurf_);
     canvas_ = textSurf_ = gTextSurf = nullptr;
-    freeFonts();
-    freeBitmaps();
-    unmountArchives();
     if (!workDir_.empty()) removeFolder(workDir_);
-    SDL_Quit();
-    game.screen = nullptr;
+    stopFrontEnd();
 }
 
 void EditorApp::say(const std::string& s) {

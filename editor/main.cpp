@@ -5,9 +5,10 @@
 
 #include <SDL/SDL.h>
 
-#include "app/app.h"
 #include "core/clock.h"
 #include "editor/app.h"
+#include "frontend/boot.h"
+#include "frontend/pace.h"
 
 int main(int argc, char** argv) {
     setTickSource(SDL_GetTicks);

@@ -181,6 +181,18 @@ static int levelSelectAction(Menu* m) {
             if (startWatchingBest() == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
             return -1;
         }
+        case LevelSelectButton::ShowSolution:
+            // As in the game menu: the level from its file, its solution playing.
+            if (levelList.levelCount <= 0) return 0;
+            if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
+            if (storedSolutionPath(levelList.entries[levelSelectIndex].path).empty()) {
+                showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+                waitMs(160);
+                return 0;
+            }
+            startHighlightedLevel();
+            if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+            return -1;
         default:
             return 0;
     }

@@ -46,9 +46,12 @@ void nameControlRows(Menu* m) {
         b.defined = 1;
         if (controlCapture.action == a)
             std::snprintf(b.name, sizeof b.name, tr("%s: %s"), controlLabel(a), tr("PRESS A KEY"));
-        else
+        else {
+            // Key names stay SDL's; "no key" is our own word.
+            const std::string key = bindingLabel(options.controls.keys[a]);
             std::snprintf(b.name, sizeof b.name, tr("%s: %s / %s"), controlLabel(a),
-                          bindingLabel(options.controls.keys[a]).c_str(), padLabel(a).c_str());
+                          key == "NONE" ? tr("NONE") : key.c_str(), padLabel(a).c_str());
+        }
     }
     setName(m, ControlsButton::Page, page + 1 < PAGES ? tr("NEXT PAGE") : tr("FIRST PAGE"));
 }

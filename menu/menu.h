@@ -86,6 +86,10 @@ int textShift(const Menu* m, int button);
 
 // The option buttons' names from the options as they are now.
 void showOptionNames(Menu* m);
+// SHOW SOLUTION in the level list is there only while the highlighted level
+// has a stored solution (a menu file without the button is left as it is).
+// The answer is kept while the highlight stays, unless `askAgain`.
+void offerListSolution(Menu* m, bool askAgain = false);
 
 // Text that must stay inside its panel. A glyph sits 16 px right of the one
 // before; its ink is GLYPH_INK wide. A text too wide is drawn with narrower

@@ -1,6 +1,7 @@
 // Reading menu files and the selection order of their buttons.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/gamestate.h"
 #include "core/celltable.h"
@@ -167,6 +168,7 @@ void loadMenuFile(Menu* m, const char* englishPath) {
             h.x = centre - m->x - 8 - 8 * static_cast<int>(std::strlen(h.name));
         }
     }
+    if (m->type == MenuType::SelectLevel) offerListSolution(m, true);
     if (m->type == MenuType::SelectPack) {
         const int n = static_cast<int>(levelPacks().size());
         levelSelectIndex = chosenPack >= 0 && chosenPack < n ? chosenPack : 0;
@@ -185,4 +187,21 @@ void loadMenuFile(Menu* m, const char* englishPath) {
         m->buttons[InGameButton::WatchMyBest].cell = -1;
         m->buttons[InGameButton::WatchMyBest].defined = -1;
     }
+}
+
+void offerListSolution(Menu* m, bool askAgain) {
+    MenuButton& b = m->buttons[LevelSelectButton::ShowSolution];
+    if (!b.name[0]) return;
+    // Asked again only when the highlight moves to another level.
+    static std::string askedFor;
+    static bool stored = false;
+    const bool any = levelSelectIndex >= 0 && levelSelectIndex < levelList.levelCount;
+    const std::string path = any ? levelList.entries[levelSelectIndex].path : "";
+    if (askAgain || path != askedFor) {
+        askedFor = path;
+        stored = any && !storedSolutionPath(path.c_str()).empty();
+    }
+    b.defined = stored ? 1 : -1;
+    b.cell = stored ? (b.cell >= 0 ? b.cell : TEXT_BUTTON_CELL) : -1;
+    if (!stored && m->selected == LevelSelectButton::ShowSolution) m->selected = LevelSelectButton::WatchMyBest;
 }

@@ -49,7 +49,7 @@ struct ScenarioButton {
     enum : int32_t { First = 1, LastList = 7, LastNumber = 8, Packs = 8, Back = 9 };
 };
 struct LevelSelectButton {
-    enum : int32_t { Up = 1, Down = 2, Start = 3, WatchMyBest = 4 };
+    enum : int32_t { Up = 1, Down = 2, Start = 3, WatchMyBest = 4, ShowSolution = 5 };
 };
 struct HelpButton {
     enum : int32_t { Previous = 1, Next = 2, Back = 3, Manual = 4 };

@@ -45,7 +45,10 @@ std::string solutionPathForCurrentLevel() {
     if (!level || game.levelIndex < 0 || game.levelIndex >= levelList.levelCount) return "";
     // The list's own level: SHOW SOLUTION restarts it from that file, also
     // when the quick save was playing.
-    const char* path = levelList.entries[game.levelIndex].path;
+    return storedSolutionPath(levelList.entries[game.levelIndex].path);
+}
+
+std::string storedSolutionPath(const char* path) {
     std::string keys = packSolutionPath(path);
     if (keys.empty()) keys = solutionPathForLevel(path);
     if (keys.empty()) return "";

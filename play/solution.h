@@ -12,6 +12,9 @@ struct Level;
 // The solution file a level file of a list would have ("" for a place that
 // keeps none).
 std::string solutionPathForLevel(const char* levelPath);
+// The stored solution file of a list's level (a pack's, a shipped or the
+// player's own), when one is stored ("" otherwise).
+std::string storedSolutionPath(const char* levelPath);
 // The stored solution file of the current list level, when one is stored
 // ("" otherwise).
 std::string solutionPathForCurrentLevel();

@@ -114,16 +114,20 @@ status=0
 check . || status=1
 [ $status -eq 0 ] && echo "layers: every include keeps to what its library links"
 
-# The check must catch a window header in the editor's headless model and a
-# menu header in the solver's library.
+# The check must catch a window header in the editor's headless model, a
+# menu header in the solver's library, the game's app header in the editor's
+# window (it shares only the front end with the game) and the effect list in
+# the world (which only asks for effects in its events).
 git ls-files -- '*.cpp' '*.h' | grep -v '^tests/' | while IFS= read -r f; do
     mkdir -p "$copy_dir/$(dirname "$f")"
     cp "$f" "$copy_dir/$f"
 done
 echo '#include "gfx/video.h"' >>"$copy_dir/editor/model.cpp"
 echo '#include "menu/menu.h"' >>"$copy_dir/levelkit/lint.cpp"
+echo '#include "app/app.h"' >>"$copy_dir/editor/app.cpp"
+echo '#include "gfx/effects.h"' >>"$copy_dir/world/tick.cpp"
 planted=$(check "$copy_dir" || true)
-for f in editor/model.cpp levelkit/lint.cpp; do
+for f in editor/model.cpp levelkit/lint.cpp editor/app.cpp world/tick.cpp; do
     if ! grep -q "^layers: $f includes" <<<"$planted"; then
         echo "layers: a wrong include planted in $f went unnoticed"
         status=1

@@ -3,7 +3,7 @@
 
 #include "core/gamestate.h"
 #include "core/keys.h"
-#include "app/input.h"
+#include "frontend/input.h"
 #include "menu/menu.h"
 #include "world/level.h"
 #include "world/player.h"

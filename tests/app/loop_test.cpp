@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "frontend/boot.h"
 #include "core/clock.h"
 #include "core/gamestate.h"
 #include "core/keys.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "frontend/pace.h"
 #include "app/harness.h"
 #include "core/clock.h"
 #include "core/gamestate.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gamepad.h"
+#include "frontend/gamepad.h"
 #include "app/harness.h"
 #include "play/playhistory.h"
 #include "play/rewind.h"

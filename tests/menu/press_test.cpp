@@ -6,7 +6,7 @@
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "app/harness.h"
-#include "app/input.h"
+#include "frontend/input.h"
 #include "flow.h"
 #include "helpers.h"
 #include "play/levellist.h"

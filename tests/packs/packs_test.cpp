@@ -391,3 +391,65 @@ TEST(PackProgress, MergesWhatAnotherCopyWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The headless player opens a level inside a pack by its name or its number;
+// anything else is refused with a message that lists the pack's levels.
+TEST(PackTools, RunOpensALevelInsideAPack) {
+    PlayerFolder s;
+    const fs::path pack = s.root / "caves.gdpack";
+    writePack(pack, "caves", "Caves", {"easy01", "easy02"});
+    const std::string keys = q(SRC / "assets/solutions/easy02.keys");
+    const std::string p = pack.string();
+    const struct {
+        std::string level;
+        int rc;
+        std::string said;
+    } cases[] = {
+        {p + ":easy02", 0, "completed at step "},
+        {p + ":easy02.dat", 0, "completed at step "},
+        {p + ":levels/easy02.dat", 0, "completed at step "},
+        {p + ":2", 0, "completed at step "},
+        {p + ":easy01", 1, "unfinished after "},  // another level: the keys do not solve it
+        {p + ":nothing", 2, p + ": the pack holds no level nothing; it holds:\n  1 easy01\n  2 easy02\n"},
+        {p + ":3", 2, "holds no level 3;"},
+        {p, 2, p + ": which level?"},
+        {(s.root / "gone.gdpack").string() + ":easy01", 2, "cannot open the level pack: unreadable"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(shell(q(BIN / "tools/gdplay/gdplay") + " run " + q(c.level) + " " + keys, &out), c.rc) << c.level;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.level << ":\n" << out;
+    }
+    // show reads it the same way.
+    std::string out;
+    EXPECT_EQ(shell(q(BIN / "tools/gdplay/gdplay") + " show " + q(p + ":2") + " " + keys, &out), 0) << out;
+    EXPECT_NE(out.find("completed at step "), std::string::npos) << out;
+}
+
+// The tools' usage names the program as it was started: installed, it is
+// gleamdeep-play and gleamdeep-pack.
+TEST(PackTools, UsageNamesTheProgramAsInstalled) {
+    PlayerFolder s;
+    const struct {
+        fs::path program;
+        const char* installed;
+        const char* args;
+    } tools[] = {{BIN / "tools/gdplay/gdplay", "gleamdeep-play", ""},
+                 {BIN / "tools/gdplay/gdplay", "gleamdeep-play", " run"},
+                 {BIN / "tools/gdplay/gdplay", "gleamdeep-play", " solve"},
+                 {BIN / "tools/gdpack/gdpack", "gleamdeep-pack", ""}};
+    for (const auto& t : tools) {
+        const fs::path link = s.root / t.installed;
+        fs::remove(link);
+        fs::create_symlink(t.program, link);
+        std::string out;
+        EXPECT_EQ(shell(q(link) + t.args, &out), 2) << t.installed << t.args;
+        EXPECT_NE(out.find(std::string("usage: ") + t.installed + " "), std::string::npos) << out;
+        EXPECT_EQ(out.find(" gdplay "), std::string::npos) << out;
+        EXPECT_EQ(out.find(" gdpack "), std::string::npos) << out;
+    }
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "play/rewind.h"
 #include "play/levellist.h"
 #include "menu/menu.h"
+#include "menu/menutype.h"
 #include "play/solution.h"
 #include "tests/solutions/shipped_levels.h"
 #include "world/level.h"
@@ -29,6 +30,14 @@ void showSolution() {
     ASSERT_EQ(game.menuHead->buttons[6].defined, 1) << "SHOW SOLUTION is offered";
     choose(6);
     ASSERT_EQ(head(), 0);
+}
+
+// Easy lists a level of the player's own first (no solution is stored for
+// it), then easy02; the game started on that copy.
+void startWithOneLevelOfMyOwn(const Copy& copy) {
+    writeFile(copy.dir / "data" / "level" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
+    writeFile(copy.dir / "data" / "levels_easy.txt", "0 data/level/mine.dat\n0 data/level/easy02.dat\n");
+    startGame(copy);
 }
 
 using WatchSolutions = EachList;
@@ -144,6 +153,41 @@ TEST(WatchSolution, MyLevelsWithTheirKeysOfferIt) {
     testing::internal::GetCapturedStdout();
 }
 
+// The level list offers SHOW SOLUTION while the highlighted level has a
+// stored solution; the arrows reach it from START and it plays in the level.
+TEST(WatchSolution, TheLevelListOffersItWhereOneIsStored) {
+    ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
+    Copy copy{"gd_watch"};
+    startWithOneLevelOfMyOwn(copy);
+    if (HasFatalFailure()) return;
+    choose(1);  // NEW GAME
+    ASSERT_EQ(head(), 5);
+    choose(1);  // EASY
+    ASSERT_EQ(head(), 15);
+    const MenuButton& show = game.menuHead->buttons[LevelSelectButton::ShowSolution];
+    EXPECT_EQ(levelSelectIndex, 0);
+    EXPECT_EQ(show.defined, -1) << "mine.dat has no solution";
+    EXPECT_EQ(show.cell, -1);
+    tap(KEY_UP);  // the next level up the list: easy02
+    ASSERT_EQ(levelSelectIndex, 1);
+    EXPECT_EQ(show.defined, 1);
+    EXPECT_GE(show.cell, 0);
+    EXPECT_EQ(game.menuHead->selected, LevelSelectButton::Start);
+    tap(KEY_RIGHT);
+    tap(KEY_RIGHT);
+    ASSERT_EQ(game.menuHead->selected, LevelSelectButton::ShowSolution);
+    tap(KEY_RETURN);
+    ASSERT_EQ(head(), 0);
+    EXPECT_EQ(game.levelIndex, 1);
+    ASSERT_TRUE(watching(game.currentLevel));
+    for (int f = 0; f < 20000 && watching(game.currentLevel); f++) harness::runFrames(1, STEP_MS);
+    EXPECT_GE(lastWatchCompletedAt, 0) << "the solution completed the level";
+    EXPECT_STREQ(menuNotice, "THAT WAS THE SOLUTION: YOUR TURN");
+    testing::internal::CaptureStdout();
+    harness::stop();
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(WatchSolution, WhereEachLevelKeepsItsProof) {
     const struct {
         const char* level;
@@ -161,10 +205,7 @@ TEST(WatchSolution, WhereEachLevelKeepsItsProof) {
 TEST(WatchSolution, OnlyShippedLevelsOfferIt) {
     ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
     Copy copy{"gd_watch"};
-    // A level of the player's own in a list: no solution is stored for it.
-    writeFile(copy.dir / "data" / "level" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
-    writeFile(copy.dir / "data" / "levels_easy.txt", "0 data/level/mine.dat\n0 data/level/easy02.dat\n");
-    startGame(copy);
+    startWithOneLevelOfMyOwn(copy);
     if (HasFatalFailure()) return;
     startFromMenus(1, 0);
     if (HasFatalFailure()) return;

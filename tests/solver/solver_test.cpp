@@ -235,8 +235,9 @@ TEST(Solver, SeedNothingCanStrikeIsNoCrystal) {
 
 // Caves where rocks must go to their seeds in one order: a wrong delivery
 // leaves a seed that nothing can land on any more (a rock that cannot pass
-// an open shaft, a plug that nothing can break, a rock stuck for good). The
-// state must be seen as hopeless at once, and the right order not.
+// an open shaft, a plug that nothing can break, a rock stuck for good), or
+// a rock stuck for good walls a crystal off. The state must be seen as
+// hopeless at once, and the right order not.
 TEST(Solver, WrongDeliveryOrderIsHopeless) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     struct Case {
@@ -258,6 +259,10 @@ TEST(Solver, WrongDeliveryOrderIsHopeless) {
         // serve only one of the other two.
         {"greedy_grave", "R 60 - 400", 5},
         {"greedy_grave", "L 60 D 100 R 260 - 100", 6},
+        // Pushed into the end of the corridor the rock can never be pushed
+        // back: it walls off the way up to the crystal for good.
+        {"wedged", "R 120", 0},
+        {"wedged", "R 60", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + ": " + c.keys);
@@ -272,13 +277,15 @@ TEST(Solver, WrongDeliveryOrderIsHopeless) {
 }
 
 // The same caves from scratch on two threads, within a budget of states.
+// Without seeing the wrong orders as hopeless the search spent over 8000
+// states in the dead ends of the full-size one.
 TEST(Solver, SolvesOrderDependentCaves) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     struct Case {
         const char* level;
         long states;
     };
-    const Case cases[] = {{"far_shaft_first", 1000}, {"sealed_plug", 1000}};
+    const Case cases[] = {{"far_shaft_first", 1000}, {"sealed_plug", 1000}, {"greedy_grave", 2500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const std::string level = FIXTURES + c.level + ".dat";
@@ -291,6 +298,22 @@ TEST(Solver, SolvesOrderDependentCaves) {
         PlayResult p = replay(level, r.keys);
         EXPECT_EQ(p.outcome, PLAY_COMPLETED);
         EXPECT_EQ(p.step, r.steps);
+    }
+}
+
+// Only the player or a blast sets a gravity switch off. A cave whose
+// switch neither can reach never turns, so a seed under a wall there is no
+// crystal; with the switch at hand the cave may turn and drop it.
+TEST(Solver, SwitchNothingCanReachTurnsNothing) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    for (const auto& [level, available] : {std::pair{"switch_walled_in", 0}, std::pair{"switch_at_hand", 1}}) {
+        SCOPED_TRACE(level);
+        PlaySession s;
+        ASSERT_EQ(beginPlay(&s, (FIXTURES + level + ".dat").c_str()), 0);
+        Reach reach;
+        analyseReach(*s.level, *s.player, 0, reach);
+        EXPECT_EQ(reach.available, available);
+        endPlay(&s);
     }
 }
 

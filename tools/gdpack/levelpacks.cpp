@@ -89,7 +89,7 @@ int cmdPackLevels(const std::vector<std::string>& args) {
     std::string why;
     PackManifest check;
     if (parseManifest(formatManifest(m), &check, &why) != 0) {
-        std::fprintf(stderr, "gdpack: %s\n", why.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
         return 1;
     }
     LevelPack pack;
@@ -99,7 +99,7 @@ int cmdPackLevels(const std::vector<std::string>& args) {
     for (const std::string& list : lists) {
         std::string text;
         if (!readText(list, &text)) {
-            std::fprintf(stderr, "gdpack: cannot read the list %s\n", list.c_str());
+            std::fprintf(stderr, "%s: cannot read the list %s\n", programName, list.c_str());
             return 1;
         }
         std::vector<std::string> errors;
@@ -108,20 +108,20 @@ int cmdPackLevels(const std::vector<std::string>& args) {
             PackLevel l;
             l.entry = "levels/" + baseName(path);
             if (!validPackEntryName(l.entry) || !names.insert(l.entry).second) {
-                std::fprintf(stderr, "gdpack: %s: %s\n", path.c_str(),
+                std::fprintf(stderr, "%s: %s: %s\n", programName, path.c_str(),
                              validPackEntryName(l.entry) ? "a second level of that name" : "a name a pack cannot hold");
                 bad++;
                 continue;
             }
             if (!readText(root + "/" + path, &l.text)) {
-                std::fprintf(stderr, "gdpack: cannot read the level %s/%s\n", root.c_str(), path.c_str());
+                std::fprintf(stderr, "%s: cannot read the level %s/%s\n", programName, root.c_str(), path.c_str());
                 bad++;
                 continue;
             }
             // Only levels that pass the lint travel.
             PackLevelCheck lint = checkPackLevel(l.text, "");
             if (!lint.ok()) {
-                std::fprintf(stderr, "gdpack: %s fails the lint:", path.c_str());
+                std::fprintf(stderr, "%s: %s fails the lint:", programName, path.c_str());
                 for (const std::string& p : lint.problems) std::fprintf(stderr, " %s;", p.c_str());
                 std::fprintf(stderr, "\n");
                 bad++;
@@ -131,18 +131,18 @@ int cmdPackLevels(const std::vector<std::string>& args) {
             readText(keys, &l.solution);
             pack.levels.push_back(std::move(l));
         }
-        for (const std::string& e : errors) std::fprintf(stderr, "gdpack: %s: %s\n", list.c_str(), e.c_str());
+        for (const std::string& e : errors) std::fprintf(stderr, "%s: %s: %s\n", programName, list.c_str(), e.c_str());
     }
     if (int(pack.levels.size()) > PACK_LEVEL_LIMIT) {
-        std::fprintf(stderr, "gdpack: a pack holds at most %d levels\n", PACK_LEVEL_LIMIT);
+        std::fprintf(stderr, "%s: a pack holds at most %d levels\n", programName, PACK_LEVEL_LIMIT);
         return 1;
     }
     if (bad || pack.levels.empty()) {
-        std::fprintf(stderr, "gdpack: %s not written\n", out.c_str());
+        std::fprintf(stderr, "%s: %s not written\n", programName, out.c_str());
         return 1;
     }
     if (writeLevelPack(out, pack, &why) != 0) {
-        std::fprintf(stderr, "gdpack: %s\n", why.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
         return 1;
     }
     std::printf("%s: %s, %zu levels\n", out.c_str(), pack.manifest.title.c_str(), pack.levels.size());

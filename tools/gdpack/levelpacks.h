@@ -9,3 +9,6 @@ int cmdPackLevels(const std::vector<std::string>& args);
 // gdpack check [--cells PATH] [--game DIR] PACK
 int cmdCheckPack(const std::vector<std::string>& args);
 int packUsage();
+// The name the program was started under (installed: "gleamdeep-pack"),
+// shown in its usage and its messages; main sets it from argv[0].
+extern const char* programName;

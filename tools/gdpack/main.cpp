@@ -1,4 +1,5 @@
-// gdpack: writes, lists and unpacks the game's archives.
+// gdpack (installed as gleamdeep-pack): writes, lists and unpacks the
+// game's archives.
 //   gdpack [--offset N] OUT.dat ROOT PATH...   pack files or folders under ROOT
 //   gdpack [--offset N] --list ARCHIVE          print the directory
 //   gdpack [--offset N] --extract ARCHIVE OUT   write every entry under OUT
@@ -24,14 +25,19 @@ namespace {
 
 }  // namespace
 
+const char* programName = "gdpack";
+
 int packUsage() {
+    const char* n = programName;
+    const int indent = static_cast<int>(std::strlen(n)) + 5;  // under the first option of pack
     std::fprintf(stderr,
-                 "usage: gdpack [--offset N] OUT.dat ROOT PATH...\n"
-                 "       gdpack [--offset N] --list ARCHIVE\n"
-                 "       gdpack [--offset N] --extract ARCHIVE OUT\n"
-                 "       gdpack pack OUT.gdpack LIST... [--title T] [--author A] [--version V]\n"
-                 "                   [--description D] [--id ID] [--solutions DIR]\n"
-                 "       gdpack check [--cells PATH] [--game DIR] PACK\n");
+                 "usage: %s [--offset N] OUT.dat ROOT PATH...\n"
+                 "       %s [--offset N] --list ARCHIVE\n"
+                 "       %s [--offset N] --extract ARCHIVE OUT\n"
+                 "       %s pack OUT.gdpack LIST... [--title T] [--author A] [--version V]\n"
+                 "       %*s [--description D] [--id ID] [--solutions DIR]\n"
+                 "       %s check [--cells PATH] [--game DIR] PACK\n",
+                 n, n, n, n, indent, "", n);
     return 2;
 }
 
@@ -41,7 +47,7 @@ int usage() { return packUsage(); }
 
 int mountOrSay(const char* path, long offset) {
     int rc = mountArchive(path, offset);
-    if (rc != 0) std::fprintf(stderr, "gdpack: cannot mount %s (result %d)\n", path, rc);
+    if (rc != 0) std::fprintf(stderr, "%s: cannot mount %s (result %d)\n", programName, path, rc);
     return rc;
 }
 
@@ -89,7 +95,7 @@ int extract(const char* path, const char* outDir, long offset) {
     for (uint32_t i = 0; i < archiveDirectorySize(); ++i) {
         fs::path rel;
         if (!safeRelative(dir[i].name, &rel)) {
-            std::fprintf(stderr, "gdpack: skipping unsafe name %s\n", dir[i].name);
+            std::fprintf(stderr, "%s: skipping unsafe name %s\n", programName, dir[i].name);
             status = 1;
             continue;
         }
@@ -108,7 +114,7 @@ int extract(const char* path, const char* outDir, long offset) {
         if (fp) ok = std::fclose(fp) == 0 && ok;
         closeEntry(h);
         if (!ok) {
-            std::fprintf(stderr, "gdpack: cannot extract %s\n", dir[i].name);
+            std::fprintf(stderr, "%s: cannot extract %s\n", programName, dir[i].name);
             status = 1;
         }
     }
@@ -119,6 +125,10 @@ int extract(const char* path, const char* outDir, long offset) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 0 && argv[0] && *argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        programName = slash && slash[1] ? slash + 1 : argv[0];
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "pack" && args.size() >= 3)
         return cmdPackLevels(std::vector<std::string>(args.begin() + 1, args.end()));
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths(args.begin() + 2, args.end());
     if (collectSources(args[1], paths, &sources, &error) != 0 ||
         writeArchive(args[0], uint32_t(offset), sources, &error) != 0) {
-        std::fprintf(stderr, "gdpack: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
         return 1;
     }
     return 0;

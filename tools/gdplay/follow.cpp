@@ -1,4 +1,5 @@
 // gdplay follow: how far the solver's moves can follow a stored solution.
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,8 +32,9 @@ int cmdFollow(int argc, char** argv) {
     PlayArgs args;
     if (parsePlayArgs(int(rest.size()), rest.data(), &args) != 0 || args.rest.size() != 2) {
         std::fprintf(stderr,
-                     "usage: gdplay follow [--cells PATH] [--game DIR] LEVEL KEYS [--soil] [--bridge "
-                     "STATES]\n                     [--moves]\n");
+                     "usage: %s follow [--cells PATH] [--game DIR] LEVEL KEYS [--soil] [--bridge STATES]\n"
+                     "       %*s [--moves]\n",
+                     programName, static_cast<int>(std::strlen(programName)) + 7, "");
         return 2;
     }
     KeyScript keys;

@@ -1,6 +1,8 @@
-// gdplay: plays level files headlessly with key scripts.
+// gdplay (installed as gleamdeep-play): plays level files headlessly with
+// key scripts.
 //   gdplay run  [--cells PATH] [--game DIR] LEVEL KEYS
 //   gdplay show [--cells PATH] [--game DIR] LEVEL [KEYS]
+// LEVEL may be PACK.gdpack:NAME, a level inside a level pack.
 // Further commands go into the table below.
 #include <cstdio>
 #include <cstring>
@@ -22,14 +24,16 @@ static int loadScriptOrComplain(const std::string& path, KeyScript* script) {
 static int cmdRun(int argc, char** argv) {
     PlayArgs a;
     if (parsePlayArgs(argc, argv, &a) != 0 || a.rest.size() != 2) {
-        std::printf("usage: gdplay run [--cells PATH] [--game DIR] LEVEL KEYS\n");
+        std::printf("usage: %s run [--cells PATH] [--game DIR] LEVEL KEYS\n", programName);
         return 2;
     }
     KeyScript script;
     if (loadScriptOrComplain(a.rest[1], &script) != 0) return 2;
+    std::string level;
+    if (resolveLevelArgument(a.rest[0], &level) != 0) return 2;
     prepareWorld(a, a.rest[0]);
     PlaySession s;
-    beginPlay(&s, a.rest[0].c_str());
+    beginPlay(&s, level.c_str());
     PlayResult r = runKeyScript(&s, script);
     std::printf("%s\n", describeResult(r).c_str());
     endPlay(&s);
@@ -39,14 +43,16 @@ static int cmdRun(int argc, char** argv) {
 static int cmdShow(int argc, char** argv) {
     PlayArgs a;
     if (parsePlayArgs(argc, argv, &a) != 0 || a.rest.empty() || a.rest.size() > 2) {
-        std::printf("usage: gdplay show [--cells PATH] [--game DIR] LEVEL [KEYS]\n");
+        std::printf("usage: %s show [--cells PATH] [--game DIR] LEVEL [KEYS]\n", programName);
         return 2;
     }
     KeyScript script;
     if (a.rest.size() == 2 && loadScriptOrComplain(a.rest[1], &script) != 0) return 2;
+    std::string level;
+    if (resolveLevelArgument(a.rest[0], &level) != 0) return 2;
     prepareWorld(a, a.rest[0]);
     PlaySession s;
-    beginPlay(&s, a.rest[0].c_str());
+    beginPlay(&s, level.c_str());
     PlayResult r = runKeyScript(&s, script);
     std::printf("%s", renderGrid(&s).c_str());
     std::printf("%s\n", describeResult(r).c_str());
@@ -72,11 +78,13 @@ static const Command commands[] = {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    programName = baseName(argc > 0 ? argv[0] : nullptr);
     if (argc >= 2) {
         for (const Command& c : commands)
             if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
     }
-    std::printf("usage: gdplay COMMAND ...\n");
-    for (const Command& c : commands) std::printf("  gdplay %s\n", c.help);
+    std::printf("usage: %s COMMAND ...\n", programName);
+    for (const Command& c : commands) std::printf("  %s %s\n", programName, c.help);
+    std::printf("LEVEL may be PACK.gdpack:NAME (or :NUMBER), a level inside a level pack.\n");
     return 2;
 }

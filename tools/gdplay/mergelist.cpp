@@ -8,6 +8,7 @@
 #include "pack/listfile.h"
 #include "pack/vfile.h"
 #include "tools/gdplay/levels.h"
+#include "tools/gdplay/playsetup.h"
 
 int cmdMergeList(int argc, char** argv) {
     std::string installed, player, base;
@@ -22,7 +23,7 @@ int cmdMergeList(int argc, char** argv) {
             installed.clear(), i = argc;
     }
     if (installed.empty() || player.empty()) {
-        std::printf("usage: gdplay merge-list INSTALLED PLAYER [--base PREVIOUS]\n");
+        std::printf("usage: %s merge-list INSTALLED PLAYER [--base PREVIOUS]\n", programName);
         return 2;
     }
     std::string err;

@@ -17,6 +17,7 @@
 #include "world/level.h"
 #include "world/monsters.h"
 #include "world/player.h"
+#include "tools/gdplay/playsetup.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ int cmdSheet(int argc, char** argv) {
         else out = a;
     }
     if (list.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: gdplay sheet LIST OUT.bmp [--tree STAGE_TREE]\n");
+        std::fprintf(stderr, "usage: %s sheet LIST OUT.bmp [--tree STAGE_TREE]\n", programName);
         return 2;
     }
     std::vector<ListEntry> entries;

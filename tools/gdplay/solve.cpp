@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,10 +28,12 @@ bool numberArg(const char* s, double lo, double hi, double* out) {
 }
 
 int usage() {
+    const int indent = static_cast<int>(std::strlen(programName)) + 6;  // under the first option
     std::fprintf(stderr,
-                 "usage: gdplay solve [--cells PATH] [--game DIR] LEVEL [--out KEYS] [--threads N]\n"
-                 "                    [--memory MB] [--budget SECONDS] [--shortest] [--weight W]\n"
-                 "                    [--opening KEYS] [--strategy K] [--strategies] [--protocol]\n");
+                 "usage: %s solve [--cells PATH] [--game DIR] LEVEL [--out KEYS] [--threads N]\n"
+                 "       %*s [--memory MB] [--budget SECONDS] [--shortest] [--weight W]\n"
+                 "       %*s [--opening KEYS] [--strategy K] [--strategies] [--protocol]\n",
+                 programName, indent, "", indent, "");
     return 2;
 }
 

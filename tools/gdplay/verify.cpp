@@ -9,6 +9,7 @@
 
 #include "tools/gdplay/levelplay.h"
 #include "tools/gdplay/levels.h"
+#include "tools/gdplay/playsetup.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int cmdVerify(int argc, char** argv) {
     }
     if (lists.empty()) {
         std::fprintf(stderr,
-                     "usage: gdplay verify [--stats] [--cells PATH] [--solutions DIR] LIST...\n");
+                     "usage: %s verify [--stats] [--cells PATH] [--solutions DIR] LIST...\n", programName);
         return 2;
     }
     if (useCellSheet(cells) != 0) {

@@ -1,4 +1,4 @@
-#include "app/gamepad.h"
+#include "frontend/gamepad.h"
 
 #include <SDL/SDL.h>
 

@@ -1,23 +1,23 @@
-#include "app/input.h"
+#include "frontend/input.h"
 
 #include <SDL/SDL.h>
 
 #include <cstring>
 
 #include "core/config.h"
-#include "app/gamepad.h"
-#include "app/window.h"
+#include "frontend/gamepad.h"
+#include "frontend/window.h"
 #include "core/gamestate.h"
 #include "core/keys.h"
 #include "core/presses.h"
 #include "gfx/video.h"
-#include "menu/menu.h"
-#include "menu/menutype.h"
 #include "audio/sound.h"
 #include "world/level.h"
 #include "world/player.h"
 
 namespace {
+
+InputHooks hooks;
 
 // The move a player is in: the cell it is heading for.
 struct Move {
@@ -237,7 +237,7 @@ void captureButton(int button) {
 bool captureEvent(const SDL_Event& event) {
     if (controlCapture.action < 0) return false;
     // Only CONTROLS waits: anywhere else the keys are the game's again.
-    if (!game.menuHead || game.menuHead->type != MenuType::Controls) {
+    if (!game.menuHead || !hooks.captureMenuOpen || !hooks.captureMenuOpen()) {
         controlCapture.action = -1;
         return false;
     }
@@ -282,12 +282,14 @@ void focusChanged(bool gained) {
         for (int& t : padTarget) t = -1;
         mouseDown = false;
         game.mouseButton = 0;
-        if (inPlay()) openMenu(MenuType::InGame);
+        if (inPlay() && hooks.focusLostInPlay) hooks.focusLostInPlay();
     }
     setAudioSilenced(!gained);
 }
 
 }  // namespace
+
+void setInputHooks(const InputHooks& h) { hooks = h; }
 
 void resetInput() {
     beginPresses();
@@ -329,8 +331,7 @@ void applyInputEvent(const SDL_Event& event) {
             // The first report is where the pointer rests as the window
             // opens under it: only a later move hovers over a menu button.
             pointerSeen = true;
-            lastMouseX = x;
-            lastMouseY = y;
+            if (hooks.pointerFirstSeen) hooks.pointerFirstSeen(x, y);
         }
         break;
     }

@@ -20,3 +20,15 @@ void pollInput();
 void applyInputEvent(const SDL_Event& event);
 // Forgets every key and button (a fresh start of the game).
 void resetInput();
+
+// What only the program around the input knows (the game's menus): whether
+// the menu a key capture waits in is still the head one, what losing the
+// window's focus in play does besides forgetting the keys, and where the
+// pointer rested when the window opened under it (no hover from that).
+// Unset, a capture is dropped and the rest does nothing more.
+struct InputHooks {
+    bool (*captureMenuOpen)() = nullptr;
+    void (*focusLostInPlay)() = nullptr;
+    void (*pointerFirstSeen)(int x, int y) = nullptr;
+};
+void setInputHooks(const InputHooks& hooks);

@@ -1,4 +1,4 @@
-#include "app/window.h"
+#include "frontend/window.h"
 
 #include <SDL/SDL.h>
 
