@@ -238,7 +238,8 @@ std::vector<LaidPage> layPages(const Menu* m) {
             y += keyPitch;
         }
     }
-    // Which page of how many, in the panel's top right corner.
+    // Which page of how many, at the right end of the first line: the
+    // banner's ornaments leave room for "9/9" beside it, not for "10/12".
     for (size_t i = 0; i < laid.size(); i++) {
         HelpItem count;
         char text[48];
@@ -246,7 +247,7 @@ std::vector<LaidPage> layPages(const Menu* m) {
         count.text = text;
         count.maxWidth = textInkWidth(static_cast<int>(count.text.size()));
         count.x = right - count.maxWidth;
-        count.y = menuY + 26;
+        count.y = top;
         laid[i].items.push_back(count);
     }
     return laid;

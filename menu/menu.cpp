@@ -446,7 +446,8 @@ static void drawPackRows() {
         drawFittedText(LEVEL_ROW_X + LEVEL_ROW_WIDTH - doneWidth, y, doneWidth, 0, done);
         selectFont(1);
     }
-    // Who made the highlighted pack, under the list.
+    // Who made the highlighted pack, under the list where a level list says
+    // which level is highlighted (lower down it would touch the frame).
     if (levelSelectIndex >= 0 && levelSelectIndex < static_cast<int>(packs.size())) {
         const PackInfo& p = packs[levelSelectIndex];
         if (!p.author.empty()) {
@@ -454,7 +455,7 @@ static void drawPackRows() {
             std::snprintf(by, sizeof by, tr("BY %s"), p.author.c_str());
             FittedText f = fitText(by, 520);
             selectFont(3);
-            drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 548, 520,
+            drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 460, 520,
                            0, by);
             selectFont(1);
         }

@@ -143,6 +143,12 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
         int top = 0, bottom = 0;
         fontInkRows(m->buttons[1].font, &top, &bottom);
         const int buttonsInkTop = m->y + m->buttons[1].y + top;
+        // The banner behind the heading, ornaments and all, is no place for
+        // a text of the page.
+        ASSERT_GE(m->backgroundCount, 2);
+        const MenuBackground& banner = m->backgrounds[1];
+        const int bannerRight = banner.x + cellTable[banner.cell].width;
+        const int bannerBottom = banner.y + cellTable[banner.cell].height;
         std::set<int> shown;
         ASSERT_GE(helpPageCount(), 8);
         if (std::strcmp(lang.code, "en") != 0) {
@@ -170,6 +176,9 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
                 EXPECT_LE(it.x + width, right) << it.text;
                 fontInkRows(it.font, &top, &bottom);
                 boxes.push_back({it.text, it.x, it.x + width, it.y + top, it.y + bottom});
+                const bool clearOfBanner =
+                    it.x >= bannerRight || it.x + width <= banner.x || it.y + top >= bannerBottom || it.y + bottom <= banner.y;
+                EXPECT_TRUE(clearOfBanner) << "page " << page << ": '" << it.text << "' on the banner";
                 EXPECT_LE(it.y + bottom + 8, buttonsInkTop)
                     << "page " << page << ": '" << it.text << "' reaches the buttons";
             }
