@@ -27,15 +27,17 @@ bool upsetsAll(int kind) {
 }
 
 // What lies under a resting crystal holds it for good: the bottom edge, soil
-// (only the player digs it, and then stands there first) or what nothing can
-// ever clear or move (a lasting wall, a rock stuck for good) that neither
-// slides it on nor sends it away.
+// (only the player digs it, and then stands there first) or a fixed object
+// that nothing can ever clear or change (a lasting wall, a seed or brittle
+// wall under a rock stuck for good) that neither slides it on nor sends it
+// away. A crystal may roll off a rock, stuck or not.
 bool holdsForGood(const Level& lv, const bool* sealed, int col, int row) {
     if (row + 1 >= GRID_ROWS) return true;
     const LevelObject* o = lv.grid[(row + 1) * GRID_COLS + col].object;
     if (!o || o->isMoving() || o->frozenUntil) return false;
     if (o->objectClass == ObjectClass::Soil) return !o->triggerTime;
-    return sealed[(row + 1) * GRID_COLS + col] && o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
+    return sealed[(row + 1) * GRID_COLS + col] && o->objectClass == ObjectClass::Fixed &&
+           o->kind != ObjectKind::Slider && o->kind != ObjectKind::Teleporter;
 }
 
 // Cells to walk from `from` to every cell, around what can never be cleared;

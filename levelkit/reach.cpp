@@ -57,6 +57,7 @@ struct Layout {
     // one only falls once something struck it). Not in the key.
     std::vector<int> strikers;
     std::vector<int> pads;  // pad cell, target cell, ...
+    std::vector<int> switches;  // not in the key
     bool anyBrittle = false;
     bool lifts = false;    // a piston can lift what rests on it
     bool pushBlocks = false;
@@ -73,6 +74,7 @@ struct Layout {
         rollers.clear();
         strikers.clear();
         pads.clear();
+        switches.clear();
         anyBrittle = lifts = pushBlocks = sliders = false;
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
@@ -92,7 +94,10 @@ struct Layout {
             if (o->kind == ObjectKind::PushBlock) pushBlocks = true;
             if (o->kind == ObjectKind::Slider) sliders = true;
             if (isPistonPart(o->kind)) lifts = true;
-            if (isGravitySwitch(o->kind)) flips = true;
+            if (isGravitySwitch(o->kind)) {
+                flips = true;
+                switches.push_back(s);
+            }
             if (o->kind == ObjectKind::Bomb) bombs.push_back(s);
             if (o->kind == ObjectKind::Teleporter && insideGrid(o->targetCol, o->targetRow)) {
                 pads.push_back(s);
@@ -360,6 +365,21 @@ void cellsHit(const Layout& lay, const Parts& parts, bool hit[]) {
     }
 }
 
+// Only the player (bumping into it) or a blast sets a gravity switch off: a
+// cave whose switches neither can still reach never turns.
+bool canTurn(const Level& lv, const Layout& lay, const Parts& parts, const Player& pl) {
+    if (!insideGrid(pl.col, pl.row)) return true;
+    bool in[GRID_SLOTS], hit[GRID_SLOTS];
+    parts.roams(pl.row * GRID_COLS + pl.col, in);
+    cellsHit(lay, parts, hit);
+    for (int s : lay.switches) {
+        bool yes = lv.grid[s].object->triggerTime != 0 || hit[s];
+        forNeighbours(s, [&](int n) { yes = yes || in[n]; });
+        if (yes) return true;
+    }
+    return false;
+}
+
 // Objects that can never move or change again: a rock at rest on something
 // that stays, which no push or roll can move sideways; a seed or a brittle
 // wall under such a rock, since nothing can land on it; none of them where
@@ -369,28 +389,32 @@ void cellsHit(const Layout& lay, const Parts& parts, bool hit[]) {
 bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool frozen[]) {
     std::fill(frozen, frozen + GRID_SLOTS, false);
     if (lay.flips) return false;
-    bool hit[GRID_SLOTS];
-    cellsHit(lay, parts, hit);
-    bool any = false;
+    int cand[GRID_SLOTS], n = 0;
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;
-        if (!o || hit[s] || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
+        if (!o || parts.sealed[s] || o->isMoving() || o->triggerTime || o->frozenUntil) continue;
         // A Roller breaks a brittle wall from the side.
         if (o->kind == ObjectKind::Rock || o->kind == ObjectKind::CrystalSeed ||
             (o->kind == ObjectKind::Brittle && lay.rollers.empty()))
-            frozen[s] = any = true;
+            cand[n++] = s;
     }
-    if (!any) return false;
+    if (n == 0) return false;
+    if (!lay.bombs.empty() || !lay.bursters.empty() || !lay.breakers.empty()) {
+        bool hit[GRID_SLOTS];
+        cellsHit(lay, parts, hit);
+        n = int(std::remove_if(cand, cand + n, [&](int s) { return hit[s]; }) - cand);
+    }
+    for (int i = 0; i < n; i++) frozen[cand[i]] = true;
     auto blocked = [&](int col, int row) {
         if (!insideGrid(col, row)) return true;
         const int c = row * GRID_COLS + col;
         return parts.sealed[c] || frozen[c];
     };
-    for (bool changed = true; changed;) {
+    for (bool changed = true; changed && n > 0;) {
         changed = false;
-        for (int s = 0; s < GRID_SLOTS; s++) {
-            if (!frozen[s]) continue;
-            const int col = s % GRID_COLS, row = s / GRID_COLS;
+        int kept = 0;
+        for (int i = 0; i < n; i++) {
+            const int s = cand[i], col = s % GRID_COLS, row = s / GRID_COLS;
             bool stays;
             if (lv.grid[s].object->kind == ObjectKind::Rock) {
                 stays = blocked(col, row + 1);
@@ -403,15 +427,16 @@ bool findFrozen(const Level& lv, const Layout& lay, const Parts& parts, bool fro
             } else {
                 stays = blocked(col, row - 1);
             }
-            if (!stays) {
+            if (stays) {
+                cand[kept++] = s;
+            } else {
                 frozen[s] = false;
                 changed = true;
             }
         }
+        n = kept;
     }
-    for (int s = 0; s < GRID_SLOTS; s++)
-        if (frozen[s]) return true;
-    return false;
+    return n > 0;
 }
 
 // Which seeds something can still land on, by gravity. A rock, a crystal or
@@ -447,11 +472,12 @@ public:
             if (!o || parts.sealed[s]) continue;
             if (o->kind == ObjectKind::CrystalSeed) {
                 sources_.push_back({s, false});
-                seeds++;
+                seeds += !struck[s];
             } else if (o->kind == ObjectKind::Crystallizing) {
                 sources_.push_back({s, true});
             }
         }
+        // Seeds a blast can strike need nothing to land on them.
         if (seeds == 0) return GRID_SLOTS;
         const std::vector<bool> blasted(struck, struck + GRID_SLOTS);
         sealed_ = parts.sealed;
@@ -790,6 +816,11 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
     thread_local GravityCache gravity;
     lay.read(lv);
     const Parts* settled = &cache.get(lay);
+    if (lay.flips && !canTurn(lv, lay, *settled, pl)) {
+        lay.flips = false;
+        lay.makeKey();
+        settled = &cache.get(lay);
+    }
     bool frozen[GRID_SLOTS];
     if (findFrozen(lv, lay, *settled, frozen)) {
         lay.freeze(frozen);
@@ -838,14 +869,16 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             }
         for (int b : lay.bombs)
             if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);
+        bool unblasted = false;  // a seed only a faller can strike
         for (int s = 0; s < GRID_SLOTS; s++) {
             const LevelObject* o = lv.grid[s].object;
             if (!o || o->kind != ObjectKind::CrystalSeed) continue;
             bool yes = s >= GRID_COLS && parts.part[s - GRID_COLS] >= 0 && falls[parts.part[s - GRID_COLS]];
             forNeighbours(s, [&](int n) { yes = yes || (parts.part[n] >= 0 && blasts[parts.part[n]]); });
             struck[s] = yes;
+            unblasted = unblasted || (!yes && !parts.sealed[s]);
         }
-        if (byGravity) seedsAtMost = gravity.run(lv, lay, parts, struck);
+        if (byGravity && unblasted) seedsAtMost = gravity.run(lv, lay, parts, struck);
     }
     for (int s = 0; s < GRID_SLOTS; s++) {
         const LevelObject* o = lv.grid[s].object;

@@ -5,8 +5,11 @@
 // monsters and every object stay in their part, apart from the jumps of the
 // teleport pads and the turns of the gravity switch (which carry the player
 // and the monsters to the mirrored row). A crystal that can never come into
-// a part the player can reach can never be collected. Every doubt counts as
-// reachable: a state is only ever dropped when it truly cannot be completed.
+// a part the player can reach can never be collected. Objects that can never
+// move again count among those cells. A seed counts only while something can
+// still land on it by gravity (or blast it), and no more seeds count than
+// the fallers can strike between them. Every doubt counts as reachable: a
+// state is only ever dropped when it truly cannot be completed.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +26,8 @@ struct Reach {
     int lying = 0;
     // Per cell: a crystal or seed there can still reach the player.
     bool usable[GRID_SLOTS];
-    // Per cell: nothing can ever clear or move what is there.
+    // Per cell: nothing can ever clear or move what is there (walls, and
+    // objects stuck for good).
     bool sealed[GRID_SLOTS];
 };
 

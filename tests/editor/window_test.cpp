@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/gamestate.h"
+#include "core/keys.h"
 #include "editor/app.h"
 #include "editor/files.h"
 
@@ -59,6 +61,29 @@ TEST_F(Window, PlayingAndEscapeLeaveTheLevelAsItWas) {
     // Editing keys act again.
     key(SDLK_z, KMOD_LCTRL);
     EXPECT_EQ(app.editor().doc().at(3, 1), ' ');
+}
+
+// Leaving the window while a level plays forgets the keys held; the game's
+// pause menu is not the editor's, so none opens behind its back.
+TEST_F(Window, LosingFocusInPlayForgetsTheKeysAndOpensNoMenu) {
+    app.editor().paint(5, 1, '0');
+    key(SDLK_F5);
+    key(SDLK_RIGHT, KMOD_NONE, false);
+    frames(3);
+    EXPECT_NE(keyState[KEY_RIGHT], 0);
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.state = SDL_APPINPUTFOCUS;
+    e.active.gain = 0;
+    SDL_PushEvent(&e);
+    frames(1);
+    EXPECT_EQ(keyState[KEY_RIGHT], 0);
+    EXPECT_EQ(game.menuHead, nullptr);
+    e.active.gain = 1;
+    SDL_PushEvent(&e);
+    frames(1);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(app.statusText(), "back to editing");
 }
 
 TEST_F(Window, SavingAFailingLevelAsksFirst) {

@@ -117,18 +117,17 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
 }
 
 // Each search finds other levels easy, so every thread count from three up
-// runs every search (two run all but the fifth): fewer threads take turns
-// between several. The first thread keeps the first search to itself (what
-// one thread finds, more find too), and below six threads no search runs
-// twice, so each runs on one thread and takes the same path every time.
+// runs all five, and one or two threads the four that solve every shipped
+// level between them (fewer threads take turns between several); below six
+// threads no search runs twice, so each runs on one thread and takes the
+// same path every time.
 TEST(Solver, EveryThreadCountRunsEverySearch) {
-    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{0}}));
-    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3}}));
+    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{3, 1, 0, 4}}));
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{3, 0}, {1, 4}}));
     for (int threads = 3; threads <= 16; threads++) {
         SCOPED_TRACE(threads);
         const auto lanes = portfolio(threads);
         ASSERT_EQ(int(lanes.size()), threads);
-        EXPECT_EQ(lanes[0], std::vector<int>{0});
         std::vector<int> runs(size_t(strategyCount()), 0);
         for (const auto& lane : lanes) {
             EXPECT_FALSE(lane.empty());
@@ -141,9 +140,9 @@ TEST(Solver, EveryThreadCountRunsEverySearch) {
     }
 }
 
-// The first search alone does not find pack2_09 within a minute (it digs
-// on where another search walks straight there in a few hundred states);
-// two threads must still find it, as all cores do.
+// The first search alone takes long on pack2_09 (it digs on where another
+// search walks straight there in a few hundred states); two threads must
+// find it at once, as all cores do.
 TEST(Solver, TwoThreadsFindWhatAllCoresFind) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     const std::string level = LEVELS + "pack2_09.dat";
@@ -236,8 +235,9 @@ TEST(Solver, SeedNothingCanStrikeIsNoCrystal) {
 
 // Caves where rocks must go to their seeds in one order: a wrong delivery
 // leaves a seed that nothing can land on any more (a rock that cannot pass
-// an open shaft, a plug that nothing can break, a rock stuck for good). The
-// state must be seen as hopeless at once, and the right order not.
+// an open shaft, a plug that nothing can break, a rock stuck for good), or
+// a rock stuck for good walls a crystal off. The state must be seen as
+// hopeless at once, and the right order not.
 TEST(Solver, WrongDeliveryOrderIsHopeless) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     struct Case {
@@ -259,6 +259,10 @@ TEST(Solver, WrongDeliveryOrderIsHopeless) {
         // serve only one of the other two.
         {"greedy_grave", "R 60 - 400", 5},
         {"greedy_grave", "L 60 D 100 R 260 - 100", 6},
+        // Pushed into the end of the corridor the rock can never be pushed
+        // back: it walls off the way up to the crystal for good.
+        {"wedged", "R 120", 0},
+        {"wedged", "R 60", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + ": " + c.keys);
@@ -273,13 +277,15 @@ TEST(Solver, WrongDeliveryOrderIsHopeless) {
 }
 
 // The same caves from scratch on two threads, within a budget of states.
+// Without seeing the wrong orders as hopeless the search spent over 8000
+// states in the dead ends of the full-size one.
 TEST(Solver, SolvesOrderDependentCaves) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     struct Case {
         const char* level;
         long states;
     };
-    const Case cases[] = {{"far_shaft_first", 1000}, {"sealed_plug", 1000}};
+    const Case cases[] = {{"far_shaft_first", 1000}, {"sealed_plug", 1000}, {"greedy_grave", 2500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const std::string level = FIXTURES + c.level + ".dat";
@@ -292,6 +298,22 @@ TEST(Solver, SolvesOrderDependentCaves) {
         PlayResult p = replay(level, r.keys);
         EXPECT_EQ(p.outcome, PLAY_COMPLETED);
         EXPECT_EQ(p.step, r.steps);
+    }
+}
+
+// Only the player or a blast sets a gravity switch off. A cave whose
+// switch neither can reach never turns, so a seed under a wall there is no
+// crystal; with the switch at hand the cave may turn and drop it.
+TEST(Solver, SwitchNothingCanReachTurnsNothing) {
+    ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
+    for (const auto& [level, available] : {std::pair{"switch_walled_in", 0}, std::pair{"switch_at_hand", 1}}) {
+        SCOPED_TRACE(level);
+        PlaySession s;
+        ASSERT_EQ(beginPlay(&s, (FIXTURES + level + ".dat").c_str()), 0);
+        Reach reach;
+        analyseReach(*s.level, *s.player, 0, reach);
+        EXPECT_EQ(reach.available, available);
+        endPlay(&s);
     }
 }
 
@@ -402,13 +424,15 @@ TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
 
 namespace {
 
-// Walks through a world at rest are applied without stepping the world:
-// every child the search makes must come out exactly as when each walk is
-// played step by step, byte for byte. The first few hundred states of
-// levels with rocks, crystals and soil about, breadth first.
+// Walks through a world at rest are applied without stepping the world,
+// and with monsters about only the player and the monsters are stepped
+// while nothing they pass can matter to an object: every child the search
+// makes must come out exactly as when each walk and wait is played step by
+// step, byte for byte. The first few hundred states of levels with rocks,
+// crystals and soil, boxed-in and roaming monsters, breadth first.
 TEST(Solver, DirectWalksMatchPlayedWalks) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
-    for (const char* name : {"easy05", "medium11", "hard04", "pack3_08"}) {
+    for (const char* name : {"easy01", "easy05", "medium11", "hard04", "pack3_08", "hard12", "pack1_07", "pack1_10"}) {
         for (bool soil : {false, true}) {
             SCOPED_TRACE(std::string(name) + (soil ? " soil walks" : ""));
             MoveProbe direct, played;
