@@ -117,6 +117,36 @@ public:
         steps_++;
     }
     long stepsRun() const { return steps_; }
+    // A step of only the player and the monsters, for a world whose objects
+    // are all at rest with no mover on a cell that matters to them (see
+    // inertCell): their step would change nothing then. The step's events
+    // and the pictures' frames are left out.
+    void leanStep(uint8_t keys) {
+        Level& lv = *s_.level;
+        StepKeys k;
+        k.held = keys;
+        s_.events.clear();
+        lv.lastStepTime += STEP_MS;
+        lv.events = &s_.events;
+        if (lv.monsters) lv.monsters->stepMonsters(lv);
+        if (s_.player) s_.player->stepPlayer(lv, k);
+        lv.events = nullptr;
+        s_.step++;
+        leanSteps_++;
+    }
+    // What the world steps cost so far, a lean step as a fraction of one.
+    long cost() const { return steps_ + leanSteps_ / 4; }
+    // Whether the player and every live monster stand on cells marked inert.
+    bool moversOn(const bool* inert) const {
+        const Player& p = *s_.player;
+        if (!insideGrid(p.col, p.row) || !inert[p.row * GRID_COLS + p.col]) return false;
+        if (const MonsterSet* ms = s_.level->monsters)
+            for (int i = 0; i < ms->monsterCount; i++) {
+                const Monster& m = ms->slots[i];
+                if (m.active == 1 && (!insideGrid(m.col, m.row) || !inert[m.row * GRID_COLS + m.col])) return false;
+            }
+        return true;
+    }
     bool dead() const { return s_.player->dead != 0; }
     bool completed() const { return s_.state.crystalsCollected >= s_.level->crystalTarget; }
     int crystals() const { return s_.state.crystalsCollected; }
@@ -181,6 +211,22 @@ public:
     bool monsterAt(int c, int r) const {
         return s_.level->monsters && s_.level->monsters->monsterAt(c, r);
     }
+    // A live monster that can still move: one boxed in by objects on all
+    // four sides, standing still with no last move, stays as it is while
+    // the grid stays as it is, so a world at rest around it is at rest.
+    bool movingMonsters() const {
+        const MonsterSet* ms = s_.level->monsters;
+        if (!ms) return false;
+        static const int NB[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (int i = 0; i < ms->monsterCount; i++) {
+            const Monster& m = ms->slots[i];
+            if (m.active != 1) continue;
+            if (m.dx || m.dy || m.lastDx || m.lastDy) return true;
+            for (const auto& d : NB)
+                if (isFree(*s_.level, m.col + d[0], m.row + d[1])) return true;
+        }
+        return false;
+    }
     bool liveMonsters() const {
         const MonsterSet* ms = s_.level->monsters;
         if (!ms) return false;
@@ -192,6 +238,7 @@ public:
 private:
     PlaySession s_;
     long steps_ = 0;
+    long leanSteps_ = 0;
 };
 
 // ---- what the search looks at ----
@@ -512,8 +559,9 @@ struct Books {
     int lyingBonus = 0;                  // see estimate()
     int estimateKind = 0;                // see estimate()
     // Cheaper states: walks through a world at rest applied without
-    // stepping it, and the player's region in place of its cell in the
-    // table of states seen (both off only to compare against).
+    // stepping it (or stepping only the player and the monsters), and the
+    // player's region in place of its cell in the table of states seen
+    // (both off only to compare against).
     bool directWalks = true;
     bool corral = true;
     // Novelty: a state that brings the player to a cell not yet stood on
@@ -646,6 +694,7 @@ public:
         return -1;
     }
     long simSteps() const { return sim_.stepsRun(); }
+    long cost() const { return sim_.cost(); }
     enum class Turn { Expanded, Idle, Over };
     Turn turn(bool wait);
     void run();
@@ -691,6 +740,12 @@ private:
     Bytes here_, tmp_;
     bool done_ = false;
     int doneLeft_ = 0;  // steps of the last play left unplayed after completion
+    // While set, play() steps only the player and the monsters as long as
+    // they keep to inert_ cells; the first full step clears it, as the
+    // objects may be on the move from then on. Set only from a world at
+    // rest that stays at rest, whose grid inert_ was taken from.
+    bool lean_ = false;
+    bool inert_[GRID_SLOTS] = {};
     int parent_ = -1, parentSteps_ = 0;
     std::vector<Child> children_;
     Atoms atoms_;
@@ -714,7 +769,12 @@ double Worker::worldTier() {
 
 bool Worker::play(uint8_t keys, int n, int* ran) {
     for (int s = 0; s < n; s++) {
-        sim_.step(keys);
+        if (lean_ && sim_.moversOn(inert_)) {
+            sim_.leanStep(keys);
+        } else {
+            lean_ = false;
+            sim_.step(keys);
+        }
         if (ran) (*ran)++;
         if (sim_.dead()) return false;
         if (sim_.completed()) {
@@ -793,7 +853,7 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
 // differ only by where in it the player stands lead to the same places.
 // Not for the fewest steps, where the walk between them counts.
 uint64_t Worker::dupHash() {
-    if (opt_.shortest || !books_.corral || sim_.liveMonsters() || !objectsAtRest(sim_)) return stateHash(sim_);
+    if (opt_.shortest || !books_.corral || sim_.movingMonsters() || !objectsAtRest(sim_)) return stateHash(sim_);
     const Player& pl = sim_.player();
     if (!insideGrid(pl.col, pl.row) || !inertCell(sim_, pl.col, pl.row)) return stateHash(sim_);
     // The world must stay at rest while the player stands still (a rock the
@@ -909,6 +969,8 @@ void Worker::walks(bool quiet) {
     };
     std::vector<Bytes> saved(1);
     sim_.save(saved.back());
+    // Per saved world: whether only lean steps led there from the start.
+    std::vector<char> savedLean{sim_.moversOn(inert_)};
     std::vector<Frame> stack{{start, 0}};
     std::vector<ScriptSpan> moves;
     while (!stack.empty()) {
@@ -917,6 +979,7 @@ void Worker::walks(bool quiet) {
         if (f.next >= kids[f.cell].size()) {
             stack.pop_back();
             saved.pop_back();
+            savedLean.pop_back();
             if (!moves.empty()) moves.pop_back();
             continue;
         }
@@ -925,10 +988,16 @@ void Worker::walks(bool quiet) {
         const int d = dirTo[child];
         done_ = false;
         bool alive = true;
-        if (direct[f.cell] && meets(sim_, f.cell % GRID_COLS, f.cell / GRID_COLS, d) == Meet::Free)
+        const bool free = meets(sim_, f.cell % GRID_COLS, f.cell / GRID_COLS, d) == Meet::Free;
+        if (direct[f.cell] && free) {
             sim_.walkDirectly(child % GRID_COLS, child / GRID_COLS, d, 1);
-        else
+        } else {
+            // Digging changes the grid: played in full.
+            lean_ = savedLean.back() && free && books_.directWalks;
             alive = play(DIR_KEYS[d], CELL_STEPS, nullptr);
+        }
+        const bool leanHere = savedLean.back() && free && (direct[f.cell] || lean_);
+        lean_ = false;
         moves.push_back({DIR_KEYS[d], CELL_STEPS});
         const int steps = int(moves.size()) * CELL_STEPS;
         const int col = child % GRID_COLS, row = child / GRID_COLS;
@@ -955,6 +1024,7 @@ void Worker::walks(bool quiet) {
             if (halted()) return;
         }
         saved.push_back(std::move(at));
+        savedLean.push_back(leanHere);
         stack.push_back({child, 0});
     }
 }
@@ -967,6 +1037,7 @@ void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
     const int col = pl.col, row = pl.row;
     // Whether anything happens while the player stands still: look two
     // steps ahead, as a change may start only in the next step.
+    lean_ = false;
     bool still = objectsAtRest(sim_);
     if (still) {
         done_ = false;
@@ -974,7 +1045,9 @@ void Worker::expand(int node, const Bytes& here, int g, bool afterWait) {
         still = !sim_.dead() && !done_ && objectsAtRest(sim_);
         sim_.restore(here);
     }
-    const bool monsters = sim_.liveMonsters();
+    if (still)
+        for (int c = 0; c < GRID_SLOTS; c++) inert_[c] = inertCell(sim_, c % GRID_COLS, c / GRID_COLS);
+    const bool monsters = sim_.movingMonsters();
     const bool quiet = still && !monsters;
     Meet m[4];
     for (int d = 0; d < 4; d++) m[d] = meets(sim_, col, row, d);
@@ -1028,8 +1101,11 @@ void Worker::waitForMonsters(const Bytes& here) {
     const int objects = objectCount(sim_);
     int ran = 0;
     bool alive = true;
+    // Until a monster comes where it can matter, only the monsters move.
+    lean_ = books_.directWalks;
     while (alive && !done_ && ran < EVENT_LIMIT && objectsAtRest(sim_) && objectCount(sim_) == objects)
         alive = play(0, 1, &ran);
+    lean_ = false;
     if (!alive || ran <= WAIT_STEPS || (!done_ && objectsAtRest(sim_) && objectCount(sim_) == objects))
         return;
     offer({{0, ran}}, ran, done_);
@@ -1185,8 +1261,8 @@ void runShared(const std::vector<Worker*>& members, const std::vector<int>& shar
     if (members.size() == 1) return members[0]->run();
     std::vector<bool> over(members.size(), false);
     std::vector<long> from(members.size());
-    for (size_t i = 0; i < members.size(); i++) from[i] = members[i]->simSteps();
-    auto used = [&](size_t i) { return double(members[i]->simSteps() - from[i]) / shares[i]; };
+    for (size_t i = 0; i < members.size(); i++) from[i] = members[i]->cost();
+    auto used = [&](size_t i) { return double(members[i]->cost() - from[i]) / shares[i]; };
     for (;;) {
         int pick = -1;
         for (size_t i = 0; i < members.size(); i++)
@@ -1286,21 +1362,37 @@ const int STRATEGY_COUNT = int(sizeof STRATEGIES / sizeof STRATEGIES[0]);
 // time.
 const int PORTFOLIO[] = {0, 1, 2, 3, 4, 2};
 const int PORTFOLIO_SIZE = int(sizeof PORTFOLIO / sizeof PORTFOLIO[0]);
-const int DISTINCT = 5;  // the first five of PORTFOLIO differ
-// The share of a thread each of those gets when it takes turns with others:
-// the second finds most of what the first misses, given the time (medium01,
-// medium12). On two threads the fifth is left out, so that the third
-// (pack2_08) and the fourth (pack2_09, medium12) keep a quarter each.
-const int SHARE[DISTINCT] = {1, 2, 1, 1, 1};
+
+// Up to five threads, each search runs on one thread (so it takes the same
+// path every time), and a thread that serves several takes turns between
+// them, each getting its share of that thread. Every search has at least
+// the share of a thread on more threads that it has on fewer, so what
+// fewer threads find, more threads find as well. The fourth search finds
+// most of the big caves (hard12, medium12, pack2_09, hard04) and the second
+// medium01, each in 20 s or so alone, so one and two threads give them the
+// most; the fifth finds pack1_05 and medium02 and the first hard07 and
+// hard06 in a few seconds. The third (quickest on pack2_08, which the
+// second and fourth find too) joins from three threads up.
+struct Member {
+    int search;  // into STRATEGIES
+    int share;
+};
+using Lanes = std::vector<std::vector<Member>>;
+const Lanes SMALL[] = {
+    {{{3, 3}, {1, 3}, {0, 1}, {4, 1}}},
+    {{{3, 3}, {0, 1}}, {{1, 3}, {4, 1}}},
+    {{{3, 1}}, {{1, 1}}, {{0, 1}, {4, 1}, {2, 1}}},
+    {{{3, 1}}, {{1, 1}}, {{0, 1}, {4, 1}}, {{2, 1}}},
+    {{{0, 1}}, {{1, 1}}, {{2, 1}}, {{3, 1}}, {{4, 1}}},
+};
+const int SMALL_MAX = int(sizeof SMALL / sizeof SMALL[0]);
 
 // Which searches run (their strategies) and which of them each thread
-// serves. Fewer threads than searches take turns between several, so two
-// threads still run every search and find what many threads find; the
-// first thread keeps the first search to itself, so what one thread finds
-// more threads find as well.
+// serves, with its share of that thread.
 struct Layout {
     std::vector<int> strategies;
-    std::vector<std::vector<int>> lanes;  // per thread: indices into strategies
+    std::vector<std::vector<int>> lanes;   // per thread: indices into strategies
+    std::vector<std::vector<int>> shares;  // per thread: the share of each
 };
 
 Layout layoutFor(int threads, int only) {
@@ -1308,19 +1400,23 @@ Layout layoutFor(int threads, int only) {
     if (only >= 0) {
         l.strategies = {only};
         l.lanes.assign(size_t(threads), {0});
-    } else if (threads == 1) {
-        l.strategies = {PORTFOLIO[0]};
-        l.lanes = {{0}};
-    } else if (threads < PORTFOLIO_SIZE) {
-        l.strategies.assign(PORTFOLIO, PORTFOLIO + (threads == 2 ? DISTINCT - 1 : DISTINCT));
-        l.lanes.resize(size_t(threads));
-        l.lanes[0] = {0};
-        for (int k = 1; k < int(l.strategies.size()); k++) l.lanes[size_t(1 + (k - 1) % (threads - 1))].push_back(k);
+    } else if (threads <= SMALL_MAX) {
+        for (const auto& lane : SMALL[threads - 1]) {
+            l.lanes.emplace_back();
+            l.shares.emplace_back();
+            for (const Member& m : lane) {
+                l.lanes.back().push_back(int(l.strategies.size()));
+                l.shares.back().push_back(m.share);
+                l.strategies.push_back(m.search);
+            }
+        }
     } else {
         l.strategies.assign(PORTFOLIO, PORTFOLIO + PORTFOLIO_SIZE);
         for (int t = 0; t < threads; t++)
             l.lanes.push_back({t < PORTFOLIO_SIZE ? t : (t - PORTFOLIO_SIZE) % (PORTFOLIO_SIZE - 1)});
     }
+    if (l.shares.empty())
+        for (const auto& lane : l.lanes) l.shares.emplace_back(lane.size(), 1);
     return l;
 }
 
@@ -1405,7 +1501,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.estimateKind = STRATEGIES[i].estimateKind;
         s.books.pairs = STRATEGIES[i].pairs && s.books.novelty == Novelty::World;
         if (s.books.pairs) s.books.pairBits.assign(size_t(1) << (PAIR_BITS_LOG - 6), 0);
-        s.books.weight = opt.shortest ? 0 : n == 0 && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
+        s.books.weight = opt.shortest ? 0 : i == PORTFOLIO[0] && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
     }
     std::vector<std::vector<Worker*>> lanes(layout.lanes.size());
     for (size_t t = 0; t < layout.lanes.size(); t++)
@@ -1442,12 +1538,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     }
 
     std::vector<std::thread> pool;
-    std::vector<std::vector<int>> shares(lanes.size());
-    for (size_t t = 0; t < lanes.size(); t++)
-        for (int n : layout.lanes[t]) {
-            const int k = layout.strategies[size_t(n)];
-            shares[t].push_back(!pick && !opt.shortest && k < DISTINCT ? SHARE[k] : 1);
-        }
+    const std::vector<std::vector<int>>& shares = layout.shares;
     for (size_t t = 0; t < lanes.size(); t++)
         pool.emplace_back([&lanes, &shares, t] { runShared(lanes[t], shares[t]); });
     const size_t limit = opt.memoryMB << 20;

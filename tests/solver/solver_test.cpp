@@ -117,18 +117,17 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
 }
 
 // Each search finds other levels easy, so every thread count from three up
-// runs every search (two run all but the fifth): fewer threads take turns
-// between several. The first thread keeps the first search to itself (what
-// one thread finds, more find too), and below six threads no search runs
-// twice, so each runs on one thread and takes the same path every time.
+// runs all five, and one or two threads the four that solve every shipped
+// level between them (fewer threads take turns between several); below six
+// threads no search runs twice, so each runs on one thread and takes the
+// same path every time.
 TEST(Solver, EveryThreadCountRunsEverySearch) {
-    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{0}}));
-    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{0}, {1, 2, 3}}));
+    EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{3, 1, 0, 4}}));
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{3, 0}, {1, 4}}));
     for (int threads = 3; threads <= 16; threads++) {
         SCOPED_TRACE(threads);
         const auto lanes = portfolio(threads);
         ASSERT_EQ(int(lanes.size()), threads);
-        EXPECT_EQ(lanes[0], std::vector<int>{0});
         std::vector<int> runs(size_t(strategyCount()), 0);
         for (const auto& lane : lanes) {
             EXPECT_FALSE(lane.empty());
@@ -141,9 +140,9 @@ TEST(Solver, EveryThreadCountRunsEverySearch) {
     }
 }
 
-// The first search alone does not find pack2_09 within a minute (it digs
-// on where another search walks straight there in a few hundred states);
-// two threads must still find it, as all cores do.
+// The first search alone takes long on pack2_09 (it digs on where another
+// search walks straight there in a few hundred states); two threads must
+// find it at once, as all cores do.
 TEST(Solver, TwoThreadsFindWhatAllCoresFind) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     const std::string level = LEVELS + "pack2_09.dat";
@@ -425,13 +424,15 @@ TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
 
 namespace {
 
-// Walks through a world at rest are applied without stepping the world:
-// every child the search makes must come out exactly as when each walk is
-// played step by step, byte for byte. The first few hundred states of
-// levels with rocks, crystals and soil about, breadth first.
+// Walks through a world at rest are applied without stepping the world,
+// and with monsters about only the player and the monsters are stepped
+// while nothing they pass can matter to an object: every child the search
+// makes must come out exactly as when each walk and wait is played step by
+// step, byte for byte. The first few hundred states of levels with rocks,
+// crystals and soil, boxed-in and roaming monsters, breadth first.
 TEST(Solver, DirectWalksMatchPlayedWalks) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
-    for (const char* name : {"easy05", "medium11", "hard04", "pack3_08"}) {
+    for (const char* name : {"easy01", "easy05", "medium11", "hard04", "pack3_08", "hard12", "pack1_07", "pack1_10"}) {
         for (bool soil : {false, true}) {
             SCOPED_TRACE(std::string(name) + (soil ? " soil walks" : ""));
             MoveProbe direct, played;
