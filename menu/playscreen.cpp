@@ -55,7 +55,11 @@ static HeldRepeat quickLoadRepeat, quickSaveRepeat;
 
 // Escape and the Left Ctrl keys, which act only while no Menu is open.
 static void playKeys() {
-    if (menuOpen()) return;
+    if (menuOpen()) {
+        // Held through a menu (or pressed in it), they act once it closes.
+        quickLoadRepeat.held = quickSaveRepeat.held = false;
+        return;
+    }
     if (takeControl(CONTROL_MENU)) {
         openMenu(MenuType::InGame);
         return;

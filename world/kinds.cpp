@@ -90,7 +90,7 @@ const KindRow kinds[] = {
     {ObjectKind::Piston, {{'%', "PISTON", "lifts what rests on it by one cell"}, none}, Fixed, {0, 0, '%'}, KindDrawing::Raised},
     {ObjectKind::GravitySwitch, {{'&', "GRAVITY SWITCH", "bump it: the level turns upside down"}, none}, Fixed, {0, KEEP_WHILE_TIMED, '&'}},
 #ifdef GD_TEST_KINDS  // test builds only: a new kind is one row
-    {90, {{'K', "TEST STONE", "test builds only: falls and rolls like a rock"}, none}, Round, plain},
+    {90, {{'Q', "TEST STONE", "test builds only: falls and rolls like a rock"}, none}, Round, plain},
 #endif
 
     {ObjectKind::PistonRod, {none, none}, Fixed, {' ', 0, '|'}},

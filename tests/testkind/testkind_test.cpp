@@ -26,21 +26,21 @@ using TestKind = WorldFixture;
 }  // namespace
 
 TEST_F(TestKind, IsOneRowOfTheTable) {
-    EXPECT_EQ(kindForChar('K'), TEST_STONE);
-    EXPECT_TRUE(knownGridChar('K'));
+    EXPECT_EQ(kindForChar('Q'), TEST_STONE);
+    EXPECT_TRUE(knownGridChar('Q'));
     EXPECT_EQ(objectClassOf(TEST_STONE), ObjectClass::RoundHeavy);
     EXPECT_FALSE(kindIsGem(TEST_STONE));
     const auto& glyphs = gridGlyphs();
-    auto g = std::find_if(glyphs.begin(), glyphs.end(), [](const GridGlyph& x) { return x.ch == 'K'; });
+    auto g = std::find_if(glyphs.begin(), glyphs.end(), [](const GridGlyph& x) { return x.ch == 'Q'; });
     ASSERT_NE(g, glyphs.end());
     EXPECT_STREQ(g->name, "TEST STONE");
-    for (int set = 0; set <= 2; set++) EXPECT_EQ(gridCharPicture('K', set, false), TEST_STONE) << set;
+    for (int set = 0; set <= 2; set++) EXPECT_EQ(gridCharPicture('Q', set, false), TEST_STONE) << set;
     EXPECT_EQ(kindDrawing(TEST_STONE), KindDrawing::Plain);
     EXPECT_EQ(kindChangeMs(TEST_STONE), 0);
 }
 
 TEST_F(TestKind, LoadsLintsCleanAndPlaysAsARock) {
-    for (const LintFinding& f : lintLevelText(caveWith('K'))) ADD_FAILURE() << formatFinding(f);
+    for (const LintFinding& f : lintLevelText(caveWith('Q'))) ADD_FAILURE() << formatFinding(f);
 
     ASSERT_EQ(load(caveWith('*'), "rock.dat"), 0);
     steps(80);
@@ -49,9 +49,10 @@ TEST_F(TestKind, LoadsLintsCleanAndPlaysAsARock) {
         for (int c = 0; c < GRID_COLS; c++) rocks[r] += static_cast<char>(kindAt(*s.level, c, r));
     endPlay(&s);
 
-    ASSERT_EQ(load(caveWith('K'), "stone.dat"), 0);
+    ASSERT_EQ(load(caveWith('Q'), "stone.dat"), 0);
     EXPECT_EQ(kindAt(*s.level, 3, 3), TEST_STONE);
     EXPECT_EQ(kindAt(*s.level, 10, 12), TEST_STONE);
+    EXPECT_EQ(cell(3, 3), 'Q');  // gdplay show writes its level character
     steps(80);
     int stones = 0;
     for (int r = 0; r < GRID_ROWS; r++)
