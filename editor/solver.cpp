@@ -227,7 +227,7 @@ void SolverJob::run(SolveRequest req) {
         if (pending.size() > 65536) pending.clear();
     };
     int wstatus = 0;
-    bool cancelled = false;
+    bool cancelled = false, reaped = false;
     for (;;) {
         drain();
         // Seen to have ended, but not yet reaped: cancel() may still signal
@@ -238,8 +238,12 @@ void SolverJob::run(SolveRequest req) {
             {
                 std::lock_guard<std::mutex> g(lock_);
                 pid_ = 0;
+                // cancel() may have killed it before this loop looked: that
+                // is still a cancelled search, not a failed one.
+                cancelled = cancel_.load();
             }
             waitpid(pid, &wstatus, 0);
+            reaped = true;
             break;
         }
         std::unique_lock<std::mutex> l(lock_);
@@ -270,7 +274,7 @@ void SolverJob::run(SolveRequest req) {
         unlink(outPath);
         unlink(keysTmp.c_str());
         finish(s);
-        waitpid(pid, &wstatus, 0);
+        if (!reaped) waitpid(pid, &wstatus, 0);
         closeWatch();
         return;
     }
