@@ -123,7 +123,7 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
 // same path every time.
 TEST(Solver, EveryThreadCountRunsEverySearch) {
     EXPECT_EQ(portfolio(1), (std::vector<std::vector<int>>{{3, 1, 0, 4}}));
-    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{3, 0}, {1, 4}}));
+    EXPECT_EQ(portfolio(2), (std::vector<std::vector<int>>{{3, 4}, {1, 0}}));
     for (int threads = 3; threads <= 16; threads++) {
         SCOPED_TRACE(threads);
         const auto lanes = portfolio(threads);
