@@ -187,7 +187,6 @@ static int levelSelectAction(Menu* m) {
             if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
             if (storedSolutionPath(levelList.entries[levelSelectIndex].path).empty()) {
                 showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
-                waitMs(160);
                 return 0;
             }
             startHighlightedLevel();
