@@ -147,9 +147,6 @@ int EditorApp::start(const std::string& path) {
     std::vector<char> dir(tmpl.begin(), tmpl.end());
     dir.push_back(0);
     if (mkdtemp(dir.data())) workDir_ = dir.data();
-    // The solver runs apart from the file layer: give it the game's timings.
-    cellsPath_ = workDir_.empty() ? std::string() : workDir_ + "/cells.txt";
-    if (cellsPath_.empty() || extractEntry("data/cells.txt", cellsPath_) != 0) cellsPath_.clear();
 
     // Decoration pictures: Cells 221-249 that are not a frame of another's
     // animation.
@@ -290,7 +287,6 @@ void EditorApp::startSolve() {
     SolveRequest r;
     r.levelPath = lp;
     r.keysPath = keysPathFor(path_);
-    r.cellsPath = cellsPath_;
     r.solverExe = programBeside("gdplay", "../tools/gdplay/gdplay");
     r.budgetSeconds = 60;
     ensureFolderFor(r.keysPath);

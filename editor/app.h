@@ -71,7 +71,6 @@ private:
     std::string status_;
     unsigned statusUntil_ = 0;
     std::string workDir_;
-    std::string cellsPath_;
     Mode mode_ = Edit;
     Tool tool_ = Brush;
     Overlay overlay_ = NoOverlay;

@@ -143,10 +143,6 @@ void SolverJob::run(SolveRequest req) {
     std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
     std::vector<std::string> args = {req.solverExe, "solve",     req.levelPath, "--out", keysTmp,    "--budget",
                                      budget,        "--threads", threads,       "--protocol"};
-    if (!req.cellsPath.empty()) {
-        args.push_back("--cells");
-        args.push_back(req.cellsPath);
-    }
     if (watch[0] >= 0) {
         args.push_back("--watch-fd");
         args.push_back("3");

@@ -25,7 +25,6 @@ struct SearchStatus {
 struct SolveRequest {
     std::string levelPath;   // the level file to search
     std::string keysPath;    // where the solution's key script goes
-    std::string cellsPath;   // cell sheet with the game's timings; empty: none
     std::string solverExe;   // the headless player that searches
     double budgetSeconds = 60;
 };

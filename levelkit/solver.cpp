@@ -1478,6 +1478,9 @@ std::string strategyName(int i) {
 
 SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
     SolveResult res;
+    // What the caller already holds (a test runner, the editor) is not the
+    // search's: the bound is on what the process gains from here on.
+    const size_t residentBefore = residentBytes();
     const auto t0 = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     int threads = opt.threads > 0 ? opt.threads : int(std::thread::hardware_concurrency());
@@ -1553,9 +1556,10 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
             p.bestEstimate = std::min(p.bestEstimate, b.bestEstimate);
             p.memoryBytes += b.memory();
         }
-        // The bound is on what the process holds, slack and all; the books'
-        // own count stands in where that cannot be read.
-        p.memoryBytes = std::max(p.memoryBytes, residentBytes());
+        // The bound is on what the process took on for the search, slack and
+        // all; the books' own count stands in where that cannot be read.
+        const size_t resident = residentBytes();
+        if (resident > residentBefore) p.memoryBytes = std::max(p.memoryBytes, resident - residentBefore);
         p.seconds = elapsed();
         p.statesPerSecond = p.seconds > 0 ? p.expanded / p.seconds : 0;
         return p;

@@ -103,9 +103,9 @@ TEST(Solver, EndsWithoutAnAnswerClearly) {
     const Case cases[] = {
         {FIXTURES + "missing.dat", SolveOptions(), SolveStatus::NotRead, "could not be read"},
         {FIXTURES + "sealed_off.dat", SolveOptions(), SolveStatus::NoSolution, "every state"},
-        {LEVELS + "hard05.dat", cancel, SolveStatus::Cancelled, "cancelled"},
-        {LEVELS + "hard05.dat", memory, SolveStatus::OutOfMemory, "memory bound"},
-        {LEVELS + "hard05.dat", time, SolveStatus::TimeUp, "out of time"},
+        {LEVELS + "hard12.dat", cancel, SolveStatus::Cancelled, "cancelled"},
+        {LEVELS + "hard12.dat", memory, SolveStatus::OutOfMemory, "memory bound"},
+        {LEVELS + "hard12.dat", time, SolveStatus::TimeUp, "out of time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
