@@ -67,7 +67,8 @@ void playIntro() {
             if (sample >= 0) playSound(sample);
         if (f.opacity >= 0) setLogoOpacity(f.opacity);
         if (f.logo) drawCell(cellTable[LOGO_CELL], 255, 230, -1);
-        if (f.presents) drawText(394 - 8 * static_cast<int>(std::strlen(tr("PRESENTS"))), 350, "%s", tr("PRESENTS"));
+        if (f.presents)
+            drawText(394 - 8 * static_cast<int>(std::strlen(tr("PRESENTS"))), 350, "%s", tr("PRESENTS"));
         if (f.title) drawCell(cellTable[TITLE_CELL], 0, 0, -1);
         advanceGameClock();
         presentScreen();

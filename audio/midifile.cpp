@@ -180,8 +180,7 @@ MidiEvent* mergeTracks(MidiSong* song) {
     for (;;) {
         int pick = -1;
         for (int i = 0; i < n; i++) {
-            if (heads[i] && (pick < 0 || (uint32_t)heads[i]->time < (uint32_t)heads[pick]->time))
-                pick = i;
+            if (heads[i] && (pick < 0 || (uint32_t)heads[i]->time < (uint32_t)heads[pick]->time)) pick = i;
         }
         if (pick < 0) break;
         MidiEvent* e = heads[pick];

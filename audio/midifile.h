@@ -6,12 +6,12 @@
 #include <cstdio>
 
 struct MidiEvent {
-    int32_t time;     // ticks from the start of the song
-    uint8_t status;   // channel events: command << 4 | channel; else 0xF0..0xFF
-    uint8_t data1;    // meta events: the meta type
+    int32_t time;    // ticks from the start of the song
+    uint8_t status;  // channel events: command << 4 | channel; else 0xF0..0xFF
+    uint8_t data1;   // meta events: the meta type
     uint8_t data2;
-    int32_t length;   // meta and system events: payload bytes
-    uint8_t* payload; // owned by the node
+    int32_t length;    // meta and system events: payload bytes
+    uint8_t* payload;  // owned by the node
     MidiEvent* next;
 };
 

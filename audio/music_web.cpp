@@ -23,14 +23,19 @@ static std::string songName(const std::string& path) {
 int startMusic(const char* path) {
     if (path) currentSong = songName(path);
     if (currentSong.empty()) return 0;
-    EM_ASM({ if (Module.gdMusic) Module.gdMusic.play(UTF8ToString($0), $1 / 10); }, currentSong.c_str(),
-           audioSilenced() ? 0 : musicLevel);
+    EM_ASM(
+        {
+            if (Module.gdMusic) Module.gdMusic.play(UTF8ToString($0), $1 / 10);
+        },
+        currentSong.c_str(), audioSilenced() ? 0 : musicLevel);
     return 1;
 }
 
 void stopMusic() {
     currentSong.clear();
-    EM_ASM({ if (Module.gdMusic) Module.gdMusic.stop(); });
+    EM_ASM({
+        if (Module.gdMusic) Module.gdMusic.stop();
+    });
 }
 
 int tickMusic() {
@@ -46,5 +51,9 @@ void setMusicLevel(int level) {
 // The music level, or nothing while the game is silenced (focus lost).
 void setMusicVolume() {
     int level = audioSilenced() ? 0 : musicLevel;
-    EM_ASM({ if (Module.gdMusic) Module.gdMusic.volume($0 / 10); }, level);
+    EM_ASM(
+        {
+            if (Module.gdMusic) Module.gdMusic.volume($0 / 10);
+        },
+        level);
 }

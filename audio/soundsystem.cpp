@@ -42,15 +42,22 @@ static void openSoundDevice(SoundSystem* s) {
     s->device = alcOpenDevice("DirectSound3D");
     if (!s->device) s->device = alcOpenDevice(nullptr);
     if (!s->device) return;
-    // The mixer keeps state for every source the context may hold: ask for
-    // what the game plays (the effects and the music's stereo stream), no
-    // effect sends and no HRTF unless the player's OpenAL setup wants it.
+        // The mixer keeps state for every source the context may hold: ask for
+        // what the game plays (the effects and the music's stereo stream), no
+        // effect sends and no HRTF unless the player's OpenAL setup wants it.
 #ifdef __EMSCRIPTEN__
     // The browser's OpenAL has neither effect sends nor HRTF.
     ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1, 0, 0, 0, 0, 0};
 #else
-    ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1,
-                            ALC_MAX_AUXILIARY_SENDS, 0, 0, 0, 0};
+    ALCint attributes[9] = {ALC_MONO_SOURCES,
+                            SoundSystem::MAX_SOURCES,
+                            ALC_STEREO_SOURCES,
+                            1,
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
+                            0,
+                            0,
+                            0};
     if (alcIsExtensionPresent(s->device, "ALC_SOFT_HRTF")) {
         attributes[6] = ALC_HRTF_SOFT;
         attributes[7] = ALC_FALSE;
@@ -69,8 +76,10 @@ static void openSoundDevice(SoundSystem* s) {
     s->active = 1;
 #ifndef __EMSCRIPTEN__
     if (alcIsExtensionPresent(s->device, "ALC_SOFT_pause_device")) {
-        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s->device, "alcDevicePauseSOFT"));
-        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(s->device, "alcDeviceResumeSOFT"));
+        auto pause =
+            reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(s->device, "alcDevicePauseSOFT"));
+        auto resume =
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(s->device, "alcDeviceResumeSOFT"));
         if (pause && resume) {
             s->pauseDevice = pause;
             s->resumeDevice = resume;

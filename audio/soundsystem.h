@@ -14,8 +14,8 @@ struct SoundSystem {
     int32_t sourceCount = MAX_SOURCES;
     unsigned int buffers[MAX_BUFFERS] = {};  // buffer k holds sample k
     unsigned int sources[MAX_SOURCES] = {};
-    int32_t sourceSample[MAX_SOURCES];       // sample last started per source, -1 none
-    int32_t loadedCount = 0;                 // buffer the next sample goes into
+    int32_t sourceSample[MAX_SOURCES];  // sample last started per source, -1 none
+    int32_t loadedCount = 0;            // buffer the next sample goes into
 
     // 0 when no device or context could be had: the game runs silent and no
     // further OpenAL call is made.
@@ -39,7 +39,7 @@ struct SoundSystem {
 
     int loadSoundList(const char* path);  // n from the first line, 0 when unreadable
     void loadSample(const char* path);
-    int findFreeSource(int sample);       // sample -1: any free source
+    int findFreeSource(int sample);  // sample -1: any free source
     int playSound(int sample, unsigned char loop);
     int playSoundOnce(int sample, unsigned char loop);
     // Before anything plays: a paused device runs again.

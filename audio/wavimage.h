@@ -27,10 +27,12 @@ inline int alutGetError() {
 
 // 8- or 16-bit PCM, one or two channels; anything else is refused.
 inline void* alutLoadMemoryFromFileImage(const void* image, ALsizei length, ALenum* format, ALsizei* size,
-                                        ALfloat* rate) {
+                                         ALfloat* rate) {
     const auto* p = static_cast<const unsigned char*>(image);
     auto le16 = [](const unsigned char* b) { return uint32_t(b[0] | b[1] << 8); };
-    auto le32 = [](const unsigned char* b) { return uint32_t(b[0] | b[1] << 8 | b[2] << 16) | uint32_t(b[3]) << 24; };
+    auto le32 = [](const unsigned char* b) {
+        return uint32_t(b[0] | b[1] << 8 | b[2] << 16) | uint32_t(b[3]) << 24;
+    };
     uint32_t channels = 0, bits = 0, sampleRate = 0;
     long at = 12;
     while (at + 8 <= length) {

@@ -61,8 +61,9 @@ BENCHMARK(BM_LoadAndConvertSong)->Unit(benchmark::kMicrosecond);
 std::string writeSoundList() {
     std::string dir = "/tmp/gd_bench_" + std::to_string(getpid());
     std::string wav = dir + ".wav", list = dir + ".txt";
-    Bytes w = {'R', 'I', 'F', 'F', 36 + 200, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-               1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 200, 0, 0, 0};
+    Bytes w = {'R', 'I', 'F', 'F', 36 + 200, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+               ' ', 16,  0,   0,   0,        1, 0,   1,   0,   0x40, 0x1F, 0,   0,   0x80, 0x3E,
+               0,   0,   2,   0,   16,       0, 'd', 'a', 't', 'a',  200,  0,   0,   0};
     w.resize(w.size() + 200, 0);
     FILE* f = fopen(wav.c_str(), "wb");
     fwrite(w.data(), 1, w.size(), f);

@@ -83,7 +83,12 @@ void BM_PresentCopy(benchmark::State& state) {
     state.counters["ratio"] = copyMs / floorMs;
     SDL_FreeSurface(window);
 }
-BENCHMARK(BM_PresentCopy)->Args({16, 1})->Args({16, 2})->Args({32, 1})->Args({32, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentCopy)
+    ->Args({16, 1})
+    ->Args({16, 2})
+    ->Args({32, 1})
+    ->Args({32, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

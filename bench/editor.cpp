@@ -44,7 +44,8 @@ void BM_EditorFrameWhileSolving(benchmark::State& state) {
     std::vector<double> times;
     long frames = 0;
     for (auto _ : state) {
-        if (frames % 10 == 0) app.editor().paint(2 + int(frames / 10) % 16, 12, (frames / 10) % 2 ? '-' : ' ');
+        if (frames % 10 == 0)
+            app.editor().paint(2 + int(frames / 10) % 16, 12, (frames / 10) % 2 ? '-' : ' ');
         auto t0 = std::chrono::steady_clock::now();
         app.frame();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -76,14 +76,17 @@ void BM_WorldStep(benchmark::State& state, const std::string& path) {
 const int registered = [] {
     const std::string levels = std::string(GD_SOURCE_DIR) + "/assets/data/level/";
     const std::string caves = std::string(GD_SOURCE_DIR) + "/tests/solver/fixtures/";
-    for (const std::string& path : {levels + "medium01.dat", levels + "hard07.dat", levels + "pack2_01.dat", levels + "hard06.dat",
-                                    caves + "greedy_grave.dat", caves + "sealed_plug.dat"}) {
+    for (const std::string& path :
+         {levels + "medium01.dat", levels + "hard07.dat", levels + "pack2_01.dat", levels + "hard06.dat",
+          caves + "greedy_grave.dat", caves + "sealed_plug.dat"}) {
         const std::string name = path.substr(path.rfind('/') + 1);
         benchmark::RegisterBenchmark(("BM_Reach/" + name).c_str(), BM_Reach, path);
         const std::string stem = name.substr(0, name.size() - 4);
         const std::string shipped = std::string(GD_SOURCE_DIR) + "/assets/solutions/" + stem + ".keys";
-        const std::string keys = path.find("/fixtures/") != std::string::npos ? caves + stem + ".keys" : shipped;
-        benchmark::RegisterBenchmark(("BM_ReachAlongSolution/" + name).c_str(), BM_ReachAlongSolution, path, keys);
+        const std::string keys =
+            path.find("/fixtures/") != std::string::npos ? caves + stem + ".keys" : shipped;
+        benchmark::RegisterBenchmark(("BM_ReachAlongSolution/" + name).c_str(), BM_ReachAlongSolution, path,
+                                     keys);
         benchmark::RegisterBenchmark(("BM_WorldStep/" + name).c_str(), BM_WorldStep, path);
     }
     return 0;

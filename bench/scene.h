@@ -105,7 +105,8 @@ struct Scene {
         for (int row = 0; row < kRows; row++)
             for (int col = 0; col < kCols; col++)
                 for (int y = 0; y < kTile; y++)
-                    std::memcpy(static_cast<uint8_t*>(pic->pixels) + (row * kTile + y) * pic->pitch + col * kTile * bpp,
+                    std::memcpy(static_cast<uint8_t*>(pic->pixels) + (row * kTile + y) * pic->pitch +
+                                    col * kTile * bpp,
                                 &tiles[size_t(y) * kTile * bpp], size_t(kTile) * bpp);
         const SDL_Surface* win = windowSurface();
         int rows = changing * kTile * scale;

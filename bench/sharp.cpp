@@ -46,11 +46,11 @@ void BM_SharpPresent(benchmark::State& state) {
     SDL_FreeSurface(out);
 }
 BENCHMARK(BM_SharpPresent)
-    ->Args({1024, 600})   // 1366x768
-    ->Args({1440, 600})   // 1920x1080
+    ->Args({1024, 600})  // 1366x768
+    ->Args({1440, 600})  // 1920x1080
     ->Args({1440, 40})
-    ->Args({1920, 600})   // 2560x1440
-    ->Args({2880, 600})   // 3840x2160
+    ->Args({1920, 600})  // 2560x1440
+    ->Args({2880, 600})  // 3840x2160
     ->Args({2880, 40})
     ->Unit(benchmark::kMillisecond);
 

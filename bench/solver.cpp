@@ -16,8 +16,8 @@
 
 namespace {
 
-const char* const LEVELS[] = {"easy05",   "easy11", "medium04", "medium11", "hard01",
-                              "hard09",   "pack1_07", "pack2_03", "pack3_04"};
+const char* const LEVELS[] = {"easy05", "easy11",   "medium04", "medium11", "hard01",
+                              "hard09", "pack1_07", "pack2_03", "pack3_04"};
 
 std::string levelPath(const char* name) {
     return std::string(GD_SOURCE_DIR) + "/assets/data/level/" + name + ".dat";

@@ -124,7 +124,8 @@ static std::string busiestShippedLevel(int* objects) {
 // One step of the busiest shipped level with the player walking about.
 static void BM_BusiestShippedLevelStep(benchmark::State& state) {
     std::string cells = std::string(GD_BINARY_DIR) + "/game/data/cells.txt";
-    if (access(cells.c_str(), R_OK) != 0) cells = std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/cells.txt";
+    if (access(cells.c_str(), R_OK) != 0)
+        cells = std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/cells.txt";
     readCellAnimations(cells.c_str());
     int objects = 0;
     std::string path = busiestShippedLevel(&objects);

@@ -22,7 +22,9 @@ void advanceCellAnimation(Cell& cell) {
     if (cell.nextFrameTime > now + delay) cell.nextFrameTime = gameClock;
     if (cell.frameCount <= 0 || cell.nextFrameTime > now) return;
     int64_t next = now + delay;
-    cell.nextFrameTime = next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : static_cast<int32_t>(next);
+    cell.nextFrameTime = next > INT32_MAX   ? INT32_MAX
+                         : next < INT32_MIN ? INT32_MIN
+                                            : static_cast<int32_t>(next);
     if (++cell.currentFrame >= cell.frameCount || cell.currentFrame < 0) cell.currentFrame = 0;
 }
 
@@ -79,8 +81,8 @@ int readCellSheetLines(const char* path, void (*sheetLine)(const char* line), bo
                 if (std::sscanf(frameLine, "%d", &frame) != 1) continue;
                 if (!validCell(frame)) {
                     if (report)
-                        printf("ERROR: frame %d of cell %d names cell %d, outside 0..%d!\n", i, c,
-                               frame, CELL_COUNT - 1);
+                        printf("ERROR: frame %d of cell %d names cell %d, outside 0..%d!\n", i, c, frame,
+                               CELL_COUNT - 1);
                     continue;
                 }
                 cell.frames[i] = frame;

@@ -141,7 +141,8 @@ void readControlLine(CharStream& in, Options& opts, bool pad) {
     }
     char* end = nullptr;
     const long b = std::strtol(value, &end, 10);
-    if (end != value && b >= PAD_NONE && b < PAD_BUTTONS) opts.controls.padButton[action] = static_cast<int8_t>(b);
+    if (end != value && b >= PAD_NONE && b < PAD_BUTTONS)
+        opts.controls.padButton[action] = static_cast<int8_t>(b);
 }
 
 // "LANGUAGE de": a code of letters only, so it can name a catalog.

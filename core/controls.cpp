@@ -12,14 +12,14 @@ ControlCapture controlCapture;
 
 namespace {
 
-const char* const words[CONTROL_COUNT] = {"UP",         "DOWN",       "LEFT",    "RIGHT",
-                                          "MENU",       "QUICK_SAVE", "QUICK_LOAD", "REWIND",
-                                          "RESTART",    "FULL_SCREEN", "QUIT"};
+const char* const words[CONTROL_COUNT] = {"UP",      "DOWN",        "LEFT",       "RIGHT",
+                                          "MENU",    "QUICK_SAVE",  "QUICK_LOAD", "REWIND",
+                                          "RESTART", "FULL_SCREEN", "QUIT"};
 
 const KeyBinding defaults[CONTROL_COUNT] = {
-    {KEY_UP, 0},         {KEY_DOWN, 0},          {KEY_LEFT, 0},  {KEY_RIGHT, 0},
-    {KEY_ESCAPE, 0},     {KEY_S, MOD_CTRL},      {KEY_L, MOD_CTRL}, {KEY_BACKSPACE, 0},
-    {0, 0},              {KEY_RETURN, MOD_ALT},  {KEY_F10, 0},
+    {KEY_UP, 0},     {KEY_DOWN, 0},         {KEY_LEFT, 0},     {KEY_RIGHT, 0},
+    {KEY_ESCAPE, 0}, {KEY_S, MOD_CTRL},     {KEY_L, MOD_CTRL}, {KEY_BACKSPACE, 0},
+    {0, 0},          {KEY_RETURN, MOD_ALT}, {KEY_F10, 0},
 };
 
 // SDL 1.2's names of the keys that are not one printable character.
@@ -28,24 +28,22 @@ struct Named {
     const char* name;
 };
 const Named named[] = {
-    {8, "backspace"},      {9, "tab"},           {12, "clear"},         {13, "return"},
-    {19, "pause"},         {27, "escape"},       {32, "space"},         {127, "delete"},
-    {266, "[.]"},          {267, "[/]"},         {268, "[*]"},          {269, "[-]"},
-    {270, "[+]"},          {271, "enter"},       {272, "equals"},       {273, "up"},
-    {274, "down"},         {275, "right"},       {276, "left"},         {277, "insert"},
-    {278, "home"},         {279, "end"},         {280, "page up"},      {281, "page down"},
-    {300, "numlock"},      {301, "caps lock"},   {302, "scroll lock"},  {303, "right shift"},
-    {304, "left shift"},   {305, "right ctrl"},  {306, "left ctrl"},    {307, "right alt"},
-    {308, "left alt"},     {309, "right meta"},  {310, "left meta"},    {311, "left super"},
-    {312, "right super"},  {313, "alt gr"},      {314, "compose"},      {315, "help"},
-    {316, "print screen"}, {317, "sys req"},     {318, "break"},        {319, "menu"},
-    {320, "power"},        {321, "euro"},        {322, "undo"},
+    {8, "backspace"},      {9, "tab"},          {12, "clear"},        {13, "return"},
+    {19, "pause"},         {27, "escape"},      {32, "space"},        {127, "delete"},
+    {266, "[.]"},          {267, "[/]"},        {268, "[*]"},         {269, "[-]"},
+    {270, "[+]"},          {271, "enter"},      {272, "equals"},      {273, "up"},
+    {274, "down"},         {275, "right"},      {276, "left"},        {277, "insert"},
+    {278, "home"},         {279, "end"},        {280, "page up"},     {281, "page down"},
+    {300, "numlock"},      {301, "caps lock"},  {302, "scroll lock"}, {303, "right shift"},
+    {304, "left shift"},   {305, "right ctrl"}, {306, "left ctrl"},   {307, "right alt"},
+    {308, "left alt"},     {309, "right meta"}, {310, "left meta"},   {311, "left super"},
+    {312, "right super"},  {313, "alt gr"},     {314, "compose"},     {315, "help"},
+    {316, "print screen"}, {317, "sys req"},    {318, "break"},       {319, "menu"},
+    {320, "power"},        {321, "euro"},       {322, "undo"},
 };
 
 // Printable symbols SDL names by their own character.
-bool printable(int sym) {
-    return (sym >= 33 && sym <= 64 && sym != 37) || (sym >= 91 && sym <= 122);
-}
+bool printable(int sym) { return (sym >= 33 && sym <= 64 && sym != 37) || (sym >= 91 && sym <= 122); }
 
 char names[KEY_COUNT][16];
 bool namesReady = false;
@@ -77,7 +75,9 @@ Controls::Controls() {
     }
 }
 
-const char* controlWord(int action) { return action >= 0 && action < CONTROL_COUNT ? words[action] : nullptr; }
+const char* controlWord(int action) {
+    return action >= 0 && action < CONTROL_COUNT ? words[action] : nullptr;
+}
 
 int controlFromWord(const char* word) {
     for (int a = 0; a < CONTROL_COUNT; a++)

@@ -13,7 +13,9 @@
 const Language LANGUAGES[] = {
     {"en", "ENGLISH"},
     {"de", "DEUTSCH"},
-    {"fr", "FRAN\xC7" "AIS"},
+    {"fr",
+     "FRAN\xC7"
+     "AIS"},
     {"es", "ESPA\xD1OL"},
 };
 const int LANGUAGE_COUNT = sizeof LANGUAGES / sizeof LANGUAGES[0];
@@ -64,10 +66,8 @@ std::unique_ptr<Catalog> readCatalog(const char* code) {
             std::vector<char> buf(text.begin(), text.end());
             buf.push_back(0);
             utf8ToLatin1(buf.data());
-            if (conversions(english) == conversions(buf.data()))
-                (*c)[english] = buf.data();
-            else
-                printf("%s: the translation of \"%s\" does not keep its %% fields\n", path, english.c_str());
+            if (conversions(english) == conversions(buf.data())) (*c)[english] = buf.data();
+            else printf("%s: the translation of \"%s\" does not keep its %% fields\n", path, english.c_str());
             english.clear();
         } else {
             std::vector<char> buf(s.begin(), s.end());
@@ -114,7 +114,9 @@ const char* shippedLanguage(const char* codeOrLocale) {
     return LANGUAGES[0].code;
 }
 
-void catalogPath(const char* code, char* out, size_t size) { std::snprintf(out, size, "data/lang/%s.txt", code); }
+void catalogPath(const char* code, char* out, size_t size) {
+    std::snprintf(out, size, "data/lang/%s.txt", code);
+}
 
 void utf8ToLatin1(char* text) {
     unsigned char* in = reinterpret_cast<unsigned char*>(text);
@@ -147,8 +149,8 @@ void localPath(const char* englishPath, char* out, size_t size) {
     const char* slash = std::strrchr(englishPath, '/');
     if (!slash) return;
     char candidate[256];
-    std::snprintf(candidate, sizeof candidate, "%.*s/%s%s", static_cast<int>(slash - englishPath), englishPath,
-                  options.language, slash);
+    std::snprintf(candidate, sizeof candidate, "%.*s/%s%s", static_cast<int>(slash - englishPath),
+                  englishPath, options.language, slash);
     if (PackedFile f = pfOpen(candidate, "r")) {
         pfClose(f);
         std::snprintf(out, size, "%s", candidate);

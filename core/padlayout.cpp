@@ -34,9 +34,19 @@ struct Hint {
     int layout;
 };
 const Hint hints[] = {
-    {"xbox", 0},       {"x-box", 0},     {"xinput", 0},       {"microsoft", 0},     {"nintendo", 1},
-    {"pro controller", 1}, {"joy-con", 1}, {"switch", 1},     {"sony", 2},          {"playstation", 2},
-    {"dualshock", 2},  {"dualsense", 2}, {"wireless controller", 2},
+    {"xbox", 0},
+    {"x-box", 0},
+    {"xinput", 0},
+    {"microsoft", 0},
+    {"nintendo", 1},
+    {"pro controller", 1},
+    {"joy-con", 1},
+    {"switch", 1},
+    {"sony", 2},
+    {"playstation", 2},
+    {"dualshock", 2},
+    {"dualsense", 2},
+    {"wireless controller", 2},
 };
 
 const PadLayout* layout = &generic;
@@ -98,4 +108,3 @@ int assignPadButton(int action, int button) {
     if (other >= 0) options.controls.padButton[other] = old >= 0 ? static_cast<int8_t>(old) : PAD_NONE;
     return other;
 }
-

@@ -7,9 +7,9 @@
 #pragma once
 
 struct PadLayout {
-    const char* family;      // "XBOX", "PLAYSTATION", "NINTENDO", "GENERIC"
-    int choose[2], back[2];  // Enter and Escape in menus (-1: none)
-    int menu, rewind;        // the in-game menu, rewind
+    const char* family;           // "XBOX", "PLAYSTATION", "NINTENDO", "GENERIC"
+    int choose[2], back[2];       // Enter and Escape in menus (-1: none)
+    int menu, rewind;             // the in-game menu, rewind
     const char* buttonNames[11];  // by button number; null past the named
 };
 

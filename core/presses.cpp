@@ -14,10 +14,8 @@ bool take(Press::Kind kind, int code) {
     bool found = false;
     int kept = 0;
     for (int i = 0; i < count; i++) {
-        if (presses[i].kind == kind && presses[i].code == code)
-            found = true;
-        else
-            presses[kept++] = presses[i];
+        if (presses[i].kind == kind && presses[i].code == code) found = true;
+        else presses[kept++] = presses[i];
     }
     count = kept;
     return found;

@@ -24,9 +24,9 @@ StepKeys heldStepKeys();
 
 struct WorldEvent {
     enum Type : uint8_t {
-        Sound,         // a = sound index
-        SoundOnce,     // a = sound index, not restarted while it plays
-        MusicStart,    // a = index into WorldEvents::names
+        Sound,       // a = sound index
+        SoundOnce,   // a = sound index, not restarted while it plays
+        MusicStart,  // a = index into WorldEvents::names
         MusicStop,
         Effect,        // a = cell, b = duration, c, d = pixel position
         RestartCell,   // a = cell whose shared animation goes back to frame 0

@@ -98,7 +98,6 @@ int pictureFor(char ch, int set) {
     return gridCharPicture(static_cast<unsigned char>(ch), set, options.playerFigure != 0);
 }
 
-
 unsigned ticks() { return SDL_GetTicks(); }
 
 }  // namespace
@@ -135,8 +134,8 @@ int EditorApp::start(const std::string& path) {
     game.player = new Player;
     level_ = new Level;
     SDL_PixelFormat* f = game.screen->format;
-    canvas_ = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                   f->Bmask, f->Amask);
+    canvas_ = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, f->BitsPerPixel, f->Rmask,
+                                   f->Gmask, f->Bmask, f->Amask);
     textSurf_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 1664, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
                                      f->Amask);
     gTextSurf = textSurf_;
@@ -251,8 +250,7 @@ void EditorApp::save(bool confirmed) {
     // The game reads list paths relative to its folder, at most 79 characters.
     if (path_.rfind("data/", 0) != 0 || path_.find("..") != std::string::npos || path_.size() > 79)
         listNote = "; not in My Levels (only levels under data/ can be)";
-    else if (addToList(CUSTOM_LIST, path_, &err) != 0)
-        listNote = "; " + err;
+    else if (addToList(CUSTOM_LIST, path_, &err) != 0) listNote = "; " + err;
     say("saved " + path_ + listNote);
 }
 
@@ -269,7 +267,8 @@ void EditorApp::exportPack() {
 }
 
 bool EditorApp::cellAtMouse(int mx, int my, int* col, int* row) const {
-    if (mx < GRID_X || my < GRID_Y || mx >= GRID_X + CELL_PX * EDIT_COLS || my >= GRID_Y + CELL_PX * EDIT_ROWS)
+    if (mx < GRID_X || my < GRID_Y || mx >= GRID_X + CELL_PX * EDIT_COLS ||
+        my >= GRID_Y + CELL_PX * EDIT_ROWS)
         return false;
     *col = (mx - GRID_X) / CELL_PX;
     *row = (my - GRID_Y) / CELL_PX;
@@ -527,7 +526,10 @@ void EditorApp::editKey(const SDL_Event& ev) {
         switch (k) {
         case SDLK_z: ed_.undo(); break;
         case SDLK_y: ed_.redo(); break;
-        case SDLK_c: clip_ = ed_.copy(); say("copied " + std::to_string(clip_.cols) + "x" + std::to_string(clip_.rows)); break;
+        case SDLK_c:
+            clip_ = ed_.copy();
+            say("copied " + std::to_string(clip_.cols) + "x" + std::to_string(clip_.rows));
+            break;
         case SDLK_v: {
             int c, r;
             if (cellAtMouse(mouseX_, mouseY_, &c, &r)) ed_.paste(clip_, c, r);
@@ -579,11 +581,20 @@ void EditorApp::editKey(const SDL_Event& ev) {
     case SDLK_f: tool_ = Flood; break;
     case SDLK_s: tool_ = SelectTool; break;
     case SDLK_d: tool_ = DecoTool; break;
-    case SDLK_t: tool_ = LinkTool; linkFrom_ = -1; break;
-    case SDLK_e: brush_ = ' '; tool_ = Brush; break;
+    case SDLK_t:
+        tool_ = LinkTool;
+        linkFrom_ = -1;
+        break;
+    case SDLK_e:
+        brush_ = ' ';
+        tool_ = Brush;
+        break;
     case SDLK_h: ed_.mirror(true); break;
     case SDLK_v: ed_.mirror(false); break;
-    case SDLK_ESCAPE: ed_.select(Rect()); linkFrom_ = -1; break;
+    case SDLK_ESCAPE:
+        ed_.select(Rect());
+        linkFrom_ = -1;
+        break;
     case SDLK_PAGEUP: ed_.setTarget(ed_.doc().target + 1); break;
     case SDLK_PAGEDOWN: ed_.setTarget(ed_.doc().target - 1); break;
     case SDLK_g: ed_.setGraphic((ed_.doc().graphic + 1) % 3); break;
@@ -747,13 +758,15 @@ void EditorApp::drawGrid() {
     drawGameScreen(level_);
     gameClock = clock;
     game.screen = screen;
-    scaleBlit(canvas_, 0, 0, screenWidth, screenHeight, GRID_X, GRID_Y, CELL_PX * EDIT_COLS, CELL_PX * EDIT_ROWS,
-              false);
+    scaleBlit(canvas_, 0, 0, screenWidth, screenHeight, GRID_X, GRID_Y, CELL_PX * EDIT_COLS,
+              CELL_PX * EDIT_ROWS, false);
     const LevelDoc& d = ed_.doc();
     // Teleport links as arrows: a line with a head at the target.
     for (const auto& l : d.links) {
-        int x0 = GRID_X + (l.first % EDIT_COLS) * CELL_PX + CELL_PX / 2, y0 = GRID_Y + (l.first / EDIT_COLS) * CELL_PX + CELL_PX / 2;
-        int x1 = GRID_X + (l.second % EDIT_COLS) * CELL_PX + CELL_PX / 2, y1 = GRID_Y + (l.second / EDIT_COLS) * CELL_PX + CELL_PX / 2;
+        int x0 = GRID_X + (l.first % EDIT_COLS) * CELL_PX + CELL_PX / 2,
+            y0 = GRID_Y + (l.first / EDIT_COLS) * CELL_PX + CELL_PX / 2;
+        int x1 = GRID_X + (l.second % EDIT_COLS) * CELL_PX + CELL_PX / 2,
+            y1 = GRID_Y + (l.second / EDIT_COLS) * CELL_PX + CELL_PX / 2;
         int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
         for (int i = 0; i <= n; i++) {
             int x = x0 + (n ? (x1 - x0) * i / n : 0), y = y0 + (n ? (y1 - y0) * i / n : 0);
@@ -762,8 +775,8 @@ void EditorApp::drawGrid() {
         fill(x1 - 4, y1 - 4, 9, 9, rgb(80, 220, 255));
     }
     if (linkFrom_ >= 0)
-        frameRect(GRID_X + (linkFrom_ % EDIT_COLS) * CELL_PX, GRID_Y + (linkFrom_ / EDIT_COLS) * CELL_PX, CELL_PX,
-                  CELL_PX, rgb(80, 220, 255));
+        frameRect(GRID_X + (linkFrom_ % EDIT_COLS) * CELL_PX, GRID_Y + (linkFrom_ / EDIT_COLS) * CELL_PX,
+                  CELL_PX, CELL_PX, rgb(80, 220, 255));
     Rect s = ed_.selection();
     if (!s.empty())
         frameRect(GRID_X + s.col * CELL_PX, GRID_Y + s.row * CELL_PX, s.cols * CELL_PX, s.rows * CELL_PX,
@@ -792,8 +805,8 @@ void EditorApp::drawPalette() {
             if (SDL_Surface* bmp = bitmapSurface(cell->bitmap)) {
                 // Pistons are two cells high: show their lower half.
                 int h = std::min(cell->height, 40), yoff = cell->height > 40 ? cell->height - 40 : 0;
-                scaleBlit(bmp, cell->x, cell->y + yoff, std::min(cell->width, 40), h, x, y, PAL_PX - 1, PAL_PX - 1,
-                          (bmp->flags & SDL_SRCCOLORKEY) != 0);
+                scaleBlit(bmp, cell->x, cell->y + yoff, std::min(cell->width, 40), h, x, y, PAL_PX - 1,
+                          PAL_PX - 1, (bmp->flags & SDL_SRCCOLORKEY) != 0);
             }
         }
         if (p[i].ch == brush_) {
@@ -806,14 +819,16 @@ void EditorApp::drawPalette() {
 void EditorApp::drawSide() {
     const LevelDoc& d = ed_.doc();
     int y = PAL_Y + PAL_PX * int((palette().size() + PAL_COLS - 1) / PAL_COLS) + 4;
-    static const char* const tools[] = {"BRUSH", "RECTANGLE", "FLOOD FILL", "SELECT", "DECORATION", "TELEPORT LINK"};
+    static const char* const tools[] = {"BRUSH",  "RECTANGLE",  "FLOOD FILL",
+                                        "SELECT", "DECORATION", "TELEPORT LINK"};
     smallText(SIDE_X, y, 2, std::string("TOOL ") + tools[tool_]);
     y += 17;
     // The hovered palette entry, or the brush.
     const PaletteEntry* e = paletteEntry(brush_);
     if (mouseX_ >= PAL_X && mouseY_ >= PAL_Y) {
         int i = ((mouseY_ - PAL_Y) / PAL_PX) * PAL_COLS + (mouseX_ - PAL_X) / PAL_PX;
-        if ((mouseX_ - PAL_X) / PAL_PX < PAL_COLS && i >= 0 && i < int(palette().size())) e = &palette()[size_t(i)];
+        if ((mouseX_ - PAL_X) / PAL_PX < PAL_COLS && i >= 0 && i < int(palette().size()))
+            e = &palette()[size_t(i)];
     }
     if (e) {
         char c[8];
@@ -840,11 +855,12 @@ void EditorApp::drawSide() {
     smallText(SIDE_X, y, 1, "MUSIC " + (song.empty() ? std::string("NONE") : song));
     y += 17;
     if (tool_ == DecoTool) {
-        smallText(SIDE_X, y, 1, "DECO " + std::to_string(decoCell()) + " LAYER " + std::to_string(decoLayer_));
+        smallText(SIDE_X, y, 1,
+                  "DECO " + std::to_string(decoCell()) + " LAYER " + std::to_string(decoLayer_));
         if (const Cell* cell = cellAt(decoCell()))
             if (SDL_Surface* bmp = bitmapSurface(cell->bitmap))
-                scaleBlit(bmp, cell->x, cell->y, std::min(cell->width, 40), std::min(cell->height, 40), 770, y - 8,
-                          26, 26, (bmp->flags & SDL_SRCCOLORKEY) != 0);
+                scaleBlit(bmp, cell->x, cell->y, std::min(cell->width, 40), std::min(cell->height, 40), 770,
+                          y - 8, 26, 26, (bmp->flags & SDL_SRCCOLORKEY) != 0);
     } else {
         smallText(SIDE_X, y, 1, "DECORATIONS " + std::to_string(d.decos.size()));
     }
@@ -864,20 +880,23 @@ void EditorApp::drawBottom() {
     if (lint_.empty()) {
         smallText(4, y, 1, "LINT: all checks pass");
     } else {
-        smallText(4, y, 1, "LINT: " + std::to_string(lint_.size()) + " problem" + (lint_.size() > 1 ? "s" : "") +
-                               ": " + lint_[0].text);
+        smallText(4, y, 1,
+                  "LINT: " + std::to_string(lint_.size()) + " problem" + (lint_.size() > 1 ? "s" : "") +
+                      ": " + lint_[0].text);
     }
     y += 17;
     for (size_t i = 1; i < lint_.size() && i < 4; i++, y += 15) smallText(14, y, 3, lint_[i].text);
-    if (lint_.size() > 4) smallText(14, y, 3, "... and " + std::to_string(lint_.size() - 4) + " more"), y += 15;
+    if (lint_.size() > 4)
+        smallText(14, y, 3, "... and " + std::to_string(lint_.size() - 4) + " more"), y += 15;
     y = std::max(y, 540);
     SearchStatus st = solver_.status();
     if (st.state != SearchStatus::Idle) {
         const int bx = 4, bw = 592, bh = 14;
         frameRect(bx, y, bw, bh, rgb(160, 160, 180));
         double frac = st.state == SearchStatus::Running ? (st.budget > 0 ? st.seconds / st.budget : 0) : 1.0;
-        uint32_t col = st.state == SearchStatus::Solved ? rgb(60, 200, 90)
-                       : st.state == SearchStatus::Running ? rgb(80, 140, 240) : rgb(200, 90, 60);
+        uint32_t col = st.state == SearchStatus::Solved    ? rgb(60, 200, 90)
+                       : st.state == SearchStatus::Running ? rgb(80, 140, 240)
+                                                           : rgb(200, 90, 60);
         fill(bx + 2, y + 2, int((bw - 4) * std::min(1.0, frac)), bh - 4, col);
         y += 17;
         char line[200];
@@ -1058,8 +1077,8 @@ void EditorApp::frame() {
         const int w = 520;
         if (mode_ == Playback) {
             char l[120];
-            std::snprintf(l, sizeof l, "SOLUTION  TICK %ld/%ld  SPEED %dX%s", scriptStep_, script_.totalSteps(),
-                          speed_, paused_ ? "  PAUSED" : "");
+            std::snprintf(l, sizeof l, "SOLUTION  TICK %ld/%ld  SPEED %dX%s", scriptStep_,
+                          script_.totalSteps(), speed_, paused_ ? "  PAUSED" : "");
             fill(140, 48, w, 20, rgb(0, 0, 0));
             smallText(150, 50, 2, l);
         }

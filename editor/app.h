@@ -77,7 +77,9 @@ private:
     char brush_ = '+';
     int decoIndex_ = 0;
     std::vector<int> decoCells_;
-    int decoCell() const { return decoCells_.empty() ? 221 : decoCells_[size_t(decoIndex_) % decoCells_.size()]; }
+    int decoCell() const {
+        return decoCells_.empty() ? 221 : decoCells_[size_t(decoIndex_) % decoCells_.size()];
+    }
     int decoLayer_ = 0;
     int linkFrom_ = -1;
     int dragCol_ = -1, dragRow_ = -1;

@@ -67,10 +67,8 @@ void removeTree(const std::string& dir) {
             if (n == "." || n == "..") continue;
             std::string p = dir + "/" + n;
             struct stat st;
-            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                removeTree(p);
-            else
-                unlink(p.c_str());
+            if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) removeTree(p);
+            else unlink(p.c_str());
         }
         closedir(d);
     }
@@ -95,7 +93,6 @@ int writeNewFile(const std::string& path, const std::string& bytes) {
     return close(fd) == 0 && ok ? 0 : -1;
 }
 
-
 void removeFolder(const std::string& dir) { removeTree(dir); }
 
 namespace {
@@ -109,7 +106,9 @@ long pidAfter(const std::string& name, const std::string& prefix) {
     return std::strtol(name.c_str() + at, nullptr, 10);
 }
 
-bool processGone(long pid) { return pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+bool processGone(long pid) {
+    return pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Entries of `folder` whose name holds the number of a process that is no
 // longer running, at `prefix` (or before `suffix`): ours, so they go. Only
@@ -122,7 +121,8 @@ void removeStale(const std::string& folder, const std::string& prefix, const std
         long pid = 0;
         if (!prefix.empty()) {
             pid = pidAfter(n, prefix);
-        } else if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        } else if (n.size() > suffix.size() &&
+                   n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
             // "<name>.<pid><suffix>"
             std::string head = n.substr(0, n.size() - suffix.size());
             size_t dot = head.rfind('.');
@@ -132,10 +132,8 @@ void removeStale(const std::string& folder, const std::string& prefix, const std
         std::string p = folder + "/" + n;
         struct stat st;
         if (lstat(p.c_str(), &st) != 0 || st.st_uid != geteuid()) continue;
-        if (S_ISDIR(st.st_mode))
-            removeTree(p);
-        else
-            unlink(p.c_str());
+        if (S_ISDIR(st.st_mode)) removeTree(p);
+        else unlink(p.c_str());
     }
     closedir(d);
 }
@@ -147,7 +145,8 @@ void removeStaleEditorFiles(const std::string& levelPath) {
     removeStale("/tmp", "gd-editor-", "");
     removeStale("/tmp", "gd-editor-solve-", "");
     removeStale(".", "export.part-", "");
-    std::string dir = levelPath.find('/') == std::string::npos ? "." : levelPath.substr(0, levelPath.rfind('/'));
+    std::string dir =
+        levelPath.find('/') == std::string::npos ? "." : levelPath.substr(0, levelPath.rfind('/'));
     for (const std::string& f : {std::string(CUSTOM_DIR), dir}) removeStale(f, "", ".part");
     removeStalePlayerTemps();
     removeStaleTemps(CUSTOM_DIR);
@@ -249,7 +248,8 @@ std::vector<std::string> levelFiles() {
     if (DIR* d = opendir(CUSTOM_DIR)) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0) more.push_back(std::string(CUSTOM_DIR) + "/" + n);
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0)
+                more.push_back(std::string(CUSTOM_DIR) + "/" + n);
         }
         closedir(d);
     }
@@ -352,7 +352,8 @@ int exportLevels(const std::string& listPath, const std::string& outDir, std::st
             // The same levels as a patch; the list stays a plain file beside it.
             std::vector<PackSource> src;
             std::string e;
-            if (collectSources(dir, levels, &src, &e) != 0 || writeArchive(dir + "/patch.dat", 0, src, &e) != 0) {
+            if (collectSources(dir, levels, &src, &e) != 0 ||
+                writeArchive(dir + "/patch.dat", 0, src, &e) != 0) {
                 *error = "cannot write patch.dat: " + e;
                 return -1;
             }
@@ -396,15 +397,16 @@ int exportLevelPack(const std::string& listPath, const std::string& title, const
         level.entry = "levels/" + name;
         std::string err;
         // Only plain files under data/, as the folder export takes them.
-        if (!validPackEntryName(level.entry) || l.rfind("data/", 0) != 0 || readFileInside(l, &level.text, &err) != 0 ||
-            !checkPackLevel(level.text, "").ok()) {
+        if (!validPackEntryName(level.entry) || l.rfind("data/", 0) != 0 ||
+            readFileInside(l, &level.text, &err) != 0 || !checkPackLevel(level.text, "").ok()) {
             skipped++;
             continue;
         }
         // A proof only travels when it completes the level as it is now.
         for (const std::string& proof : {keysPathFor(l), tapePathFor(l.c_str())}) {
             std::string keys;
-            if (!proof.empty() && readTextFile(proof, &keys, &err) == 0 && checkPackLevel(level.text, keys).ok()) {
+            if (!proof.empty() && readTextFile(proof, &keys, &err) == 0 &&
+                checkPackLevel(level.text, keys).ok()) {
                 level.solution = keys;
                 proofs++;
                 break;
@@ -432,7 +434,8 @@ int exportLevelPack(const std::string& listPath, const std::string& title, const
     // A hard link never replaces a file: another name is tried instead.
     std::string out;
     for (int n = 1; n < 1000 && out.empty(); n++) {
-        std::string name = outDir + "/" + pack.manifest.id + (n > 1 ? "-" + std::to_string(n) : "") + ".gdpack";
+        std::string name =
+            outDir + "/" + pack.manifest.id + (n > 1 ? "-" + std::to_string(n) : "") + ".gdpack";
         if (link(temp.c_str(), name.c_str()) == 0) out = name;
         else if (errno != EEXIST) break;
     }
@@ -442,6 +445,7 @@ int exportLevelPack(const std::string& listPath, const std::string& title, const
         return -1;
     }
     *message = out + " (" + std::to_string(pack.levels.size()) + " levels, " + std::to_string(proofs) +
-               " with a proof" + (skipped ? ", " + std::to_string(skipped) + " left out: they fail the lint" : "") + ")";
+               " with a proof" +
+               (skipped ? ", " + std::to_string(skipped) + " left out: they fail the lint" : "") + ")";
     return 0;
 }

@@ -44,7 +44,8 @@ int extractEntry(const char* name, const std::string& out);
 // writes everything into a temporary folder beside it, which is renamed into
 // place only when complete. A failure leaves nothing behind. 0 with the name
 // in *made, or -1 with the reason.
-int writeNewFolder(const std::string& base, const std::function<int(const std::string& dir, std::string* error)>& fill,
+int writeNewFolder(const std::string& base,
+                   const std::function<int(const std::string& dir, std::string* error)>& fill,
                    std::string* made, std::string* error);
 // Reads a file of the game folder for copying out: a relative path inside
 // the folder, no link on the way, a regular file of at most 1 MiB.

@@ -15,9 +15,7 @@
 
 namespace {
 
-bool inside(int col, int row) {
-    return col >= 0 && col < EDIT_COLS && row >= 0 && row < EDIT_ROWS;
-}
+bool inside(int col, int row) { return col >= 0 && col < EDIT_COLS && row >= 0 && row < EDIT_ROWS; }
 int cellIndex(int col, int row) { return row * EDIT_COLS + col; }
 
 std::string trimEnd(std::string s) {
@@ -138,10 +136,8 @@ int readTextFile(const std::string& path, std::string* text, std::string* error)
     const bool plain = lstat(path.c_str(), &st) == 0;
     PackedFile f = plain ? pfOpenPlain(path.c_str(), "rb") : pfOpen(path.c_str(), "rb");
     if (!f) {
-        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            *error = path + " is not a plain file";
-        else
-            *error = "cannot open " + path;
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *error = path + " is not a plain file";
+        else *error = "cannot open " + path;
         return -1;
     }
     text->clear();
@@ -259,8 +255,14 @@ void Editor::floodFill(int col, int row, char ch) {
 
 void Editor::select(const Rect& r) {
     Rect s = r;
-    if (s.cols < 0) { s.col += s.cols + 1; s.cols = -s.cols; }
-    if (s.rows < 0) { s.row += s.rows + 1; s.rows = -s.rows; }
+    if (s.cols < 0) {
+        s.col += s.cols + 1;
+        s.cols = -s.cols;
+    }
+    if (s.rows < 0) {
+        s.row += s.rows + 1;
+        s.rows = -s.rows;
+    }
     // Held inside the grid.
     int c0 = std::max(0, s.col), r0 = std::max(0, s.row);
     int c1 = std::min(EDIT_COLS, s.col + s.cols), r1 = std::min(EDIT_ROWS, s.row + s.rows);

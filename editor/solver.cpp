@@ -141,8 +141,8 @@ void SolverJob::run(SolveRequest req) {
     std::string budget = std::to_string(req.budgetSeconds);
     // Every core but one: the window keeps its own.
     std::string threads = std::to_string(std::max(1, int(std::thread::hardware_concurrency()) - 1));
-    std::vector<std::string> args = {req.solverExe, "solve",     req.levelPath, "--out", keysTmp,    "--budget",
-                                     budget,        "--threads", threads,       "--protocol"};
+    std::vector<std::string> args = {req.solverExe, "solve", req.levelPath, "--out", keysTmp,
+                                     "--budget",    budget,  "--threads",   threads, "--protocol"};
     if (watch[0] >= 0) {
         args.push_back("--watch-fd");
         args.push_back("3");
@@ -310,8 +310,9 @@ void SolverJob::run(SolveRequest req) {
         std::snprintf(m, sizeof m, "no solution: every reachable state was tried (%ld states, %.0f s)",
                       result.states, result.seconds);
         s.message = m;
-    } else if (gotResult && (result.status == SolveStatus::OutOfMemory || result.status == SolveStatus::TimeUp ||
-                             result.status == SolveStatus::Cancelled)) {
+    } else if (gotResult &&
+               (result.status == SolveStatus::OutOfMemory || result.status == SolveStatus::TimeUp ||
+                result.status == SolveStatus::Cancelled)) {
         unlink(keysTmp.c_str());
         s.state = SearchStatus::GaveUp;
         s.states = result.states;
@@ -328,7 +329,8 @@ void SolverJob::run(SolveRequest req) {
             char buf[4096];
             ssize_t n;
             while ((n = read(outFd, buf, sizeof buf)) > 0 && last.size() < 65536) last.append(buf, size_t(n));
-            while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' ')) last.pop_back();
+            while (!last.empty() && (last.back() == '\n' || last.back() == '\r' || last.back() == ' '))
+                last.pop_back();
             size_t cut = last.find_last_of("\r\n");
             if (cut != std::string::npos) last.erase(0, cut + 1);
         }

@@ -13,19 +13,19 @@
 struct SearchStatus {
     enum State { Idle, Running, Solved, GaveUp, Cancelled, Failed };
     State state = Idle;
-    long states = -1;        // states searched; -1 while not known
-    long steps = 0;          // steps of the solution found
-    double seconds = 0;      // time searched so far, or in all
-    double budget = 0;       // the search gives up after this many seconds
-    int bestDistance = -1;   // best distance to the goal; -1 while not known
-    std::string keysPath;    // the key script written on success
-    std::string message;     // what to tell the author
+    long states = -1;       // states searched; -1 while not known
+    long steps = 0;         // steps of the solution found
+    double seconds = 0;     // time searched so far, or in all
+    double budget = 0;      // the search gives up after this many seconds
+    int bestDistance = -1;  // best distance to the goal; -1 while not known
+    std::string keysPath;   // the key script written on success
+    std::string message;    // what to tell the author
 };
 
 struct SolveRequest {
-    std::string levelPath;   // the level file to search
-    std::string keysPath;    // where the solution's key script goes
-    std::string solverExe;   // the headless player that searches
+    std::string levelPath;  // the level file to search
+    std::string keysPath;   // where the solution's key script goes
+    std::string solverExe;  // the headless player that searches
     double budgetSeconds = 60;
 };
 

@@ -108,9 +108,7 @@ bool gamepadEvent(const SDL_Event& e, void (*press)(int), void (*release)(int), 
         if (key >= 0) set(key, buttonSource(button), true, press, release);
         return true;
     }
-    case SDL_JOYBALLMOTION:
-        return true;
-    default:
-        return false;
+    case SDL_JOYBALLMOTION: return true;
+    default: return false;
     }
 }

@@ -154,7 +154,6 @@ void keyReleased(int sym) {
     keyState[sym] = 0;
 }
 
-
 void holdPadAction(int action, bool on) {
     if (on) {
         notePress(Press::Pad, action);
@@ -185,20 +184,16 @@ void padPressed(int key) {
     }
     padTarget[key] = target;
     if (target < 0) return;
-    if (target < KEY_COUNT)
-        keyPressed(target);
-    else
-        holdPadAction(target - KEY_COUNT - PAD_ACTION, true);
+    if (target < KEY_COUNT) keyPressed(target);
+    else holdPadAction(target - KEY_COUNT - PAD_ACTION, true);
 }
 
 void padReleased(int key) {
     const int target = padTarget[key];
     padTarget[key] = -1;
     if (target < 0) return;
-    if (target < KEY_COUNT)
-        keyReleased(target);
-    else
-        holdPadAction(target - KEY_COUNT - PAD_ACTION, false);
+    if (target < KEY_COUNT) keyReleased(target);
+    else holdPadAction(target - KEY_COUNT - PAD_ACTION, false);
 }
 
 // CONTROLS waiting for a key: Left Ctrl and the Alts wait for the key they
@@ -259,10 +254,8 @@ bool captureEvent(const SDL_Event& event) {
         captureLoneModifier = sym;
         return true;
     }
-    if (sym == KEY_ESCAPE)
-        finishCapture(2, -1);
-    else
-        captureKey(sym, false);
+    if (sym == KEY_ESCAPE) finishCapture(2, -1);
+    else captureKey(sym, false);
     return true;
 }
 
@@ -345,10 +338,8 @@ void applyInputEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT) break;
         mouseDown = false;
-        if (mouseFresh)
-            mouseHeldOver = true;  // a click between two frames still counts once
-        else
-            game.mouseButton = 0;
+        if (mouseFresh) mouseHeldOver = true;  // a click between two frames still counts once
+        else game.mouseButton = 0;
         break;
     case SDL_ACTIVEEVENT:
         // The pointer leaving the window is no reason to pause.

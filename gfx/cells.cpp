@@ -22,10 +22,8 @@ void drawCell(const Cell& cell, int x, int y, int frame) {
     if (cell.bitmap <= 0) return;
     if (frame == -1) frame = cell.currentFrame;
     int shown = frame >= 0 && frame < CELL_MAX_FRAMES ? cell.frames[frame] : 0;
-    if (shown == 0 || !validCell(shown))
-        blitCell(cell, x, y);
-    else
-        blitCell(cellTable[shown], x, y);
+    if (shown == 0 || !validCell(shown)) blitCell(cell, x, y);
+    else blitCell(cellTable[shown], x, y);
 }
 
 // What the sheet being read made, for its summary line.
@@ -48,9 +46,8 @@ static void readSheetLine(const char* line) {
     std::memcpy(first.name, path, sizeof path);
     first.bitmap = findOrLoadBitmap(path);
     if (options.logDetail) printf("New bitmap loaded %d ( %s )\n", n, path);
-    const BitmapEntry* bmp = first.bitmap >= 0 && first.bitmap < bitmapTable.count
-                                 ? &bitmapTable.entries[first.bitmap]
-                                 : nullptr;
+    const BitmapEntry* bmp =
+        first.bitmap >= 0 && first.bitmap < bitmapTable.count ? &bitmapTable.entries[first.bitmap] : nullptr;
     int bw = bmp ? bmp->width : 0, bh = bmp ? bmp->height : 0;
     if (w == 0 || h == 0) {
         first.x = first.y = 0;
@@ -66,8 +63,7 @@ static void readSheetLine(const char* line) {
             if (limit > 0 && made >= limit) return;
             int id = n + made;
             if (!validCell(id)) {
-                printf("ERROR: cutting %s runs past cell %d, the rest is dropped!\n", path,
-                       CELL_COUNT - 1);
+                printf("ERROR: cutting %s runs past cell %d, the rest is dropped!\n", path, CELL_COUNT - 1);
                 return;
             }
             Cell& cell = cellTable[id];

@@ -20,8 +20,8 @@ struct InkRows {
 };
 static InkRows inkRows[FONT_COUNT];
 
-static const char* const fontFiles[FONT_COUNT] = {
-    "data/font/font.bmp", "data/font/font2.bmp", "data/font/font3.bmp"};
+static const char* const fontFiles[FONT_COUNT] = {"data/font/font.bmp", "data/font/font2.bmp",
+                                                  "data/font/font3.bmp"};
 
 void loadFonts() {
     for (int i = 0; i < FONT_COUNT; i++) fonts[i] = loadBitmap(fontFiles[i]);
@@ -124,6 +124,5 @@ void drawWavyText(int x, int y, int amplitude, const char* format, ...) {
     if (n < 0) return;
     if (n == 0) return;
     for (int i = 0; i < n; i++)
-        drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i,
-                  wavyGlyphY(i, n, y, amplitude, gameClock));
+        drawGlyph(static_cast<unsigned char>(text[i]), x + 16 * i, wavyGlyphY(i, n, y, amplitude, gameClock));
 }

@@ -33,12 +33,8 @@ void drawObject(const LevelObject* o, int frame) {
         f = o->dx > 0 ? o->frame : o->dx < 0 ? o->frameCount - o->frame - 1 : 0;
         drawCell(cell, o->x, o->y, f);
         break;
-    case KindDrawing::Raised:
-        drawCell(cell, o->x, o->y - CELL_SIZE, f);
-        break;
-    case KindDrawing::Plain:
-        drawCell(cell, o->x, o->y, f);
-        break;
+    case KindDrawing::Raised: drawCell(cell, o->x, o->y - CELL_SIZE, f); break;
+    case KindDrawing::Plain: drawCell(cell, o->x, o->y, f); break;
     }
     if (options.colourMarks) drawColourMark(o->kind, o->x, o->y);
 }

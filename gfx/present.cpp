@@ -83,9 +83,9 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
         return;
     }
     // Row b holds every value of source byte b with the other bytes zero.
-    SDL_Surface* probe = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, src->format->BitsPerPixel,
-                                              src->format->Rmask, src->format->Gmask,
-                                              src->format->Bmask, src->format->Amask);
+    SDL_Surface* probe =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 256, src->format->BitsPerPixel, src->format->Rmask,
+                             src->format->Gmask, src->format->Bmask, src->format->Amask);
     if (!probe) {
         // No memory for the probe: let the library convert, as for any odd format.
         converted = SDL_ConvertSurface(src, dst->format, SDL_SWSURFACE);
@@ -106,13 +106,15 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
     bool ok = out != nullptr;
     if (ok) {
         auto at = [&](int x, int y) {
-            return loadPixel(static_cast<const uint8_t*>(out->pixels) + y * out->pitch + x * dstBytes, dstBytes);
+            return loadPixel(static_cast<const uint8_t*>(out->pixels) + y * out->pitch + x * dstBytes,
+                             dstBytes);
         };
         for (int b = 0; b < 4; b++)
             for (int x = 0; x < 256; x++) table[b][x] = b < srcBytes ? at(x, b) : 0;
         for (int y = 4; y < 256 && ok; y++)
             for (int x = 0; x < 256 && ok; x++) {
-                uint32_t v = loadPixel(static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch + x * srcBytes, srcBytes);
+                uint32_t v = loadPixel(
+                    static_cast<const uint8_t*>(probe->pixels) + y * probe->pitch + x * srcBytes, srcBytes);
                 uint32_t t = 0;
                 for (int b = 0; b < srcBytes; b++) t |= table[b][(v >> (8 * b)) & 255];
                 ok = t == at(x, y);
@@ -128,16 +130,15 @@ void PictureCopier::prepare(SDL_Surface* src, SDL_Surface* dst) {
     path = Path::Table;
     const SDL_PixelFormat* sf = src->format;
     const SDL_PixelFormat* df = dst->format;
-    if (srcBytes == dstBytes && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask &&
-        sf->Bmask == df->Bmask && !sf->palette) {
+    if (srcBytes == dstBytes && sf->Rmask == df->Rmask && sf->Gmask == df->Gmask && sf->Bmask == df->Bmask &&
+        !sf->palette) {
         bool same = true;
         for (int b = 0; b < srcBytes && same; b++)
             for (uint32_t x = 0; x < 256 && same; x++) same = table[b][x] == x << (8 * b);
         if (same) path = Path::SameFormat;
     }
-    if (path == Path::Table && srcBytes == 2 && dstBytes == 4 && sf->Rmask == 0xf800 &&
-        sf->Gmask == 0x07e0 && sf->Bmask == 0x001f && df->Rmask == 0xff0000 &&
-        df->Gmask == 0x00ff00 && df->Bmask == 0x0000ff) {
+    if (path == Path::Table && srcBytes == 2 && dstBytes == 4 && sf->Rmask == 0xf800 && sf->Gmask == 0x07e0 &&
+        sf->Bmask == 0x001f && df->Rmask == 0xff0000 && df->Gmask == 0x00ff00 && df->Bmask == 0x0000ff) {
         for (int rep = 0; rep < 2; rep++) {
             bool match = true;
             for (uint32_t p = 0; p < 65536 && match; p++)
@@ -263,10 +264,8 @@ void PictureCopier::copyRows(SDL_Surface* src, SDL_Surface* dst, int scale, int 
         case Path::Table: copyRowTable(s, d, w, scale); break;
         case Path::Library: {
             const uint8_t* c = static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch;
-            if (scale == 1)
-                std::memcpy(d, c, size_t(w) * dstBytes);
-            else
-                widenBytes(c, d, w, dstBytes, scale);
+            if (scale == 1) std::memcpy(d, c, size_t(w) * dstBytes);
+            else widenBytes(c, d, w, dstBytes, scale);
             break;
         }
         case Path::None: return;
@@ -350,7 +349,8 @@ void SharpScaler::copyRows(SDL_Surface* src, SDL_Surface* dst, int ox, int oy, i
     if (y0 >= y1) return;
     toRgb.copyRows(src, rgb, 1, 0, 0, y0, y1);
     for (int y = y0; y < y1; y++) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
         uint32_t* d = &wide[size_t(y) * w];
         for (int x = 0; x < w; x++) {
             const int a = across.from[x], t = across.weight[x];

@@ -14,10 +14,10 @@ struct SDL_Surface;
 //   GD_PIXEL_LOOP(void, name, (params...), (args...)) { body }
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 bool cpuHasAvx2();
-#define GD_PIXEL_LOOP(ret, name, params, args)                                                 \
-    static inline __attribute__((always_inline)) ret name##Body params;                       \
+#define GD_PIXEL_LOOP(ret, name, params, args)                                                         \
+    static inline __attribute__((always_inline)) ret name##Body params;                                \
     __attribute__((target("avx2"), noinline)) static ret name##Avx2 params { return name##Body args; } \
-    static ret name params { return cpuHasAvx2() ? name##Avx2 args : name##Body args; }        \
+    static ret name params { return cpuHasAvx2() ? name##Avx2 args : name##Body args; }                \
     static inline __attribute__((always_inline)) ret name##Body params
 #else
 #define GD_PIXEL_LOOP(ret, name, params, args) static inline ret name params
@@ -46,7 +46,7 @@ private:
     Path path = Path::None;
     bool replicate = false;  // 565 to 8 bits repeats the top bits in the low ones
     int srcBytes = 0, dstBytes = 0;
-    uint32_t table[4][256] = {};  // one per source byte, ORed together
+    uint32_t table[4][256] = {};       // one per source byte, ORed together
     SDL_Surface* converted = nullptr;  // the library's conversion, for odd formats
 };
 

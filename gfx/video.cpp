@@ -104,7 +104,8 @@ static int percentStep() { return options.wholeScale ? 100 : 25; }
 // The largest scale of the step inside w x h, at least 1.
 static int fittingPercent(int w, int h) {
     const int step = percentStep();
-    int most = 100 * w / screenWidth < 100 * h / screenHeight ? 100 * w / screenWidth : 100 * h / screenHeight;
+    int most =
+        100 * w / screenWidth < 100 * h / screenHeight ? 100 * w / screenWidth : 100 * h / screenHeight;
     most -= most % step;
     return most < 100 ? 100 : most;
 }
@@ -248,8 +249,8 @@ int setVideoMode() {
     char driver[80] = {0};
     if (!SDL_VideoDriverName(driver, sizeof driver)) driver[0] = 0;
     printf("VIDEO_DRIVER: %s\n", driver);
-    printf("%s %dx%d, picture at scale %g\n", options.fullscreen ? "Full screen" : "Window",
-           window->w, window->h, pictureScale());
+    printf("%s %dx%d, picture at scale %g\n", options.fullscreen ? "Full screen" : "Window", window->w,
+           window->h, pictureScale());
     lastGoodFullscreen = options.fullscreen;
     lastGoodWindowPercent = options.windowPercent;
     return result;
@@ -351,12 +352,10 @@ static SDL_Surface* decodeBitmapFile(const char* path) {
     size_t got = pfRead(buf, 1, static_cast<size_t>(size), f);
     pfClose(f);
     SDL_Surface* s = nullptr;
-    if (got != static_cast<size_t>(size))
-        SDL_SetError("the file is shorter than it said");
+    if (got != static_cast<size_t>(size)) SDL_SetError("the file is shorter than it said");
     else if (!soundBitmapHeader(static_cast<const unsigned char*>(buf), got))
         SDL_SetError("damaged or unsupported BMP header");
-    else if (SDL_RWops* rw = SDL_RWFromConstMem(buf, static_cast<int>(size)))
-        s = SDL_LoadBMP_RW(rw, 1);
+    else if (SDL_RWops* rw = SDL_RWFromConstMem(buf, static_cast<int>(size))) s = SDL_LoadBMP_RW(rw, 1);
     std::free(buf);
     return s;
 }
@@ -398,7 +397,8 @@ SDL_Surface* bitmapSurface(int32_t index) {
 }
 
 template <typename T>
-static inline void keyedRows(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb, T bits) {
+static inline void keyedRows(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb,
+                             T bits) {
     for (int y = 0; y < h; y++, s += sPitch, d += dPitch) {
         const T* from = reinterpret_cast<const T*>(s);
         T* to = reinterpret_cast<T*>(d);
@@ -408,8 +408,9 @@ static inline void keyedRows(const Uint8* s, int sPitch, Uint8* d, int dPitch, i
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 template <typename T>
-__attribute__((target("avx2"), always_inline)) static inline __m256i keyedBlend(__m256i v, __m256i old, __m256i k,
-                                                                              __m256i m, __m256i b) {
+__attribute__((target("avx2"), always_inline)) static inline __m256i keyedBlend(__m256i v, __m256i old,
+                                                                                __m256i k, __m256i m,
+                                                                                __m256i b) {
     const __m256i masked = _mm256_and_si256(v, m);
     const __m256i isKey = sizeof(T) == 2 ? _mm256_cmpeq_epi16(masked, k) : _mm256_cmpeq_epi32(masked, k);
     return _mm256_blendv_epi8(_mm256_and_si256(v, b), old, isKey);
@@ -419,8 +420,9 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i keyedBlend(
 // overlapping the one before, which writes the same pixels again (source
 // and target never overlap), so no row ends in a scalar tail.
 template <typename T>
-__attribute__((target("avx2"))) static inline void keyedRowsVector(const Uint8* s, int sPitch, Uint8* d, int dPitch,
-                                                                   int w, int h, T key, T rgb, T bits) {
+__attribute__((target("avx2"))) static inline void keyedRowsVector(const Uint8* s, int sPitch, Uint8* d,
+                                                                   int dPitch, int w, int h, T key, T rgb,
+                                                                   T bits) {
     constexpr int lanes = 32 / sizeof(T);
     const __m256i k = sizeof(T) == 2 ? _mm256_set1_epi16(short(key)) : _mm256_set1_epi32(int(key));
     const __m256i m = sizeof(T) == 2 ? _mm256_set1_epi16(short(rgb)) : _mm256_set1_epi32(int(rgb));
@@ -446,17 +448,20 @@ __attribute__((target("avx2"))) static inline void keyedRowsVector(const Uint8* 
 }
 
 template <typename T>
-__attribute__((target("avx2"), noinline)) static void keyedRowsAvx2(const Uint8* s, int sPitch, Uint8* d, int dPitch,
-                                                                   int w, int h, T key, T rgb, T bits) {
+__attribute__((target("avx2"), noinline)) static void keyedRowsAvx2(const Uint8* s, int sPitch, Uint8* d,
+                                                                    int dPitch, int w, int h, T key, T rgb,
+                                                                    T bits) {
     keyedRowsVector<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
 }
 #endif
 
 // The vectors where the processor has them and a row holds one.
 template <typename T>
-static void keyedRowsFast(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb, T bits) {
+static void keyedRowsFast(const Uint8* s, int sPitch, Uint8* d, int dPitch, int w, int h, T key, T rgb,
+                          T bits) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-    if (w >= int(32 / sizeof(T)) && cpuHasAvx2()) return keyedRowsAvx2<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
+    if (w >= int(32 / sizeof(T)) && cpuHasAvx2())
+        return keyedRowsAvx2<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
 #endif
     keyedRows<T>(s, sPitch, d, dPitch, w, h, key, rgb, bits);
 }
@@ -464,13 +469,15 @@ static void keyedRowsFast(const Uint8* s, int sPitch, Uint8* d, int dPitch, int 
 // SDL's generic keyed blit is slow; for the game's own case (same format,
 // 16 or 32 bits, colour key or none, no alpha) this does the same copy.
 template <typename T>
-static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+static void copyKeyed(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w,
+                      int h) {
     const T key = static_cast<T>(src->format->colorkey & ~src->format->Amask);
     const T rgb = static_cast<T>(~src->format->Amask);
     // SDL writes only the colour bits of a keyed 32-bit pixel (its unused
     // byte comes out 0); 16-bit pixels are copied whole.
-    const T bits = sizeof(T) == 4 ? static_cast<T>(src->format->Rmask | src->format->Gmask | src->format->Bmask)
-                                  : static_cast<T>(~0u);
+    const T bits = sizeof(T) == 4
+                       ? static_cast<T>(src->format->Rmask | src->format->Gmask | src->format->Bmask)
+                       : static_cast<T>(~0u);
     const Uint8* s = static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * int(sizeof(T));
     Uint8* d = static_cast<Uint8*>(dst->pixels) + dy * dst->pitch + dx * int(sizeof(T));
     keyedRowsFast<T>(s, src->pitch, d, dst->pitch, w, h, key, rgb, bits);
@@ -547,8 +554,7 @@ void clearScreen() {
     if (black == 0 && !SDL_MUSTLOCK(s) && s->pixels && s->clip_rect.x == 0 && s->clip_rect.y == 0 &&
         s->clip_rect.w == s->w && s->clip_rect.h == s->h)
         std::memset(s->pixels, 0, size_t(s->pitch) * s->h);
-    else
-        SDL_FillRect(s, nullptr, black);
+    else SDL_FillRect(s, nullptr, black);
 }
 
 void invalidatePresent() { presentAll = true; }
@@ -586,8 +592,7 @@ void presentScreen() {
         for (int y = y0; y < y1; y++) std::memcpy(&shown[y * rowBytes], row(y), rowBytes);
     }
     if (SDL_MUSTLOCK(pic)) SDL_UnlockSurface(pic);
-    if (presentAll)
-        SDL_UpdateRect(window, 0, 0, 0, 0);
+    if (presentAll) SDL_UpdateRect(window, 0, 0, 0, 0);
     else if (sentFrom < sentTo)
         SDL_UpdateRect(window, originX, originY + sentFrom, shownW, sentTo - sentFrom);
     presentAll = false;

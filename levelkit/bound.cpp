@@ -120,7 +120,8 @@ long shortestJoin(const std::vector<int>& apart, int n, int need, bool nearestTo
             in[size_t(pick)] = true;
             if (step > 0) edges.push_back(best[size_t(pick)]);
             for (int i = 0; i < n; i++)
-                if (!in[size_t(i)]) best[size_t(i)] = std::min(best[size_t(i)], long(apart[size_t(pick) * n + i]));
+                if (!in[size_t(i)])
+                    best[size_t(i)] = std::min(best[size_t(i)], long(apart[size_t(pick) * n + i]));
         }
     }
     std::sort(edges.begin(), edges.end());
@@ -169,8 +170,7 @@ int fewestStepsLeft(const Level& lv, const Player& pl, int collected) {
         if (o->objectClass != ObjectClass::Gem) continue;
         if (!o->isMoving() && !o->frozenUntil && holdsForGood(lv, reach.sealed, i % GRID_COLS, i / GRID_COLS))
             fixed[fixedCount++] = i;
-        else
-            loose++;
+        else loose++;
     }
     const int fromFixed = need - std::min(need, loose);
     if (fromFixed == 0 || fixedCount < fromFixed) return plain;

@@ -20,9 +20,9 @@ constexpr int SHOWN_SPANS = 8;
 
 struct Held {
     std::string state;
-    long index;      // step of the stored solution it equals
-    bool afterWait;  // reached by waiting
-    int depth;       // the search's moves from the start
+    long index;         // step of the stored solution it equals
+    bool afterWait;     // reached by waiting
+    int depth;          // the search's moves from the start
     std::string trail;  // those moves
 };
 
@@ -187,7 +187,8 @@ FollowReport followSolution(const std::string& levelPath, const KeyScript& keys,
                     {std::move(n.state), o.depth + 1, waited(n.moves), o.trail + moveText(n.moves) + " "});
             }
         }
-        gap.keys = keysBetween(keys, gap.from, gap.to >= 0 ? gap.to : std::min(r.total, gap.from + SHOWN_STEPS));
+        gap.keys =
+            keysBetween(keys, gap.from, gap.to >= 0 ? gap.to : std::min(r.total, gap.from + SHOWN_STEPS));
         r.gaps.push_back(gap);
         if (!rejoined || r.toEnd) break;
     }
@@ -201,10 +202,11 @@ std::string describeFollow(const FollowReport& r) {
     char buf[200];
     for (const FollowGap& g : r.gaps) {
         if (g.to >= 0)
-            std::snprintf(buf, sizeof buf, "steps %ld-%ld: %s; rejoined after %d moves off the path\n", g.from,
-                          g.to, g.note.c_str(), g.moves);
+            std::snprintf(buf, sizeof buf, "steps %ld-%ld: %s; rejoined after %d moves off the path\n",
+                          g.from, g.to, g.note.c_str(), g.moves);
         else
-            std::snprintf(buf, sizeof buf, "step %ld: %s; no move reaches the path again\n", g.from, g.note.c_str());
+            std::snprintf(buf, sizeof buf, "step %ld: %s; no move reaches the path again\n", g.from,
+                          g.note.c_str());
         out += buf;
         out += "  stored keys: " + g.keys + "\n";
     }
@@ -214,8 +216,8 @@ std::string describeFollow(const FollowReport& r) {
                       r.total, r.moves, r.gaps.size(), r.states,
                       r.states ? double(r.children) / r.states : 0.0);
     else
-        std::snprintf(buf, sizeof buf, "followed %ld of %ld steps: %zu gaps, %ld states\n", r.reached, r.total,
-                      r.gaps.size(), r.states);
+        std::snprintf(buf, sizeof buf, "followed %ld of %ld steps: %zu gaps, %ld states\n", r.reached,
+                      r.total, r.gaps.size(), r.states);
     out += buf;
     return out;
 }

@@ -11,8 +11,8 @@
 
 // One fault the lint finds, with where it is.
 struct LintFinding {
-    int line = 0;      // 1-based line of the file; 0: the file as a whole
-    int column = -1;   // the grid cell it is about; -1 none
+    int line = 0;     // 1-based line of the file; 0: the file as a whole
+    int column = -1;  // the grid cell it is about; -1 none
     int row = -1;
     std::string code;  // the rule, a short fixed name ("unknown-char")
     std::string text;  // the message, without its line
@@ -27,25 +27,25 @@ std::string formatFinding(const LintFinding& f);
 std::vector<std::string> lintLevel(const std::string& path);
 
 struct SolveProgress {
-    long expanded = 0;         // states whose moves were tried
-    long stored = 0;           // distinct states kept
+    long expanded = 0;  // states whose moves were tried
+    long stored = 0;    // distinct states kept
     double seconds = 0;
     double statesPerSecond = 0;
-    int bestEstimate = 0;      // lowest estimate to the goal seen so far (cells)
-    size_t memoryBytes = 0;    // what the search holds
-    long simulatedSteps = 0;   // world steps played (filled in at the end)
-    int threads = 0;           // threads that searched
+    int bestEstimate = 0;     // lowest estimate to the goal seen so far (cells)
+    size_t memoryBytes = 0;   // what the search holds
+    long simulatedSteps = 0;  // world steps played (filled in at the end)
+    int threads = 0;          // threads that searched
 };
 
 // Half the machine's memory, in MB: the default bound of a search.
 size_t defaultSolveMemoryMB();
 
 struct SolveOptions {
-    int threads = 0;           // 0: every core
+    int threads = 0;                           // 0: every core
     size_t memoryMB = defaultSolveMemoryMB();  // the search stops when it would hold more
-    double seconds = 0;        // 0: no time limit
-    bool shortest = false;     // fewest steps instead of the first solution found
-    double weight = 0;         // > 0: the first search's estimate weight; ignored with shortest
+    double seconds = 0;                        // 0: no time limit
+    bool shortest = false;                     // fewest steps instead of the first solution found
+    double weight = 0;  // > 0: the first search's estimate weight; ignored with shortest
     // -1: the threads are spread over every search; otherwise only the
     // search of this number (see strategyCount()) runs, on every thread.
     int strategy = -1;
@@ -63,10 +63,10 @@ enum class SolveStatus { Solved, NoSolution, OutOfMemory, TimeUp, Cancelled, Not
 
 struct SolveResult {
     SolveStatus status = SolveStatus::NoSolution;
-    KeyScript keys;            // when Solved: replayed and checked to complete
-    long steps = 0;            // steps the key script plays until completion
-    SolveProgress last;        // figures at the end of the search
-    std::string message;       // one line saying how it ended
+    KeyScript keys;       // when Solved: replayed and checked to complete
+    long steps = 0;       // steps the key script plays until completion
+    SolveProgress last;   // figures at the end of the search
+    std::string message;  // one line saying how it ended
 };
 
 // Searches the key script that completes the level at `levelPath`, playing
@@ -93,22 +93,22 @@ struct FollowOptions {
 };
 
 struct FollowGap {
-    long from = 0;             // the last step of the path the moves reached
-    long to = -1;              // the step where they rejoin it; -1: never
-    int moves = 0;             // moves off the path to get there
-    std::string keys;          // what the stored script does from `from`
-    std::string note;          // what kind of move that is
+    long from = 0;     // the last step of the path the moves reached
+    long to = -1;      // the step where they rejoin it; -1: never
+    int moves = 0;     // moves off the path to get there
+    std::string keys;  // what the stored script does from `from`
+    std::string note;  // what kind of move that is
 };
 
 struct FollowReport {
-    std::string error;         // not empty: nothing was followed
-    long total = 0;            // steps of the stored solution
-    long reached = 0;          // furthest step of it the moves reached
-    bool toEnd = false;        // the moves complete the level on the way
-    int moves = 0;             // when toEnd: the search's moves to get there
-    std::string trail;         // those moves ("R40U20 -10 ..."; "|" marks a gap)
-    long states = 0;           // states expanded
-    long children = 0;         // moves they offered, on the path or off it
+    std::string error;   // not empty: nothing was followed
+    long total = 0;      // steps of the stored solution
+    long reached = 0;    // furthest step of it the moves reached
+    bool toEnd = false;  // the moves complete the level on the way
+    int moves = 0;       // when toEnd: the search's moves to get there
+    std::string trail;   // those moves ("R40U20 -10 ..."; "|" marks a gap)
+    long states = 0;     // states expanded
+    long children = 0;   // moves they offered, on the path or off it
     std::vector<FollowGap> gaps;
 };
 

@@ -68,7 +68,8 @@ std::vector<LintFinding> lintLevelText(const std::string& bytes) {
     if (!lastHadBreak) out.add(0, "no-final-break", "the last line has no line break");
     for (size_t i = 0; i < lines.size(); i++) {
         const int row = i >= 1 && i <= size_t(GRID_ROWS) ? int(i) - 1 : -1;
-        if (lines[i].size() > MAX_LINE) out.add(int(i) + 1, "long-line", "longer than 78 characters", -1, row);
+        if (lines[i].size() > MAX_LINE)
+            out.add(int(i) + 1, "long-line", "longer than 78 characters", -1, row);
         if (lines[i].find('\r') != std::string::npos)
             out.add(int(i) + 1, "carriage-return", "carriage return (use LF only)", -1, row);
     }
@@ -109,7 +110,8 @@ std::vector<LintFinding> lintLevelText(const std::string& bytes) {
     }
     if (starts != 1)
         out.add(0, "start-count", "needs exactly one S, found " + std::to_string(starts),
-                secondStart < 0 ? -1 : secondStart % GRID_COLS, secondStart < 0 ? -1 : secondStart / GRID_COLS);
+                secondStart < 0 ? -1 : secondStart % GRID_COLS,
+                secondStart < 0 ? -1 : secondStart / GRID_COLS);
     if (monsters > MONSTER_START_LIMIT) out.add(0, "too-many-monsters", "more than 31 monsters");
 
     int decos = 0, crystalTarget = -1;
@@ -118,7 +120,9 @@ std::vector<LintFinding> lintLevelText(const std::string& bytes) {
     for (const LevelText::Line& line : t.lines) {
         const std::string l = withoutBreak(line.text);
         const std::string w = firstWordOf(l);
-        const int ln = 1 + int(std::count(bytes.begin(), bytes.begin() + std::min<long>(line.offset, long(bytes.size())), '\n'));
+        const int ln =
+            1 + int(std::count(bytes.begin(), bytes.begin() + std::min<long>(line.offset, long(bytes.size())),
+                               '\n'));
         if (w == "LEVEL" || w == "SCENARIO" || w == "GOTCRYSTALS" || w == "DEMO") {
             out.add(ln, "saved-game-keyword", w + " has no place in a scenario level");
         } else if (w == "MONSTERS") {
@@ -127,8 +131,7 @@ std::vector<LintFinding> lintLevelText(const std::string& bytes) {
             int a, b, cell, layer;
             if (std::sscanf(l.c_str() + l.find(w) + w.size(), "%d %d %d %d", &a, &b, &cell, &layer) != 4)
                 out.add(ln, "bad-deco", "malformed " + w);
-            else if (cell < 0 || cell >= 350)
-                out.add(ln, "deco-cell", "decoration cell outside 0..349");
+            else if (cell < 0 || cell >= 350) out.add(ln, "deco-cell", "decoration cell outside 0..349");
             decos++;
         } else if (w == "MUSIC") {
             char name[80] = {0};
@@ -167,8 +170,9 @@ std::vector<LintFinding> lintLevelText(const std::string& bytes) {
         if (t.moreAfterCrystals) out.add(0, "after-crystals", "lines after CRYSTALS are never read");
         int reachable = crystals + seeds + droppers + 9 * bursters;
         if (crystalTarget > reachable)
-            out.add(0, "target-unreachable", "crystal target " + std::to_string(crystalTarget) + " above the " +
-                                                  std::to_string(reachable) + " crystals that exist or can be made");
+            out.add(0, "target-unreachable",
+                    "crystal target " + std::to_string(crystalTarget) + " above the " +
+                        std::to_string(reachable) + " crystals that exist or can be made");
         if (crystalTarget < 1) out.add(0, "target-low", "crystal target must be at least 1");
     }
     if (decos > DECORATION_LIMIT) out.add(0, "too-many-decos", "more than 31 decorations");

@@ -15,7 +15,9 @@ namespace {
 const int NB_DC[4] = {-1, 1, 0, 0};
 const int NB_DR[4] = {0, 0, -1, 1};
 
-bool isGravitySwitch(int k) { return k == ObjectKind::GravitySwitch || k == ObjectKind::GravitySwitchFlipped; }
+bool isGravitySwitch(int k) {
+    return k == ObjectKind::GravitySwitch || k == ObjectKind::GravitySwitchFlipped;
+}
 
 bool isPistonPart(int k) {
     return k == ObjectKind::Piston || k == ObjectKind::PistonExtending || k == ObjectKind::PistonRetracting ||
@@ -56,10 +58,10 @@ struct Layout {
     // What can strike a seed by landing on it (seeds themselves left out:
     // one only falls once something struck it). Not in the key.
     std::vector<int> strikers;
-    std::vector<int> pads;  // pad cell, target cell, ...
+    std::vector<int> pads;      // pad cell, target cell, ...
     std::vector<int> switches;  // not in the key
     bool anyBrittle = false;
-    bool lifts = false;    // a piston can lift what rests on it
+    bool lifts = false;  // a piston can lift what rests on it
     bool pushBlocks = false;
     bool sliders = false;
     std::vector<int32_t> key;
@@ -147,7 +149,8 @@ struct Layout {
         key.push_back(flips);
         for (int s = 0; s < GRID_SLOTS; s++)
             if (sealed[s]) key.push_back(s * 2 + hard[s]);
-        for (const std::vector<int>* v : {&bombs, &bursters, &droppers, &breakers, &fallers, &rollers, &pads}) {
+        for (const std::vector<int>* v :
+             {&bombs, &bursters, &droppers, &breakers, &fallers, &rollers, &pads}) {
             key.push_back(-1);
             key.insert(key.end(), v->begin(), v->end());
         }
@@ -193,7 +196,8 @@ public:
             // one under it rests on it.
             int r = pad / GRID_COLS;
             if (r > 0 && part[pad - GRID_COLS] >= 0) jumps.push_back({part[pad - GRID_COLS], to});
-            if (flips && r < GRID_ROWS - 1 && part[pad + GRID_COLS] >= 0) jumps.push_back({part[pad + GRID_COLS], to});
+            if (flips && r < GRID_ROWS - 1 && part[pad + GRID_COLS] >= 0)
+                jumps.push_back({part[pad + GRID_COLS], to});
         }
     }
 
@@ -230,7 +234,8 @@ public:
         add(start);
         while (n > 0) {
             int c = todo[--n];
-            if (sealed[c]) forNeighbours(c, [&](int nb) {
+            if (sealed[c])
+                forNeighbours(c, [&](int nb) {
                     if (!sealed[nb]) add(nb);
                 });
             if (flips) add(mirrorCell(c));
@@ -261,8 +266,8 @@ public:
             auto holds = [&](int c, int r, const bool* set) {
                 return insideGrid(c, r) && part[r * GRID_COLS + c] >= 0 && set[part[r * GRID_COLS + c]];
             };
-            if (holds(col, row - 1, falls) || (flips && holds(col, row + 1, falls)) || holds(col - 1, row, rolls) ||
-                holds(col + 1, row, rolls)) {
+            if (holds(col, row - 1, falls) || (flips && holds(col, row + 1, falls)) ||
+                holds(col - 1, row, rolls) || holds(col + 1, row, rolls)) {
                 sealed[s] = false;
                 opened = true;
             }
@@ -306,7 +311,8 @@ public:
             for (int m : lay.breakers) {
                 roams(m, in);
                 for (int c = 0; c < GRID_SLOTS; c++)
-                    if (in[c]) forNeighbours(c, [&](int n) { open[n] = open[n] || (sealed[n] && lay.brittle[n]); });
+                    if (in[c])
+                        forNeighbours(c, [&](int n) { open[n] = open[n] || (sealed[n] && lay.brittle[n]); });
             }
             bool opened = false;
             for (int s = 0; s < GRID_SLOTS; s++)
@@ -497,7 +503,8 @@ public:
                     parts.roams(m.row * GRID_COLS + m.col, in);
                     for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || in[c];
                 }
-            for (int c = 0; c < GRID_SLOTS; c++) always_[c] = always_[c] || (parts.part[c] >= 0 && parted[parts.part[c]]);
+            for (int c = 0; c < GRID_SLOTS; c++)
+                always_[c] = always_[c] || (parts.part[c] >= 0 && parted[parts.part[c]]);
         }
         findShafts();
         // Each source's reach grows from where it stands, every move held
@@ -669,14 +676,16 @@ private:
         }
         const LevelObject* o = lv_->grid[h].object;
         if (o && h == sources_[current_].cell) o = nullptr;
-        const bool falls = o && (o->objectClass == ObjectClass::RoundHeavy || o->objectClass == ObjectClass::Gem ||
-                                 o->objectClass == ObjectClass::FlatHeavy);
+        const bool falls =
+            o && (o->objectClass == ObjectClass::RoundHeavy || o->objectClass == ObjectClass::Gem ||
+                  o->objectClass == ObjectClass::FlatHeavy);
         const int others = comers(h);
         roll = others > 0 || falls;
         // What lies fixed in h holds by itself; a faller only on a full shaft.
         // (A pad may drop fallers into a shaft below its top.)
-        push = always_[h] || (o && !falls) ||
-               (shaft_[h] > 0 && lay_->pads.empty() ? filled_[h] + others >= shaft_[h] : (falls || others > 0));
+        push =
+            always_[h] || (o && !falls) ||
+            (shaft_[h] > 0 && lay_->pads.empty() ? filled_[h] + others >= shaft_[h] : (falls || others > 0));
     }
 
     // The cells a faller starting at `from` can come to; `fell`: those it
@@ -685,8 +694,8 @@ private:
         reached.reset();
         fell.reset();
         const LevelObject* self = lv_->grid[sources_[current_].cell].object;
-        const bool gem = !self || self->objectClass == ObjectClass::Gem || self->kind == ObjectKind::CrystalSeed ||
-                         self->kind == ObjectKind::Crystallizing;
+        const bool gem = !self || self->objectClass == ObjectClass::Gem ||
+                         self->kind == ObjectKind::CrystalSeed || self->kind == ObjectKind::Crystallizing;
         const bool rolls = self && self->kind == ObjectKind::Roller;
         if (from == sources_[current_].cell && self && self->dy > 0) fell[size_t(from)] = true;
         int queue[GRID_SLOTS], n = 0;
@@ -715,10 +724,8 @@ private:
                     // Pushed from the other side, or rolled off a faller
                     // into a drop.
                     bool push = true, roll = true;
-                    if (row + 1 >= GRID_ROWS || wall_[c + GRID_COLS])
-                        roll = false;
-                    else
-                        held(c + GRID_COLS, push, roll);
+                    if (row + 1 >= GRID_ROWS || wall_[c + GRID_COLS]) roll = false;
+                    else held(c + GRID_COLS, push, roll);
                     push = push && !gem && !walled(col - d, row);
                     roll = roll && !walled(col + d, row + 1);
                     if (!push && !roll) continue;
@@ -796,17 +803,15 @@ private:
 bool fixedForGood(const LevelObject* o) {
     if (!o || o->objectClass != ObjectClass::Fixed || o->triggerTime) return false;
     switch (o->kind) {
-        case ObjectKind::Crumbling:
-        case ObjectKind::CrystalSeed:
-        case ObjectKind::Crystallizing:
-        case ObjectKind::Shattering:
-        case ObjectKind::Vanishing:
-        case ObjectKind::Brittle:
-        case ObjectKind::PushBlock:
-        case ObjectKind::Dissolvable:
-            return false;
-        default:
-            return !isPistonPart(o->kind);
+    case ObjectKind::Crumbling:
+    case ObjectKind::CrystalSeed:
+    case ObjectKind::Crystallizing:
+    case ObjectKind::Shattering:
+    case ObjectKind::Vanishing:
+    case ObjectKind::Brittle:
+    case ObjectKind::PushBlock:
+    case ObjectKind::Dissolvable: return false;
+    default: return !isPistonPart(o->kind);
     }
 }
 
@@ -865,7 +870,8 @@ void analyseReach(const Level& lv, const Player& pl, int collected, Reach& out) 
             for (int m : *v) {
                 parts.roams(m, in);
                 for (int c = 0; c < GRID_SLOTS; c++)
-                    if (in[c] && parts.part[c] >= 0 && !falls[parts.part[c]]) parts.carried(parts.part[c], falls);
+                    if (in[c] && parts.part[c] >= 0 && !falls[parts.part[c]])
+                        parts.carried(parts.part[c], falls);
             }
         for (int b : lay.bombs)
             if (parts.part[b] >= 0 && !blasts[parts.part[b]]) parts.carried(parts.part[b], blasts);

@@ -10,12 +10,17 @@ const struct {
     SolveStatus status;
     const char* name;
 } STATUS_NAMES[] = {
-    {SolveStatus::Solved, "solved"},       {SolveStatus::NoSolution, "no-solution"},
-    {SolveStatus::OutOfMemory, "out-of-memory"}, {SolveStatus::TimeUp, "time-up"},
-    {SolveStatus::Cancelled, "cancelled"}, {SolveStatus::NotRead, "not-read"},
+    {SolveStatus::Solved, "solved"},
+    {SolveStatus::NoSolution, "no-solution"},
+    {SolveStatus::OutOfMemory, "out-of-memory"},
+    {SolveStatus::TimeUp, "time-up"},
+    {SolveStatus::Cancelled, "cancelled"},
+    {SolveStatus::NotRead, "not-read"},
 };
 
-std::string head(const char* kind) { return "gdsolve " + std::to_string(SOLVE_PROTOCOL_VERSION) + " " + kind; }
+std::string head(const char* kind) {
+    return "gdsolve " + std::to_string(SOLVE_PROTOCOL_VERSION) + " " + kind;
+}
 
 // The value of `key=` among the fields before `message=`; null when absent.
 const char* field(const std::string& fields, const char* key) {

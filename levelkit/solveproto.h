@@ -19,11 +19,11 @@ struct SolveEvent {
     enum Kind { Progress, Result } kind = Progress;
     long states = 0;
     double seconds = 0;
-    int estimate = 0;       // progress
-    size_t memoryBytes = 0;  // progress
+    int estimate = 0;                              // progress
+    size_t memoryBytes = 0;                        // progress
     SolveStatus status = SolveStatus::NoSolution;  // result
-    long steps = 0;                                 // result
-    std::string message;                            // result
+    long steps = 0;                                // result
+    std::string message;                           // result
 };
 
 std::string formatProgressLine(const SolveProgress& p);

@@ -59,7 +59,7 @@ using Bytes = std::vector<unsigned char>;
 constexpr int CELL_STEPS = CELL_SIZE / moveSpeed;  // steps to walk one cell
 constexpr int WAIT_STEPS = 10;
 constexpr int MAX_THREADS = 256;
-constexpr int REST_LIMIT = 1500;  // longest wait for the world to come to rest
+constexpr int REST_LIMIT = 1500;   // longest wait for the world to come to rest
 constexpr int EVENT_LIMIT = 1000;  // longest wait for a monster to set something off
 constexpr int RUN_LIMIT = 18;      // cells of one run (a row is 20 wide)
 const uint8_t DIR_KEYS[4] = {PLAY_LEFT, PLAY_RIGHT, PLAY_UP, PLAY_DOWN};
@@ -97,7 +97,6 @@ void returnFreedMemory() {
     malloc_trim(0);
 #endif
 }
-
 
 // ---- one playable world ----
 
@@ -143,7 +142,8 @@ public:
         if (const MonsterSet* ms = s_.level->monsters)
             for (int i = 0; i < ms->monsterCount; i++) {
                 const Monster& m = ms->slots[i];
-                if (m.active == 1 && (!insideGrid(m.col, m.row) || !inert[m.row * GRID_COLS + m.col])) return false;
+                if (m.active == 1 && (!insideGrid(m.col, m.row) || !inert[m.row * GRID_COLS + m.col]))
+                    return false;
             }
         return true;
     }
@@ -181,9 +181,9 @@ public:
     void walkDirectly(int col, int row, int d, int cells) {
         static const int32_t FACING[4] = {Facing::Left, Facing::Right, Facing::Up, Facing::Down};
         Player& p = *s_.player;
-        int lag = p.dx ? std::abs(p.col * CELL_SIZE - p.x) / moveSpeed
-                : p.dy ? std::abs(p.row * CELL_SIZE - p.y) / moveSpeed
-                       : 0;
+        int lag = p.dx   ? std::abs(p.col * CELL_SIZE - p.x) / moveSpeed
+                  : p.dy ? std::abs(p.row * CELL_SIZE - p.y) / moveSpeed
+                         : 0;
         lag = std::max(lag, 1);
         p.col = col;
         p.row = row;
@@ -205,12 +205,12 @@ public:
         w->forgetPictures();
     }
 
-    void restore(const Bytes& in) { restoreWorldState(*s_.level, *reinterpret_cast<const WorldState*>(in.data())); }
+    void restore(const Bytes& in) {
+        restoreWorldState(*s_.level, *reinterpret_cast<const WorldState*>(in.data()));
+    }
 
     const GridSlot& slot(int c, int r) const { return s_.level->grid[r * GRID_COLS + c]; }
-    bool monsterAt(int c, int r) const {
-        return s_.level->monsters && s_.level->monsters->monsterAt(c, r);
-    }
+    bool monsterAt(int c, int r) const { return s_.level->monsters && s_.level->monsters->monsterAt(c, r); }
     // A live monster that can still move: one boxed in by objects on all
     // four sides, standing still with no last move, stays as it is while
     // the grid stays as it is, so a world at rest around it is at rest.
@@ -368,7 +368,8 @@ int crystalDistance(const Sim& w, const Reach& r, int need, bool throughWalls, b
     if (gems < need)
         for (int c = 0; c < GRID_SLOTS; c++) {
             const LevelObject* o = w.level().grid[c].object;
-            if ((r.usable[c] && o && o->kind == ObjectKind::CrystalSeed) || (throughWalls && isMonsterGoal(w, c)))
+            if ((r.usable[c] && o && o->kind == ObjectKind::CrystalSeed) ||
+                (throughWalls && isMonsterGoal(w, c)))
                 goal[c] = true;
         }
     int at = pl.row * GRID_COLS + pl.col, total = 0;
@@ -517,8 +518,8 @@ int objectCount(const Sim& w) {
 
 struct Node {
     int32_t parent;
-    int32_t steps;      // steps from the start
-    uint32_t movesAt;   // this node's key spans in the arena
+    int32_t steps;     // steps from the start
+    uint32_t movesAt;  // this node's key spans in the arena
     uint16_t moveCount;
     bool expanded = false;
 };
@@ -539,25 +540,25 @@ struct Books {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Node> nodes;
-    std::deque<std::string> packed;      // per node; emptied once expanded
-    std::vector<ScriptSpan> arena;       // the key spans of every node
+    std::deque<std::string> packed;  // per node; emptied once expanded
+    std::vector<ScriptSpan> arena;   // the key spans of every node
     std::priority_queue<OpenItem> open;
     std::unordered_map<uint64_t, int32_t> seen;  // hash -> fewest steps found
     int64_t seq = 0;
-    int busy = 0;                        // threads expanding a state
+    int busy = 0;  // threads expanding a state
     long expanded = 0;
     int bestEstimate = 1 << 30;
     size_t packedBytes = 0;
     int found = -1;
-    int bestGoal = 1 << 30;              // fewest steps of a completion found
-    std::atomic<bool> stop{false};       // this search is over
-    std::atomic<bool>* halt = nullptr;   // every search is over
+    int bestGoal = 1 << 30;             // fewest steps of a completion found
+    std::atomic<bool> stop{false};      // this search is over
+    std::atomic<bool>* halt = nullptr;  // every search is over
     // How this search walks and weighs: searches that differ in these find
     // different levels easy, so the threads are spread over several.
-    bool soilWalk = false;               // walks dig through soil to crystals
+    bool soilWalk = false;  // walks dig through soil to crystals
     double weight = 3;
-    int lyingBonus = 0;                  // see estimate()
-    int estimateKind = 0;                // see estimate()
+    int lyingBonus = 0;    // see estimate()
+    int estimateKind = 0;  // see estimate()
     // Cheaper states: walks through a world at rest applied without
     // stepping it (or stepping only the player and the monsters), and the
     // player's region in place of its cell in the table of states seen
@@ -644,7 +645,8 @@ struct Books {
         return packedBytes + packed.size() * (sizeof(std::string) + BLOCK) + nodes.size() * sizeof(Node) +
                arena.capacity() * sizeof(ScriptSpan) + seen.size() * (24 + BLOCK) + seen.bucket_count() * 8 +
                2 * (open.size() + plain.size()) * sizeof(OpenItem) + novel.size() * (16 + BLOCK) +
-               novel.bucket_count() * 8 + atomsSeen.size() * (sizeof(AtomsSeen) + 48) + pairBits.capacity() * 8;
+               novel.bucket_count() * 8 + atomsSeen.size() * (sizeof(AtomsSeen) + 48) +
+               pairBits.capacity() * 8;
     }
 };
 
@@ -853,7 +855,8 @@ void Worker::offer(const std::vector<ScriptSpan>& moves, int steps, bool done) {
 // differ only by where in it the player stands lead to the same places.
 // Not for the fewest steps, where the walk between them counts.
 uint64_t Worker::dupHash() {
-    if (opt_.shortest || !books_.corral || sim_.movingMonsters() || !objectsAtRest(sim_)) return stateHash(sim_);
+    if (opt_.shortest || !books_.corral || sim_.movingMonsters() || !objectsAtRest(sim_))
+        return stateHash(sim_);
     const Player& pl = sim_.player();
     if (!insideGrid(pl.col, pl.row) || !inertCell(sim_, pl.col, pl.row)) return stateHash(sim_);
     // The world must stay at rest while the player stands still (a rock the
@@ -960,7 +963,8 @@ void Worker::walks(bool quiet) {
     bool direct[GRID_SLOTS] = {};
     if (quiet && books_.directWalks)
         for (int i = 0; i < reached; i++)
-            direct[order[i]] = useful[order[i]] && inertCell(sim_, order[i] % GRID_COLS, order[i] / GRID_COLS);
+            direct[order[i]] =
+                useful[order[i]] && inertCell(sim_, order[i] % GRID_COLS, order[i] / GRID_COLS);
     // Depth-first over the tree of shortest walks, one saved world per cell
     // of the walk so far.
     struct Frame {
@@ -1145,10 +1149,8 @@ void Worker::dropOnMonster(const Bytes& here, const Meet* m) {
                 if (mo.active != 1 || mo.y < (row + 1) * CELL_SIZE || mo.y > bottom * CELL_SIZE) continue;
                 const int gap = dropX - mo.x;
                 // Across the column, or up it towards the falling rock.
-                if (gap)
-                    near = mo.dx && (gap > 0) == (mo.dx > 0) && std::abs(gap) <= k * CELL_SIZE;
-                else
-                    near = mo.dy < 0 && mo.y - (row + 1) * CELL_SIZE <= 2 * k * CELL_SIZE;
+                if (gap) near = mo.dx && (gap > 0) == (mo.dx > 0) && std::abs(gap) <= k * CELL_SIZE;
+                else near = mo.dy < 0 && mo.y - (row + 1) * CELL_SIZE <= 2 * k * CELL_SIZE;
             }
             if (near) {
                 if (ran > 0) {
@@ -1299,8 +1301,8 @@ std::string statusLine(const SolveResult& r, size_t memoryMB) {
         std::snprintf(buf, sizeof buf, "%s in %ld steps: %ld states, %.1f s, %.0f states/s, %zu MB", what,
                       r.steps, s.expanded, s.seconds, s.statesPerSecond, s.memoryBytes >> 20);
     else
-        std::snprintf(buf, sizeof buf, "%s: %ld states, %.1f s, %.0f states/s, %zu MB", what,
-                      s.expanded, s.seconds, s.statesPerSecond, s.memoryBytes >> 20);
+        std::snprintf(buf, sizeof buf, "%s: %ld states, %.1f s, %.0f states/s, %zu MB", what, s.expanded,
+                      s.seconds, s.statesPerSecond, s.memoryBytes >> 20);
     return buf;
 }
 
@@ -1309,8 +1311,8 @@ struct Strategy {
     double weight;
     int lyingBonus;
     Novelty novelty;
-    bool bucket = false;  // world novelty: the estimate splits partitions
-    bool pairs = false;   // world novelty: a second tier of pairs
+    bool bucket = false;   // world novelty: the estimate splits partitions
+    bool pairs = false;    // world novelty: a second tier of pairs
     int estimateKind = 0;  // how the estimate walks (see estimate())
 };
 constexpr Novelty NP = Novelty::Player, NO = Novelty::Off, NW = Novelty::World;
@@ -1504,7 +1506,9 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
         s.books.estimateKind = STRATEGIES[i].estimateKind;
         s.books.pairs = STRATEGIES[i].pairs && s.books.novelty == Novelty::World;
         if (s.books.pairs) s.books.pairBits.assign(size_t(1) << (PAIR_BITS_LOG - 6), 0);
-        s.books.weight = opt.shortest ? 0 : i == PORTFOLIO[0] && opt.weight > 0 ? opt.weight : STRATEGIES[i].weight;
+        s.books.weight = opt.shortest                          ? 0
+                         : i == PORTFOLIO[0] && opt.weight > 0 ? opt.weight
+                                                               : STRATEGIES[i].weight;
     }
     std::vector<std::vector<Worker*>> lanes(layout.lanes.size());
     for (size_t t = 0; t < layout.lanes.size(); t++)
@@ -1611,8 +1615,7 @@ SolveResult solveLevel(const std::string& levelPath, const SolveOptions& opt) {
                 const ScriptSpan& s = books.arena[nd.movesAt + k];
                 if (!res.keys.spans.empty() && res.keys.spans.back().keys == s.keys)
                     res.keys.spans.back().steps += s.steps;
-                else
-                    res.keys.spans.push_back(s);
+                else res.keys.spans.push_back(s);
             }
         }
         // The answer is played once more from the start, exactly as gdplay

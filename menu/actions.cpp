@@ -31,64 +31,51 @@ static const char* const LINK_PATH = "doc/orvane.url";
 static int mainMenuAction(Menu* m) {
     click();
     switch (m->selected) {
-        case MainButton::NewGame:
-            return MenuType::SelectScenario;
-        case MainButton::Continue:
-            return restoreSavedGame() == 0 ? -1 : 0;
-        case MainButton::Help:
-            return MenuType::Help;
-        case MainButton::Options:
-            return MenuType::Option;
-        case MainButton::Website: {
-            char url[256];
-            // Name the page when it fits on the screen (50 glyphs).
-            static char notice[64];
-            bool named = linkTarget(LINK_PATH, url, sizeof url) == 0;
-            if (!named || std::snprintf(notice, sizeof notice, tr("NO BROWSER: SEE %s"), url) > 50)
-                std::snprintf(notice, sizeof notice, "I CANNOT OPEN THE WEBSITE");
-            showDocument(named ? url : nullptr, notice);
-            return MenuType::Main;
-        }
-        case MainButton::About:
-            return MenuType::About;
-        case MainButton::Quit:
-            return MenuType::Quit;
-        default:
-            return 0;
+    case MainButton::NewGame: return MenuType::SelectScenario;
+    case MainButton::Continue: return restoreSavedGame() == 0 ? -1 : 0;
+    case MainButton::Help: return MenuType::Help;
+    case MainButton::Options: return MenuType::Option;
+    case MainButton::Website: {
+        char url[256];
+        // Name the page when it fits on the screen (50 glyphs).
+        static char notice[64];
+        bool named = linkTarget(LINK_PATH, url, sizeof url) == 0;
+        if (!named || std::snprintf(notice, sizeof notice, tr("NO BROWSER: SEE %s"), url) > 50)
+            std::snprintf(notice, sizeof notice, "I CANNOT OPEN THE WEBSITE");
+        showDocument(named ? url : nullptr, notice);
+        return MenuType::Main;
+    }
+    case MainButton::About: return MenuType::About;
+    case MainButton::Quit: return MenuType::Quit;
+    default: return 0;
     }
 }
 
 static int inGameAction(Menu* m) {
     switch (m->selected) {
-        case InGameButton::Resume:
-            click();
-            return -1;
-        case InGameButton::Load:
-            loadSavedGame();  // an unreadable save leaves the game as it was
-            return -1;
-        case InGameButton::Save:
-            if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, SAVE_PATH));
-            click();
-            return -1;
-        case InGameButton::Restart:
-            restartLevel();
-            return -1;
-        case InGameButton::MainMenu:
-            return leaveGame();
-        case InGameButton::ShowSolution:
-            // The level from its file, then its stored solution plays in it.
-            restartLevel();
-            if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
-            return -1;
-        case InGameButton::WatchMyBest: {
-            restartLevel();
-            int r = startWatchingBest();
-            if (r == 1) showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
-            if (r == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
-            return -1;
-        }
-        default:
-            return 0;
+    case InGameButton::Resume: click(); return -1;
+    case InGameButton::Load:
+        loadSavedGame();  // an unreadable save leaves the game as it was
+        return -1;
+    case InGameButton::Save:
+        if (game.currentLevel) showSaveResult(saveLevel(game.currentLevel, SAVE_PATH));
+        click();
+        return -1;
+    case InGameButton::Restart: restartLevel(); return -1;
+    case InGameButton::MainMenu: return leaveGame();
+    case InGameButton::ShowSolution:
+        // The level from its file, then its stored solution plays in it.
+        restartLevel();
+        if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+        return -1;
+    case InGameButton::WatchMyBest: {
+        restartLevel();
+        int r = startWatchingBest();
+        if (r == 1) showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
+        if (r == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
+        return -1;
+    }
+    default: return 0;
     }
 }
 
@@ -96,16 +83,13 @@ void restartLevelFromFile() { restartLevel(); }
 
 static int gameOverAction(Menu* m) {
     switch (m->selected) {
-        case GameOverButton::Retry:
-            restartLevel();
-            if (game.player) game.player->dead = 0;
-            return -1;
-        case GameOverButton::Load:
-            return restoreSavedGame() == 0 ? -1 : 0;
-        case GameOverButton::MainMenu:
-            return leaveGame();
-        default:
-            return 0;
+    case GameOverButton::Retry:
+        restartLevel();
+        if (game.player) game.player->dead = 0;
+        return -1;
+    case GameOverButton::Load: return restoreSavedGame() == 0 ? -1 : 0;
+    case GameOverButton::MainMenu: return leaveGame();
+    default: return 0;
     }
 }
 
@@ -165,35 +149,34 @@ static void startHighlightedLevel() {
 static int levelSelectAction(Menu* m) {
     if (moveListHighlight(m->selected)) return 0;
     switch (m->selected) {
-        case LevelSelectButton::Start:
-            if (levelList.levelCount <= 0) return 0;  // nothing to start
-            startHighlightedLevel();
-            return -1;
-        case LevelSelectButton::WatchMyBest: {
-            if (levelList.levelCount <= 0) return 0;
-            if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
-            LevelRecord best;
-            if (!readTapeHeader(tapePathFor(levelList.entries[levelSelectIndex].path), &best)) {
-                showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
-                return 0;
-            }
-            startHighlightedLevel();
-            if (startWatchingBest() == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
-            return -1;
-        }
-        case LevelSelectButton::ShowSolution:
-            // As in the game menu: the level from its file, its solution playing.
-            if (levelList.levelCount <= 0) return 0;
-            if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
-            if (storedSolutionPath(levelList.entries[levelSelectIndex].path).empty()) {
-                showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
-                return 0;
-            }
-            startHighlightedLevel();
-            if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
-            return -1;
-        default:
+    case LevelSelectButton::Start:
+        if (levelList.levelCount <= 0) return 0;  // nothing to start
+        startHighlightedLevel();
+        return -1;
+    case LevelSelectButton::WatchMyBest: {
+        if (levelList.levelCount <= 0) return 0;
+        if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
+        LevelRecord best;
+        if (!readTapeHeader(tapePathFor(levelList.entries[levelSelectIndex].path), &best)) {
+            showMenuNotice("NO BEST RUN OF YOURS FOR THIS LEVEL");
             return 0;
+        }
+        startHighlightedLevel();
+        if (startWatchingBest() == 2) showMenuNotice("YOUR BEST RUN NO LONGER FINISHES THIS LEVEL");
+        return -1;
+    }
+    case LevelSelectButton::ShowSolution:
+        // As in the game menu: the level from its file, its solution playing.
+        if (levelList.levelCount <= 0) return 0;
+        if (levelSelectIndex < 0 || levelSelectIndex >= levelList.levelCount) levelSelectIndex = 0;
+        if (storedSolutionPath(levelList.entries[levelSelectIndex].path).empty()) {
+            showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+            return 0;
+        }
+        startHighlightedLevel();
+        if (!startWatching()) showMenuNotice("NO SOLUTION STORED FOR THIS LEVEL");
+        return -1;
+    default: return 0;
     }
 }
 
@@ -201,18 +184,18 @@ static int levelSelectAction(Menu* m) {
 static int packSelectAction(Menu* m) {
     if (moveListHighlight(m->selected)) return 0;
     switch (m->selected) {
-        case LevelSelectButton::Start: {
-            const int n = static_cast<int>(levelPacks().size());
-            if (n == 0) return 0;
-            if (levelSelectIndex < 0 || levelSelectIndex >= n) levelSelectIndex = 0;
-            chosenPack = levelSelectIndex;
-            openLevelPack(levelSelectIndex);
-            std::snprintf(scenarioHeading, sizeof scenarioHeading, "%s", levelPacks()[levelSelectIndex].title.c_str());
-            click();
-            return MenuType::SelectLevel;
-        }
-        default:
-            return 0;
+    case LevelSelectButton::Start: {
+        const int n = static_cast<int>(levelPacks().size());
+        if (n == 0) return 0;
+        if (levelSelectIndex < 0 || levelSelectIndex >= n) levelSelectIndex = 0;
+        chosenPack = levelSelectIndex;
+        openLevelPack(levelSelectIndex);
+        std::snprintf(scenarioHeading, sizeof scenarioHeading, "%s",
+                      levelPacks()[levelSelectIndex].title.c_str());
+        click();
+        return MenuType::SelectLevel;
+    }
+    default: return 0;
     }
 }
 

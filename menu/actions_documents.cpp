@@ -52,13 +52,10 @@ void showDocument(const char* target, const char* whereToLook) {
         setVideoMode();
         saveOptions();
     }
-    if (!target || openDocument(target) != 0)
-        showMenuNotice(whereToLook);
-    else
-        documentNotice = whereToLook;
+    if (!target || openDocument(target) != 0) showMenuNotice(whereToLook);
+    else documentNotice = whereToLook;
 }
 
 void checkDocuments() {
     if (reapDocuments() > 0) showMenuNotice(documentNotice);
 }
-

@@ -25,8 +25,8 @@ int levelWasRead(const Level* level) { return level && level != unreadLevel; }
 
 const char* scenarioListFile(int scenario) {
     static const char* const lists[] = {
-        "data/levels_easy.txt",  "data/levels_medium.txt", "data/levels_hard.txt",
-        "data/levels_pack1.txt", "data/levels_pack2.txt",  "data/levels_pack3.txt",
+        "data/levels_easy.txt",   "data/levels_medium.txt", "data/levels_hard.txt",
+        "data/levels_pack1.txt",  "data/levels_pack2.txt",  "data/levels_pack3.txt",
         "data/levels_custom.txt",  // the player's own levels, from the editor
     };
     // No list for any other number: a save naming one is never read into a
@@ -35,9 +35,7 @@ const char* scenarioListFile(int scenario) {
     return lists[scenario - 1];
 }
 
-void click() {
-    playSound(SoundId::Click);
-}
+void click() { playSound(SoundId::Click); }
 
 // An unreadable level is empty: finishing it marks no progress.
 static void markUnread(Level* level) { unreadLevel = level; }
@@ -173,8 +171,7 @@ int leaveGame() {
 }
 
 void markCurrentCompleted() {
-    if (levelWasRead(game.currentLevel) && game.levelIndex >= 0 &&
-        game.levelIndex < levelList.levelCount)
+    if (levelWasRead(game.currentLevel) && game.levelIndex >= 0 && game.levelIndex < levelList.levelCount)
         levelList.entries[game.levelIndex].completed = 1;
 }
 
@@ -187,4 +184,3 @@ void saveCurrentCompleted() {
     if (currentPack()) writePackProgress(nullptr);
     else writeLevelList();
 }
-

@@ -13,52 +13,44 @@
 #include "menu/volumes.h"
 #include "world/level.h"
 
-
 void setName(Menu* m, int button, const char* text) {
     std::snprintf(m->buttons[button].name, sizeof m->buttons[button].name, "%s", text);
 }
 
 int optionAction(Menu* m) {
     switch (m->selected) {
-        case OptionButton::Player:
-            options.playerFigure = options.playerFigure ? 0 : 1;
-            showOptionNames(m);
-            saveOptions();
-            return 0;
-        case OptionButton::Music:
-            if (options.music == 0) {
-                options.music = 1;
-                if (game.currentLevel && game.currentLevel->hasMusic) startMusic(game.currentLevel->musicName);
-            } else {
-                options.music = 0;
-                stopMusic();
-            }
-            showOptionNames(m);
-            saveOptions();
-            return 0;
-        case OptionButton::Fullscreen:
-            options.fullscreen = options.fullscreen ? 0 : 1;
-            showOptionNames(m);
-            setVideoMode();
-            saveOptions();
-            return 0;
-        case OptionButton::EffectsVolume:
-        case OptionButton::MusicVolume:
-            stepVolume(m, m->selected, 1, true);
-            return 0;
-        case OptionButton::Scale:
-            options.wholeScale = options.wholeScale ? 0 : 1;
-            showOptionNames(m);
-            setVideoMode();
-            saveOptions();
-            return 0;
-        case OptionButton::Back:
-            return 1;
-        case OPTION_MORE_BUTTON:
-            click();
-            return MenuType::MoreOptions;
-        default:
-            return 0;
+    case OptionButton::Player:
+        options.playerFigure = options.playerFigure ? 0 : 1;
+        showOptionNames(m);
+        saveOptions();
+        return 0;
+    case OptionButton::Music:
+        if (options.music == 0) {
+            options.music = 1;
+            if (game.currentLevel && game.currentLevel->hasMusic) startMusic(game.currentLevel->musicName);
+        } else {
+            options.music = 0;
+            stopMusic();
+        }
+        showOptionNames(m);
+        saveOptions();
+        return 0;
+    case OptionButton::Fullscreen:
+        options.fullscreen = options.fullscreen ? 0 : 1;
+        showOptionNames(m);
+        setVideoMode();
+        saveOptions();
+        return 0;
+    case OptionButton::EffectsVolume:
+    case OptionButton::MusicVolume: stepVolume(m, m->selected, 1, true); return 0;
+    case OptionButton::Scale:
+        options.wholeScale = options.wholeScale ? 0 : 1;
+        showOptionNames(m);
+        setVideoMode();
+        saveOptions();
+        return 0;
+    case OptionButton::Back: return 1;
+    case OPTION_MORE_BUTTON: click(); return MenuType::MoreOptions;
+    default: return 0;
     }
 }
-

@@ -57,8 +57,10 @@ void nameControlRows(Menu* m) {
 }
 
 void nameMoreOptions(Menu* m) {
-    setName(m, MoreOptionButton::Readout, options.showReadout ? tr("STEPS AND TIME ON") : tr("STEPS AND TIME OFF"));
-    setName(m, MoreOptionButton::ColourMarks, options.colourMarks ? tr("COLOUR MARKS ON") : tr("COLOUR MARKS OFF"));
+    setName(m, MoreOptionButton::Readout,
+            options.showReadout ? tr("STEPS AND TIME ON") : tr("STEPS AND TIME OFF"));
+    setName(m, MoreOptionButton::ColourMarks,
+            options.colourMarks ? tr("COLOUR MARKS ON") : tr("COLOUR MARKS OFF"));
     char text[MENU_NAME_SIZE];
     std::snprintf(text, sizeof text, tr("%s: %s"), tr("LANGUAGE"), languageName(options.language));
     setName(m, MoreOptionButton::Language, text);
@@ -83,32 +85,23 @@ void noteCapture() {
 }  // namespace
 
 const char* controlLabel(int action) {
-    static const char* const labels[CONTROL_COUNT] = {"UP",     "DOWN",       "LEFT",       "RIGHT",
-                                                      "MENU",   "QUICK SAVE", "QUICK LOAD", "REWIND",
+    static const char* const labels[CONTROL_COUNT] = {"UP",      "DOWN",        "LEFT",       "RIGHT",
+                                                      "MENU",    "QUICK SAVE",  "QUICK LOAD", "REWIND",
                                                       "RESTART", "FULL SCREEN", "QUIT"};
     return action >= 0 && action < CONTROL_COUNT ? tr(labels[action]) : "";
 }
 
 int moreOptionsAction(Menu* m) {
     switch (m->selected) {
-        case MoreOptionButton::Controls:
-            click();
-            page = 0;
-            return MenuType::Controls;
-        case MoreOptionButton::Readout:
-            options.showReadout = !options.showReadout;
-            break;
-        case MoreOptionButton::ColourMarks:
-            options.colourMarks = !options.colourMarks;
-            break;
-        case MoreOptionButton::Language:
-            nextLanguage(options.language, sizeof options.language);
-            break;
-        case MoreOptionButton::Back:
-            click();
-            return MenuType::Option;
-        default:
-            return 0;
+    case MoreOptionButton::Controls:
+        click();
+        page = 0;
+        return MenuType::Controls;
+    case MoreOptionButton::Readout: options.showReadout = !options.showReadout; break;
+    case MoreOptionButton::ColourMarks: options.colourMarks = !options.colourMarks; break;
+    case MoreOptionButton::Language: nextLanguage(options.language, sizeof options.language); break;
+    case MoreOptionButton::Back: click(); return MenuType::Option;
+    default: return 0;
     }
     saveOptions();
     nameMoreOptions(m);

@@ -92,12 +92,12 @@ const std::vector<Page>& pages() {
     return all;
 }
 
-constexpr int ENTRY_TOP = 76;     // below the heading, from the menu's y
-constexpr int ENTRY_GAP = 6;      // between two entries
-constexpr int LINE_GAP = 1;       // between the ink of two lines
-constexpr int BUTTONS_MARGIN = 8; // clear above the PREV/NEXT row's ink
-constexpr int BUTTONS_ROW = 344;  // that row, from the menu's y, without its button
-constexpr int PICTURE_ROOM = 52;  // picture and gap before the text
+constexpr int ENTRY_TOP = 76;      // below the heading, from the menu's y
+constexpr int ENTRY_GAP = 6;       // between two entries
+constexpr int LINE_GAP = 1;        // between the ink of two lines
+constexpr int BUTTONS_MARGIN = 8;  // clear above the PREV/NEXT row's ink
+constexpr int BUTTONS_ROW = 344;   // that row, from the menu's y, without its button
+constexpr int PICTURE_ROOM = 52;   // picture and gap before the text
 constexpr int KEY_COLUMN = 176;
 
 // Lines of a font set this far apart never touch: its ink height and a gap.
@@ -131,10 +131,8 @@ std::vector<std::string> wrap(const char* text, int glyphs) {
         word.clear();
     };
     for (const char* c = text; *c; ++c) {
-        if (*c == ' ')
-            flushWord();
-        else
-            word += *c;
+        if (*c == ' ') flushWord();
+        else word += *c;
     }
     flushWord();
     if (!line.empty()) lines.push_back(line);
@@ -174,7 +172,8 @@ std::vector<LaidPage> layPages(const Menu* m) {
     int left = 0, right = 0;
     helpPanelBox(m, &left, &right);
     const int menuY = m ? m->y : 186;
-    const MenuButton* row = m && m->buttons[HelpButton::Previous].defined != -1 ? &m->buttons[HelpButton::Previous] : nullptr;
+    const MenuButton* row =
+        m && m->buttons[HelpButton::Previous].defined != -1 ? &m->buttons[HelpButton::Previous] : nullptr;
     const int buttonsInk = menuY + (row ? row->y : BUTTONS_ROW) + inkTop(row ? row->font : 1);
     const int lowest = buttonsInk - BUTTONS_MARGIN;  // no ink below this row
     const int top = menuY + ENTRY_TOP;
@@ -354,19 +353,16 @@ void drawHelpPage(const Menu* m) {
 
 int helpAction(Menu* m) {
     switch (m->selected) {
-        case HelpButton::Previous:
-        case HelpButton::Next:
-            turnHelpPage(m, m->selected == HelpButton::Previous ? -1 : 1);
-            playSound(SoundId::Click);
-            return 0;
-        case HelpButton::Back:
-            playSound(SoundId::Click);
-            return MenuType::Main;
-        case HelpButton::Manual:
-            playSound(SoundId::Click);
-            openManual();
-            return 0;
-        default:
-            return 0;
+    case HelpButton::Previous:
+    case HelpButton::Next:
+        turnHelpPage(m, m->selected == HelpButton::Previous ? -1 : 1);
+        playSound(SoundId::Click);
+        return 0;
+    case HelpButton::Back: playSound(SoundId::Click); return MenuType::Main;
+    case HelpButton::Manual:
+        playSound(SoundId::Click);
+        openManual();
+        return 0;
+    default: return 0;
     }
 }

@@ -115,10 +115,10 @@ void runMenus() {
         openMenu(r);
         if (!game.menuHead) return;
         // A menu that reopens itself (the website button) keeps its highlight.
-        if (r == from && selected >= 1 && selected < MENU_BUTTONS && game.menuHead->buttons[selected].defined != -1)
+        if (r == from && selected >= 1 && selected < MENU_BUTTONS &&
+            game.menuHead->buttons[selected].defined != -1)
             game.menuHead->selected = selected;
-        else
-            followTrail(from, selected, game.menuHead);
+        else followTrail(from, selected, game.menuHead);
     }
 }
 
@@ -127,7 +127,8 @@ static bool held(int key) { return keyState[key] != 0; }
 static bool isListMenu(int type) { return type == MenuType::SelectLevel || type == MenuType::SelectPack; }
 
 static void wrapLevelSelection(int type) {
-    int last = (type == MenuType::SelectPack ? static_cast<int>(levelPacks().size()) : levelList.levelCount) - 1;
+    int last =
+        (type == MenuType::SelectPack ? static_cast<int>(levelPacks().size()) : levelList.levelCount) - 1;
     if (last < 0) {
         levelSelectIndex = 0;  // nothing to choose
         return;
@@ -257,8 +258,7 @@ int menuInput(Menu* m) {
             const int shift = textShift(m, i);
             left += shift;
             w -= 2 * shift;
-            if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY &&
-                game.mouseY < top + h) {
+            if (left < game.mouseX && game.mouseX < left + w && top < game.mouseY && game.mouseY < top + h) {
                 if (m->selected != i) playSound(SoundId::Click);
                 m->selected = i;
                 break;
@@ -292,9 +292,12 @@ int menuInput(Menu* m) {
 }
 
 void showOptionNames(Menu* m) {
-    std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s", options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
-    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s", options.music ? "MUSIC: ON" : "MUSIC: OFF");
-    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s", options.fullscreen ? "FULLSCREEN: YES" : "FULLSCREEN: NO");
+    std::snprintf(m->buttons[OptionButton::Player].name, MENU_NAME_SIZE, "%s",
+                  options.playerFigure ? "PLAYER: WOMAN" : "PLAYER: MAN");
+    std::snprintf(m->buttons[OptionButton::Music].name, MENU_NAME_SIZE, "%s",
+                  options.music ? "MUSIC: ON" : "MUSIC: OFF");
+    std::snprintf(m->buttons[OptionButton::Fullscreen].name, MENU_NAME_SIZE, "%s",
+                  options.fullscreen ? "FULLSCREEN: YES" : "FULLSCREEN: NO");
     // A menu file without the scale entry keeps that button as it is.
     if (m->buttons[OptionButton::Scale].defined != -1)
         std::snprintf(m->buttons[OptionButton::Scale].name, MENU_NAME_SIZE, "%s",
@@ -378,10 +381,8 @@ static void drawLevelRows() {
         int y = 428 - 32 * (a + 2);
         const LevelListEntry& entry = levelList.entries[e];
         const char* mark = "=";
-        if (entry.completed)
-            mark = "<";
-        else if (e == 0 || levelList.entries[e - 1].completed)
-            mark = ">";
+        if (entry.completed) mark = "<";
+        else if (e == 0 || levelList.entries[e - 1].completed) mark = ">";
         drawText(250, y, "%s", mark);
         // The best result stands at the right end of the row, in narrow
         // steps; the title is fitted into the room before it.
@@ -455,8 +456,8 @@ static void drawPackRows() {
             std::snprintf(by, sizeof by, tr("BY %s"), p.author.c_str());
             FittedText f = fitText(by, 520);
             selectFont(3);
-            drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2, 460, 520,
-                           0, by);
+            drawFittedText((screenWidth - textInkWidth(static_cast<int>(std::strlen(f.text)), f.advance)) / 2,
+                           460, 520, 0, by);
             selectFont(1);
         }
     }
@@ -498,9 +499,12 @@ static void drawCredits() {
     static const char* const headings[4] = {"A GAME BY", "PROGRAMMING", "SOUND AND MUSIC",
                                             "CAVES AND PICTURES"};
     static const int headingY[4] = {210, 300, 392, 460};
-    static const char* const names[6] = {"ORVANE",           "THE GLEAMDEEP TEAM",
-                                         "C++17 AND SDL 1.2", "CMAKE, LZO, GOOGLETEST",
-                                         "OPENAL, FLUIDSYNTH", "DRAWN BY ORVANE"};
+    static const char* const names[6] = {"ORVANE",
+                                         "THE GLEAMDEEP TEAM",
+                                         "C++17 AND SDL 1.2",
+                                         "CMAKE, LZO, GOOGLETEST",
+                                         "OPENAL, FLUIDSYNTH",
+                                         "DRAWN BY ORVANE"};
     static const int nameY[6] = {232, 264, 322, 354, 414, 482};
     selectFont(2);
     for (int i = 0; i < 4; ++i) drawText(180, headingY[i], "%s", tr(headings[i]));
@@ -519,54 +523,47 @@ void drawMenus() {
         drawControlsMenus(m);
         drawButtons(m);
         switch (m->type) {
-            case MenuType::Help:
-                drawHelpPage(m);
-                // No room under the panel, and above it is the logo: the
-                // top row of the screen.
-                drawMenuNotice(4);
-                break;
-            case MenuType::SelectLevel:
-                drawLevelRows();
-                drawMenuNotice(m->y - 40);
-                break;
-            case MenuType::SelectPack:
-                drawPackRows();
-                break;
-            case MenuType::Main:
-                drawMenuNotice(536);
-                if (options.fullscreen == 0) {
-                    selectFont(2);
-                    drawText(300, screenHeight - 32, "%s", tr("ALT-ENTER TO SWITCH FULLSCREEN"));
-                    selectFont(1);
-                }
-                break;
-            case MenuType::About:
-                drawCredits();
-                break;
-            case MenuType::MoreOptions:
-            case MenuType::Controls:
-                drawMenuNotice(m->y + 408);
-                break;
-            case MenuType::GameOver: {
-                // Under the dialog, or over it when it was moved down.
-                const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
-                int bottom = m->y + (panel ? panel->height : 240) + 8;
-                drawMenuNotice(bottom <= 528 ? bottom : m->y - 40);
-                break;
+        case MenuType::Help:
+            drawHelpPage(m);
+            // No room under the panel, and above it is the logo: the
+            // top row of the screen.
+            drawMenuNotice(4);
+            break;
+        case MenuType::SelectLevel:
+            drawLevelRows();
+            drawMenuNotice(m->y - 40);
+            break;
+        case MenuType::SelectPack: drawPackRows(); break;
+        case MenuType::Main:
+            drawMenuNotice(536);
+            if (options.fullscreen == 0) {
+                selectFont(2);
+                drawText(300, screenHeight - 32, "%s", tr("ALT-ENTER TO SWITCH FULLSCREEN"));
+                selectFont(1);
             }
-            case MenuType::EndOfLevel:
-                drawLine(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
-                drawLine(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
-                drawRunLine(244);
-                break;
-            case MenuType::EndOfGame:
-                drawLine(260, 160, "CONGRATULATION!");
-                drawLine(230, 180, "WONDERFULL! YOU HAVE");
-                drawLine(240, 200, "FINISHED THE GAME!");
-                drawRunLine(228);
-                break;
-            default:
-                break;
+            break;
+        case MenuType::About: drawCredits(); break;
+        case MenuType::MoreOptions:
+        case MenuType::Controls: drawMenuNotice(m->y + 408); break;
+        case MenuType::GameOver: {
+            // Under the dialog, or over it when it was moved down.
+            const Cell* panel = m->backgroundCount > 0 ? cellAt(m->backgrounds[0].cell) : nullptr;
+            int bottom = m->y + (panel ? panel->height : 240) + 8;
+            drawMenuNotice(bottom <= 528 ? bottom : m->y - 40);
+            break;
+        }
+        case MenuType::EndOfLevel:
+            drawLine(160, 160, "GREAT! YOU ARE MASTER PROSPECTOR!");
+            drawLine(143, 210, "& PRESS A KEY TO START NEXT LEVEL &");
+            drawRunLine(244);
+            break;
+        case MenuType::EndOfGame:
+            drawLine(260, 160, "CONGRATULATION!");
+            drawLine(230, 180, "WONDERFULL! YOU HAVE");
+            drawLine(240, 200, "FINISHED THE GAME!");
+            drawRunLine(228);
+            break;
+        default: break;
         }
     }
 }

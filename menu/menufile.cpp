@@ -56,9 +56,7 @@ static bool validCell(int cell) { return cell == -1 || (cell >= 0 && cell < CELL
 constexpr int32_t COORD_LIMIT = 1000000;
 static int32_t coord(int v) { return v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v; }
 
-static void setName(MenuButton& b, const char* text) {
-    std::snprintf(b.name, sizeof b.name, "%s", text);
-}
+static void setName(MenuButton& b, const char* text) { std::snprintf(b.name, sizeof b.name, "%s", text); }
 
 // One keyword line. `current` is the button that SIZE, NAME and FONT describe,
 // -1 before the first (valid) BUTTON line.
@@ -83,8 +81,8 @@ static void applyLine(Menu* m, const char* word, const char* line, int& current)
         }
     } else if (std::strcmp(word, "BUTTON") == 0) {
         current = -1;
-        if (std::sscanf(line, "BUTTON %d %d %d %d", &a, &b, &c, &d) == 4 && a >= 0 &&
-            a < MENU_BUTTONS && validCell(d)) {
+        if (std::sscanf(line, "BUTTON %d %d %d %d", &a, &b, &c, &d) == 4 && a >= 0 && a < MENU_BUTTONS &&
+            validCell(d)) {
             MenuButton& btn = m->buttons[a];
             btn.x = coord(b);
             btn.y = coord(c);
@@ -203,5 +201,6 @@ void offerListSolution(Menu* m, bool askAgain) {
     }
     b.defined = stored ? 1 : -1;
     b.cell = stored ? (b.cell >= 0 ? b.cell : TEXT_BUTTON_CELL) : -1;
-    if (!stored && m->selected == LevelSelectButton::ShowSolution) m->selected = LevelSelectButton::WatchMyBest;
+    if (!stored && m->selected == LevelSelectButton::ShowSolution)
+        m->selected = LevelSelectButton::WatchMyBest;
 }

@@ -35,7 +35,15 @@ struct MainButton {
     enum : int32_t { NewGame = 1, Continue = 2, Help = 3, Options = 4, Website = 5, About = 6, Quit = 7 };
 };
 struct InGameButton {
-    enum : int32_t { Resume = 1, Load = 2, Save = 3, Restart = 4, MainMenu = 5, ShowSolution = 6, WatchMyBest = 7 };
+    enum : int32_t {
+        Resume = 1,
+        Load = 2,
+        Save = 3,
+        Restart = 4,
+        MainMenu = 5,
+        ShowSolution = 6,
+        WatchMyBest = 7
+    };
 };
 struct GameOverButton {
     enum : int32_t { Retry = 1, Load = 2, MainMenu = 3 };
@@ -57,7 +65,15 @@ struct HelpButton {
 // BACK keeps its original number 4, so an options menu file written for the
 // first four buttons still leaves; the later entries take 5 and up.
 struct OptionButton {
-    enum : int32_t { Player = 1, Music = 2, Fullscreen = 3, Back = 4, EffectsVolume = 5, MusicVolume = 6, Scale = 7 };
+    enum : int32_t {
+        Player = 1,
+        Music = 2,
+        Fullscreen = 3,
+        Back = 4,
+        EffectsVolume = 5,
+        MusicVolume = 6,
+        Scale = 7
+    };
 };
 
 // OPTIONS' entry to the further options, after the original buttons.

@@ -120,10 +120,8 @@ static void stepPlay(Level* level, WorldEvents* events) {
         drawWatchNotice();
         bool done = playWatchedTick(level, events);
         playWorldEvents(events);
-        if (done)
-            endWatching();
-        else
-            levelChecks(level);
+        if (done) endWatching();
+        else levelChecks(level);
 #ifdef __EMSCRIPTEN__
     } else if (feedingStepKeys(level)) {
         playFedTick(level, events);

@@ -18,7 +18,8 @@ void nameVolumeButtons(Menu* m) {
     if (!m || m->type != OPTIONS_MENU) return;
     std::snprintf(m->buttons[EFFECTS_VOLUME_BUTTON].name, MENU_NAME_SIZE, "EFFECTS VOLUME: %d",
                   options.effectsVolume);
-    std::snprintf(m->buttons[MUSIC_VOLUME_BUTTON].name, MENU_NAME_SIZE, "MUSIC VOLUME: %d", options.musicVolume);
+    std::snprintf(m->buttons[MUSIC_VOLUME_BUTTON].name, MENU_NAME_SIZE, "MUSIC VOLUME: %d",
+                  options.musicVolume);
 }
 
 void stepVolume(Menu* m, int button, int delta, bool wrap) {

@@ -39,8 +39,8 @@ long fileLength(FILE* fp) {
 
 // Reads the n directory records at the stream's position into `out`.
 // `available` is the number of file bytes from there to the end.
-int readDirectory(FILE* fp, uint32_t n, uint32_t key, uint32_t start, uint64_t available,
-                  ArchiveEntry* out, uint32_t* done) {
+int readDirectory(FILE* fp, uint32_t n, uint32_t key, uint32_t start, uint64_t available, ArchiveEntry* out,
+                  uint32_t* done) {
     for (uint32_t e = 0; e < n; ++e) {
         unsigned char len2[2];
         if (available < MIN_RECORD || std::fread(len2, 1, 2, fp) != 2) return 2;
@@ -80,8 +80,8 @@ void reportPlayerFiles(const char* archive, const ArchiveEntry* entries, uint32_
         std::string name = entries[i].name;
         for (char& c : name)
             if (c == '\\') c = '/';
-        std::printf("%s holds %s, a file of the player's own: the plain file is used, not this entry\n", archive,
-                    name.c_str());
+        std::printf("%s holds %s, a file of the player's own: the plain file is used, not this entry\n",
+                    archive, name.c_str());
     }
 }
 

@@ -69,8 +69,7 @@ int OpenEntry::loadBlock() {
     uint64_t where = uint64_t(baseOffset) + archiveLe32(record);
     uint32_t stored = uint32_t(record[8]) | uint32_t(record[9]) << 8;
     if (stored > ARCHIVE_BLOCK_SIZE) return 1;
-    uint32_t expected = index + 1 == blockCount ? size - index * ARCHIVE_BLOCK_SIZE
-                                                : ARCHIVE_BLOCK_SIZE;
+    uint32_t expected = index + 1 == blockCount ? size - index * ARCHIVE_BLOCK_SIZE : ARCHIVE_BLOCK_SIZE;
     unsigned char* in = stored == 0 ? buffer : scratch();
     size_t want = stored == 0 ? ARCHIVE_BLOCK_SIZE : stored;
     {
@@ -88,8 +87,7 @@ int OpenEntry::loadBlock() {
 
 }  // namespace
 
-int decodeBlock(unsigned char* stored, uint32_t storedLength, uint32_t expected,
-                unsigned char* out) {
+int decodeBlock(unsigned char* stored, uint32_t storedLength, uint32_t expected, unsigned char* out) {
     if (expected == 0 || expected > ARCHIVE_BLOCK_SIZE) return 2;
     if (storedLength == 0) {
         // A raw block always stores 32768 bytes; a short last one is padded.
@@ -178,8 +176,7 @@ size_t readEntry(void* dst, size_t size, size_t count, int handle) {
         std::memcpy(out + copied, s->buffer + offset, n);
         copied += n;
         s->position += uint32_t(n);
-        if (copied == wanted || n == 0 || s->position >= s->size ||
-            s->currentBlock + 1 == s->blockCount)
+        if (copied == wanted || n == 0 || s->position >= s->size || s->currentBlock + 1 == s->blockCount)
             break;
         if (s->loadBlock() != 0) return 0;
     }
@@ -192,8 +189,7 @@ char* getsEntry(char* dst, int n, int handle) {
     if (s->loadBlock() != 0) return nullptr;
     int taken = 0, appended = 0;
     while (taken < n - 1 && s->position < s->size) {
-        if (s->position / ARCHIVE_BLOCK_SIZE != s->currentBlock && s->loadBlock() != 0)
-            return nullptr;
+        if (s->position / ARCHIVE_BLOCK_SIZE != s->currentBlock && s->loadBlock() != 0) return nullptr;
         char c = char(s->buffer[s->position % ARCHIVE_BLOCK_SIZE]);
         ++s->position;
         ++taken;

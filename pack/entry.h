@@ -7,10 +7,10 @@
 #include <mutex>
 
 struct ArchiveEntry {
-    char* name;               // stored path, backslash separators, zero-terminated
-    FILE* archiveStream;      // the mounted file; shared by all its entries
-    uint32_t baseOffset;      // where the archive starts inside its file
-    uint32_t size;            // decoded length
+    char* name;                 // stored path, backslash separators, zero-terminated
+    FILE* archiveStream;        // the mounted file; shared by all its entries
+    uint32_t baseOffset;        // where the archive starts inside its file
+    uint32_t size;              // decoded length
     uint64_t blockTableOffset;  // file position of the block table
 };
 
@@ -50,5 +50,4 @@ long tellEntry(int handle);
 // then copies (raw, storedLength 0) or decompresses it into `out` (capacity
 // 32768 + 4). `expected` is the decoded length the block must have (32768, or
 // the remainder for the last block). Returns 0, or 2 for a corrupt block.
-int decodeBlock(unsigned char* stored, uint32_t storedLength, uint32_t expected,
-                unsigned char* out);
+int decodeBlock(unsigned char* stored, uint32_t storedLength, uint32_t expected, unsigned char* out);

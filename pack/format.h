@@ -16,9 +16,9 @@ constexpr uint32_t ARCHIVE_BLOCK_KEY = 0x6A5C3E71u;
 constexpr uint32_t ARCHIVE_FORMAT_WORD = 0x31504447u;
 
 constexpr uint32_t ARCHIVE_HEADER_SIZE = 16;
-constexpr uint32_t ARCHIVE_BLOCK_SIZE = 32768;     // decoded bytes per block
+constexpr uint32_t ARCHIVE_BLOCK_SIZE = 32768;      // decoded bytes per block
 constexpr uint32_t ARCHIVE_BLOCK_RECORD_SIZE = 12;  // one block table record
-constexpr uint32_t ARCHIVE_MAX_NAME = 259;         // longest path that can match
+constexpr uint32_t ARCHIVE_MAX_NAME = 259;          // longest path that can match
 // Entries are refused from this size on: positions are signed 32-bit values.
 constexpr uint32_t ARCHIVE_MAX_ENTRY_SIZE = 0x80000000u;
 

@@ -19,8 +19,8 @@ std::string lowerAscii(std::string s) {
 }
 
 bool entryChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
 // One entry's decoded bytes; false when its blocks cannot be read whole.
@@ -34,7 +34,8 @@ bool readWholeEntry(const ArchiveEntry& e, std::string* out) {
 }
 
 std::string trimEnd(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
@@ -126,8 +127,8 @@ int parseManifest(const std::string& text, PackManifest* out, std::string* why) 
             return 1;
         }
         if (!validPackText(value, max)) {
-            *why = "manifest line " + std::to_string(n) + ": " + key + " must be at most " + std::to_string(max) +
-                   " plain characters";
+            *why = "manifest line " + std::to_string(n) + ": " + key + " must be at most " +
+                   std::to_string(max) + " plain characters";
             return 1;
         }
         *field = value;
@@ -202,7 +203,8 @@ int readLevelPack(const char* path, LevelPack* out, std::string* why) {
         for (char& c : name)
             if (c == '\\') c = '/';
         if (!validPackEntryName(name)) {
-            *why = "unsafe entry name \"" + std::string(name.size() > 40 ? name.substr(0, 40) + "..." : name) + "\"";
+            *why = "unsafe entry name \"" +
+                   std::string(name.size() > 40 ? name.substr(0, 40) + "..." : name) + "\"";
             for (char& c : *why)
                 if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
             rc = 1;
@@ -291,4 +293,3 @@ std::string tapePathFor(const char* levelPath) {
     if (name.empty()) return "";
     return std::string(TAPES_DIR) + "/" + name + ".keys";
 }
-

@@ -142,7 +142,8 @@ int readListFile(const char* path, ListText* out) {
     return 0;
 }
 
-int rewriteListFile(const char* path, const std::function<bool(ListText&, bool)>& change, std::string* error) {
+int rewriteListFile(const char* path, const std::function<bool(ListText&, bool)>& change,
+                    std::string* error) {
     bool refused = false;
     int r = rewritePlayerFile(path, [&](PackedFile current, PackedFile out) {
         ListText list;

@@ -26,12 +26,12 @@ constexpr size_t LIST_PATH_MAX = 79;
 constexpr int LIST_ENTRIES_SHOWN = 200;
 
 struct ListLine {
-    std::string text;     // as in the file, without the line end
-    bool entry = false;   // a "check path" line before END the game reads
+    std::string text;    // as in the file, without the line end
+    bool entry = false;  // a "check path" line before END the game reads
     bool afterEnd = false;
     bool longPath = false;  // an entry but for its path, too long to keep
-    int32_t check = 0;    // entries: the stored mark (0: not completed)
-    std::string path;     // entries: the level file
+    int32_t check = 0;      // entries: the stored mark (0: not completed)
+    std::string path;       // entries: the level file
 };
 
 struct ListText {

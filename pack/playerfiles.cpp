@@ -23,12 +23,7 @@ namespace {
 // Everything the game writes for the player. A '*' stands for any run of
 // characters within one folder name. Add later per-player files here.
 const char* const PLAYER_FILES[] = {
-    "game.cfg",
-    "data/save.dat",
-    "data/levels_*.txt",
-    "data/records.txt",
-    "data/packs/*",
-    "data/tapes/*",
+    "game.cfg", "data/save.dat", "data/levels_*.txt", "data/records.txt", "data/packs/*", "data/tapes/*",
 };
 
 int fold(char c) { return c == '\\' ? '/' : std::tolower(static_cast<unsigned char>(c)); }

@@ -29,7 +29,7 @@ struct PackedFileRec {
     bool failed = false;    // a write failed (safe writers)
     std::string finalPath;  // safe writers: the file the temporary replaces
     std::string tempPath;
-    std::string memory;  // pfOpenMemory: the bytes the stream reads
+    std::string memory;                             // pfOpenMemory: the bytes the stream reads
     std::shared_ptr<const std::string> memoryFile;  // the bytes behind a memory file
 };
 
@@ -75,7 +75,9 @@ MemoryFiles& memoryFiles() {
     return m;
 }
 
-bool isMemoryPath(const char* path) { return std::strncmp(path, MEMORY_FILE_PREFIX, std::strlen(MEMORY_FILE_PREFIX)) == 0; }
+bool isMemoryPath(const char* path) {
+    return std::strncmp(path, MEMORY_FILE_PREFIX, std::strlen(MEMORY_FILE_PREFIX)) == 0;
+}
 
 // A memory file opens as a read-only stream over its bytes; the bytes stay
 // alive with the stream even when the file is dropped meanwhile.
@@ -115,7 +117,8 @@ void pfAddMemoryFile(const std::string& path, std::string bytes) {
 void pfDropMemoryFiles(const std::string& prefix) {
     MemoryFiles& m = memoryFiles();
     std::lock_guard<std::mutex> hold(m.lock);
-    for (auto it = m.files.lower_bound(prefix); it != m.files.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+    for (auto it = m.files.lower_bound(prefix);
+         it != m.files.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
         it = m.files.erase(it);
 }
 
@@ -309,10 +312,8 @@ int pfCommit(PackedFile f) {
     if (ok && fsync(fileno(f->fp)) != 0) ok = false;
     if (std::fclose(f->fp) != 0) ok = false;
     if (ok && std::rename(f->tempPath.c_str(), f->finalPath.c_str()) != 0) ok = false;
-    if (ok)
-        syncFolder(f->finalPath);
-    else
-        unlink(f->tempPath.c_str());
+    if (ok) syncFolder(f->finalPath);
+    else unlink(f->tempPath.c_str());
     if (ok && commitObserver) commitObserver(f->finalPath.c_str());
     delete f;
     return ok ? 0 : -1;

@@ -14,7 +14,8 @@ int openDocument(const char* target) {
     for (char& c : arg)
         if (c == '\\') c = '/';
     // noopener: the new page gets no handle on the game's.
-    int opened = EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, arg.c_str());
+    int opened =
+        EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, arg.c_str());
     // With noopener the browser answers null even when the tab opened.
     (void)opened;
     std::printf("Opened %s in a new tab\n", arg.c_str());

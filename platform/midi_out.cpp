@@ -117,8 +117,8 @@ struct MidiStreamRec {
     bool haveTarget = false;  // targetUs belongs to the event at the queue's head
     bool played = false;      // an event has been played since the restart
     uint64_t targetUs = 0;
-    uint64_t lastUs = 0;   // when the previous event was due
-    uint64_t startUs = 0;  // when playback (re)started
+    uint64_t lastUs = 0;          // when the previous event was due
+    uint64_t startUs = 0;         // when playback (re)started
     uint64_t renderedFrames = 0;  // frames queued to OpenAL since then
     MidiTiming timing;
     MidiCallback callback = nullptr;
@@ -377,8 +377,8 @@ static int streamSetVolume(MidiStream s, uint32_t volume) {
 }
 
 static const MidiOutput threadOutput = {
-    streamOpen,    streamSetTimeDivision, streamPrepare, streamUnprepare, streamOut,
-    streamRestart, streamStop,            streamClose,   streamSetVolume,
+    streamOpen, streamSetTimeDivision, streamPrepare,   streamUnprepare, streamOut, streamRestart,
+    streamStop, streamClose,           streamSetVolume,
 };
 
 const MidiOutput* threadMidiOutput() { return &threadOutput; }

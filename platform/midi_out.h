@@ -15,8 +15,8 @@ struct MidiStreamEvent {
 };
 static_assert(sizeof(MidiStreamEvent) == 12, "stream events are 12 bytes");
 
-constexpr uint32_t MEVT_SHORTMSG = 0x00;  // low three bytes: status, data1, data2
-constexpr uint32_t MEVT_TEMPO = 0x01;     // low three bytes: microseconds per quarter
+constexpr uint32_t MEVT_SHORTMSG = 0x00;          // low three bytes: status, data1, data2
+constexpr uint32_t MEVT_TEMPO = 0x01;             // low three bytes: microseconds per quarter
 constexpr uint32_t MEVT_F_CALLBACK = 0x40000000;  // report when played
 inline uint32_t midiEventType(uint32_t word) { return (word >> 24) & 0x3F; }
 inline uint32_t midiEventData(uint32_t word) { return word & 0xFFFFFF; }
@@ -52,8 +52,8 @@ typedef MidiStreamRec* MidiStream;
 
 // Runs on the output's own thread. It may queue headers (unprepare, prepare,
 // out) on the same stream but must not stop or close it.
-typedef void (*MidiCallback)(MidiStream stream, unsigned message, uintptr_t instance,
-                             uintptr_t param1, uintptr_t param2);
+typedef void (*MidiCallback)(MidiStream stream, unsigned message, uintptr_t instance, uintptr_t param1,
+                             uintptr_t param2);
 
 struct MidiOutput {
     int (*open)(MidiStream* out, MidiCallback callback, uintptr_t instance);  // starts paused
@@ -62,8 +62,8 @@ struct MidiOutput {
     int (*unprepareHeader)(MidiStream s, MidiHeader* h);  // never prepared: no error
     int (*out)(MidiStream s, MidiHeader* h);
     int (*restart)(MidiStream s);
-    int (*stop)(MidiStream s);   // gives back queued headers; no notification follows
-    int (*close)(MidiStream s);  // returns once the output's thread has ended
+    int (*stop)(MidiStream s);                        // gives back queued headers; no notification follows
+    int (*close)(MidiStream s);                       // returns once the output's thread has ended
     int (*setVolume)(MidiStream s, uint32_t volume);  // left in the low word, right in the high
 };
 

@@ -27,16 +27,14 @@ struct MidiSynth {
 // own before the system's.
 static const char* const soundFontNames[] = {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"};
 
-std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome, const char* home,
-                                              const char* dataDirs) {
+std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome,
+                                              const char* home, const char* dataDirs) {
     std::vector<std::string> paths;
     if (fluidDefault && *fluidDefault) paths.push_back(fluidDefault);
     // Relative entries are ignored, as the base directory rules say.
     std::vector<std::string> dirs;
-    if (dataHome && dataHome[0] == '/')
-        dirs.push_back(dataHome);
-    else if (home && home[0] == '/')
-        dirs.push_back(std::string(home) + "/.local/share");
+    if (dataHome && dataHome[0] == '/') dirs.push_back(dataHome);
+    else if (home && home[0] == '/') dirs.push_back(std::string(home) + "/.local/share");
     std::string list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     for (size_t start = 0; start <= list.size();) {
         size_t end = list.find(':', start);
@@ -201,8 +199,8 @@ uint64_t MidiTiming::ticksToUs(uint32_t ticks) {
     return num / div;
 }
 
-int renderStreamEvents(MidiSynth* s, const MidiStreamEvent* events, int count,
-                       uint16_t division, int16_t* out, int frames) {
+int renderStreamEvents(MidiSynth* s, const MidiStreamEvent* events, int count, uint16_t division,
+                       int16_t* out, int frames) {
     if (!s || !out || frames <= 0) return 0;
     MidiTiming timing;
     timing.division = division;

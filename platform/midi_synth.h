@@ -16,8 +16,8 @@ const char* findSoundFont();
 std::string soundFontPaths();
 // The paths findSoundFont tries, in order, given FluidSynth's default and the
 // XDG variables (null when unset).
-std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome, const char* home,
-                                              const char* dataDirs);
+std::vector<std::string> soundFontSearchPaths(const char* fluidDefault, const char* dataHome,
+                                              const char* home, const char* dataDirs);
 
 // A synthesizer with the soundfont loaded, rendering only when asked (no
 // audio driver of its own). Null when either fails.
@@ -42,5 +42,5 @@ struct MidiTiming {
 // Plays a run of stream events into a buffer of interleaved stereo frames at
 // the synth's rate: every event is applied at its own time. Returns the
 // frames written.
-int renderStreamEvents(MidiSynth* synth, const MidiStreamEvent* events, int count,
-                       uint16_t division, int16_t* out, int frames);
+int renderStreamEvents(MidiSynth* synth, const MidiStreamEvent* events, int count, uint16_t division,
+                       int16_t* out, int frames);

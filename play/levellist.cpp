@@ -13,9 +13,7 @@
 
 LevelList levelList;
 
-static void copyText(char* dst, const char* src) {
-    std::snprintf(dst, LEVEL_TEXT_SIZE, "%s", src);
-}
+static void copyText(char* dst, const char* src) { std::snprintf(dst, LEVEL_TEXT_SIZE, "%s", src); }
 
 int32_t levelCheckValue(const char* title) {
     // Three characters as signed bytes; the end of a short title counts as 0.

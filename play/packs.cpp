@@ -26,7 +26,8 @@ std::vector<std::string> packFiles(const char* dir) {
     if (DIR* d = opendir(dir)) {
         while (const dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() > 7 && n.compare(n.size() - 7, 7, ".gdpack") == 0) names.push_back(std::string(dir) + "/" + n);
+            if (n.size() > 7 && n.compare(n.size() - 7, 7, ".gdpack") == 0)
+                names.push_back(std::string(dir) + "/" + n);
         }
         closedir(d);
     }
@@ -116,7 +117,8 @@ void addPack(const std::string& file) {
     const std::string& id = pack.manifest.id;
     for (const PackInfo& p : packs) {
         if (p.id == id) {
-            std::printf("pack %s: refused: duplicate id %s (also %s)\n", file.c_str(), id.c_str(), p.file.c_str());
+            std::printf("pack %s: refused: duplicate id %s (also %s)\n", file.c_str(), id.c_str(),
+                        p.file.c_str());
             return;
         }
     }
@@ -167,7 +169,9 @@ int findLevelPack(const char* id) {
     return -1;
 }
 
-std::string packProgressPath(const std::string& id) { return std::string(PACK_PROGRESS_DIR) + "/" + id + ".txt"; }
+std::string packProgressPath(const std::string& id) {
+    return std::string(PACK_PROGRESS_DIR) + "/" + id + ".txt";
+}
 
 const PackInfo* currentPack() {
     if (openPack < 0 || openPack >= int(packs.size())) return nullptr;
@@ -222,7 +226,8 @@ int writePackProgress(const LevelRecord* run, int* written) {
                 int i = entryIndex(*p, l.entry);
                 if (i < 0 || i >= levelList.levelCount) continue;
                 listed[size_t(i)] = true;
-                if (l.check == levelCheckValue(levelList.entries[i].title)) levelList.entries[i].completed = 1;
+                if (l.check == levelCheckValue(levelList.entries[i].title))
+                    levelList.entries[i].completed = 1;
                 if (l.hasRecord) packRecords.merge(l.record);
             }
             // A level new in this version of the pack gets its line.
@@ -241,8 +246,8 @@ int writePackProgress(const LevelRecord* run, int* written) {
                 if (!line.entry || !parseProgress(line.text.c_str(), p->id, &l)) continue;
                 const LevelRecord* rec = packRecords.find(packEntryPath(p->id, l.entry).c_str());
                 if (entryIndex(*p, l.entry) < 0 || !rec) continue;
-                line.text = std::to_string(line.check) + " " + l.entry + " " + std::to_string(rec->steps) + " " +
-                            std::to_string(rec->ms);
+                line.text = std::to_string(line.check) + " " + l.entry + " " + std::to_string(rec->steps) +
+                            " " + std::to_string(rec->ms);
             }
             return true;
         },

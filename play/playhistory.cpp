@@ -34,7 +34,9 @@ static bool cheated = false;
 
 RewindHistory& playHistory() { return history; }
 
-bool wantsRewind() { return controlHeld(CONTROL_REWIND) && history.level() == game.currentLevel && history.level(); }
+bool wantsRewind() {
+    return controlHeld(CONTROL_REWIND) && history.level() == game.currentLevel && history.level();
+}
 
 bool rewindFrame(Level* level) {
     bool want = controlHeld(CONTROL_REWIND) && level && history.level() == level && level->lastStepTime != -1;

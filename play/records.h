@@ -18,7 +18,7 @@ struct LevelRecord {
 };
 
 struct RecordTable {
-    std::vector<LevelRecord> records;  // in file order
+    std::vector<LevelRecord> records;               // in file order
     std::unordered_map<std::string, size_t> index;  // level -> its record
     const LevelRecord* find(const char* level) const;
     void clear();

@@ -33,8 +33,8 @@ std::string solutionPathForLevel(const char* path) {
     const bool isCustom = std::strncmp(path, custom, customLen) == 0;
     if (!isShipped && !isCustom) return "";
     std::string name = path + (isShipped ? shippedLen : customLen);
-    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos)
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".dat") != 0 ||
+        name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
         return "";
     const std::string stem = name.substr(0, name.size() - 4);
     return (isShipped ? "data/solutions/" : std::string(custom)) + stem + ".keys";

@@ -64,8 +64,8 @@ int offerTape(const char* levelPath, const LevelRecord& run, const std::vector<u
         else script.spans.push_back({k, 1});
     }
     char head[256];
-    std::snprintf(head, sizeof head, "# Gleamdeep tape: my best run of %s\n# best: %d steps %d ms\n", levelPath,
-                  run.steps, run.ms);
+    std::snprintf(head, sizeof head, "# Gleamdeep tape: my best run of %s\n# best: %d steps %d ms\n",
+                  levelPath, run.steps, run.ms);
     const std::string text = head + formatKeyScript(script);
     // What is stored must play back to the end.
     if (tapeCompletesAt(levelPath, text) < 0) {

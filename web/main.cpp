@@ -15,7 +15,9 @@
 
 static void webSleep(uint32_t ms) { emscripten_sleep(ms); }
 
-static void keepFile(const char* path) { EM_ASM({ Module.gdKeep(UTF8ToString($0)); }, path); }
+static void keepFile(const char* path) {
+    EM_ASM({ Module.gdKeep(UTF8ToString($0)); }, path);
+}
 
 // The page's test hook feeds a key script in step with the game (see playhistory.h).
 extern "C" EMSCRIPTEN_KEEPALIVE int gdFeedKeys(const char* script) { return feedStepKeys(script) ? 1 : 0; }

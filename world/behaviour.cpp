@@ -123,7 +123,8 @@ int LevelObject::stepObject(Level& lv) {
                 rollerBreaks(lv, this, col + 1);
             }
             // A slide that goes on reaches the pad when it ends there.
-            if (!isMoving() && kindAt(lv, col, row + 1) == ObjectKind::Teleporter) teleportVia(lv, col, row + 1);
+            if (!isMoving() && kindAt(lv, col, row + 1) == ObjectKind::Teleporter)
+                teleportVia(lv, col, row + 1);
             dissolveTest(lv, this);
         }
     }
@@ -147,9 +148,7 @@ int LevelObject::stepObject(Level& lv) {
         if (lv.lastStepTime < triggerTime) return 0;
         int c = col, r = row;
         switch (kind) {
-        case ObjectKind::Crystallizing:
-            replaceCell(lv, c, r, ObjectKind::Crystal);
-            return 0;
+        case ObjectKind::Crystallizing: replaceCell(lv, c, r, ObjectKind::Crystal); return 0;
         case ObjectKind::Bomb:
             worldSound(lv, SoundId::Bomb);
             explodeAt(lv, c, r);
@@ -164,14 +163,9 @@ int LevelObject::stepObject(Level& lv) {
             flipGrid(lv);
             worldSound(lv, SoundId::Gravity);
             return 0;
-        case ObjectKind::PistonExtending:
-            replaceCell(lv, c, r, ObjectKind::PistonExtended);
-            return 0;
-        case ObjectKind::PistonRetracting:
-            replaceCell(lv, c, r, ObjectKind::Piston);
-            return 0;
-        default:
-            return 1;
+        case ObjectKind::PistonExtending: replaceCell(lv, c, r, ObjectKind::PistonExtended); return 0;
+        case ObjectKind::PistonRetracting: replaceCell(lv, c, r, ObjectKind::Piston); return 0;
+        default: return 1;
         }
     }
 
@@ -237,13 +231,9 @@ void LevelObject::trigger(Level& lv, int duration) {
         retypeObject(lv, this, ObjectKind::Vanishing);
         triggerTime = timerAt(lv, kindChangeMs(ObjectKind::Vanishing));
         break;
-    case ObjectKind::Bomb:
-        triggerTime = timerAt(lv, 250);
-        break;
+    case ObjectKind::Bomb: triggerTime = timerAt(lv, 250); break;
     case ObjectKind::GravitySwitch:
-    case ObjectKind::GravitySwitchFlipped:
-        triggerTime = timerAt(lv, 500);
-        break;
+    case ObjectKind::GravitySwitchFlipped: triggerTime = timerAt(lv, 500); break;
     case ObjectKind::Piston:
         retypeObject(lv, this, ObjectKind::PistonExtending);
         worldSound(lv, SoundId::Piston);
@@ -254,9 +244,7 @@ void LevelObject::trigger(Level& lv, int duration) {
         worldSound(lv, SoundId::Piston);
         triggerTime = timerAt(lv, kindChangeMs(ObjectKind::PistonRetracting));
         break;
-    default:
-        triggerTime = timerAt(lv, duration ? duration : 100);
-        break;
+    default: triggerTime = timerAt(lv, duration ? duration : 100); break;
     }
 }
 

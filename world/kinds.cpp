@@ -26,8 +26,8 @@ struct KindRow {
     int32_t objectClass;
     KindFacts facts;  // what the quick save and gdplay show write for it
     KindDrawing drawing = KindDrawing::Plain;
-    int32_t changeMs = 0;            // the timed change it stands for
-    int32_t set1 = 0, set2 = 0;      // drawn as these kinds in graphic sets 1 and 2; 0 itself
+    int32_t changeMs = 0;        // the timed change it stands for
+    int32_t set1 = 0, set2 = 0;  // drawn as these kinds in graphic sets 1 and 2; 0 itself
 };
 
 constexpr KindFacts plain{0, 0, 0};
@@ -50,8 +50,14 @@ const KindRow kinds[] = {
     {125, {{'8', "WALL 8", otherWall}, none}, Fixed, plain},
     {212, {{'(', "WALL (", otherWall}, none}, Fixed, plain},
     {213, {{')', "WALL )", otherWall}, none}, Fixed, plain},
-    {ObjectKind::HardWall, {{'X', "HARD WALL", "a burst leaves it, an explosion does not"}, none}, Fixed, plain},
-    {ObjectKind::HardWallAlt, {{'A', "HARD WALL A", "a burst leaves it, an explosion does not"}, none}, Fixed, plain},
+    {ObjectKind::HardWall,
+     {{'X', "HARD WALL", "a burst leaves it, an explosion does not"}, none},
+     Fixed,
+     plain},
+    {ObjectKind::HardWallAlt,
+     {{'A', "HARD WALL A", "a burst leaves it, an explosion does not"}, none},
+     Fixed,
+     plain},
     {101, {{'e', "SET WALL E", setWall}, none}, Fixed, plain, KindDrawing::Plain, 0, 251, 271},
     {102, {{'f', "SET WALL F", setWall}, none}, Fixed, plain, KindDrawing::Plain, 0, 252, 272},
     {103, {{'g', "SET WALL G", setWall}, none}, Fixed, plain, KindDrawing::Plain, 0, 253, 273},
@@ -71,24 +77,64 @@ const KindRow kinds[] = {
     {97, {{'a', "SOIL A", otherSoil}, none}, Soil, plain},
     {98, {{'b', "SOIL B", otherSoil}, none}, Soil, plain},
     {99, {{'c', "SOIL C", otherSoil}, none}, Soil, plain},
-    {ObjectKind::Crystal, {{'0', "CRYSTAL", "collect it; counts toward the target"}, {'H', "CRYSTAL H", otherCrystal}}, Gem, plain},
+    {ObjectKind::Crystal,
+     {{'0', "CRYSTAL", "collect it; counts toward the target"}, {'H', "CRYSTAL H", otherCrystal}},
+     Gem,
+     plain},
     {70, {{'1', "CRYSTAL 1", otherCrystal}, {'F', "CRYSTAL F", otherCrystal}}, Gem, plain},
-    {ObjectKind::DropperCrystal, {{'2', "CRYSTAL 2", otherCrystal}, {'G', "CRYSTAL G", otherCrystal}}, Gem, plain},
+    {ObjectKind::DropperCrystal,
+     {{'2', "CRYSTAL 2", otherCrystal}, {'G', "CRYSTAL G", otherCrystal}},
+     Gem,
+     plain},
     {88, {{'Z', "CRYSTAL Z", otherCrystal}, none}, Gem, plain},
     {89, {{'Y', "CRYSTAL Y", otherCrystal}, none}, Gem, plain},
-    {ObjectKind::Rock, {{'*', "ROCK", "falls, rolls off round things, pushed sideways"}, {'D', "ROCK D", "rock, other picture"}}, Round, plain},
-    {ObjectKind::Roller, {{'N', "ROLLER", "once pushed keeps rolling; kills what it hits"}, none}, Round, plain, KindDrawing::ByDirection},
-    {ObjectKind::Bomb, {{'T', "POWDER KEG", "explodes 250 ms after something lands on it"}, none}, Flat, {0, 'T', 0}},
+    {ObjectKind::Rock,
+     {{'*', "ROCK", "falls, rolls off round things, pushed sideways"},
+      {'D', "ROCK D", "rock, other picture"}},
+     Round,
+     plain},
+    {ObjectKind::Roller,
+     {{'N', "ROLLER", "once pushed keeps rolling; kills what it hits"}, none},
+     Round,
+     plain,
+     KindDrawing::ByDirection},
+    {ObjectKind::Bomb,
+     {{'T', "POWDER KEG", "explodes 250 ms after something lands on it"}, none},
+     Flat,
+     {0, 'T', 0}},
     {ObjectKind::Fragile, {{'O', "GLASS BLOCK", "falls; shatters when bumped"}, none}, Flat, plain},
-    {ObjectKind::Dissolver, {{'@', "ACID TANK", "falls; at rest by a chalk block both dissolve"}, {'R', "ACID TANK R", "acid tank, other picture"}}, Flat, plain},
-    {ObjectKind::Dissolvable, {{'#', "CHALK BLOCK", "dissolves when an acid tank rests by it"}, none}, Fixed, plain},
+    {ObjectKind::Dissolver,
+     {{'@', "ACID TANK", "falls; at rest by a chalk block both dissolve"},
+      {'R', "ACID TANK R", "acid tank, other picture"}},
+     Flat,
+     plain},
+    {ObjectKind::Dissolvable,
+     {{'#', "CHALK BLOCK", "dissolves when an acid tank rests by it"}, none},
+     Fixed,
+     plain},
     {ObjectKind::Brittle, {{'B', "BRITTLE WALL", "breaks when something lands on it"}, none}, Fixed, plain},
-    {ObjectKind::CrystalSeed, {{'E', "CRYSTAL SEED", "becomes a crystal when something lands on it"}, none}, Fixed, plain},
-    {ObjectKind::PushBlock, {{'J', "CRATE", "pushed in all four directions, never falls"}, none}, Fixed, plain},
+    {ObjectKind::CrystalSeed,
+     {{'E', "CRYSTAL SEED", "becomes a crystal when something lands on it"}, none},
+     Fixed,
+     plain},
+    {ObjectKind::PushBlock,
+     {{'J', "CRATE", "pushed in all four directions, never falls"}, none},
+     Fixed,
+     plain},
     {ObjectKind::Slider, {{'C', "ICE SLAB", "an object that stops on it slides on"}, none}, Fixed, plain},
-    {ObjectKind::Teleporter, {{'P', "TELEPORTER", "what stops on it jumps to its target (T links)"}, none}, Fixed, plain},
-    {ObjectKind::Piston, {{'%', "PISTON", "lifts what rests on it by one cell"}, none}, Fixed, {0, 0, '%'}, KindDrawing::Raised},
-    {ObjectKind::GravitySwitch, {{'&', "GRAVITY SWITCH", "bump it: the level turns upside down"}, none}, Fixed, {0, KEEP_WHILE_TIMED, '&'}},
+    {ObjectKind::Teleporter,
+     {{'P', "TELEPORTER", "what stops on it jumps to its target (T links)"}, none},
+     Fixed,
+     plain},
+    {ObjectKind::Piston,
+     {{'%', "PISTON", "lifts what rests on it by one cell"}, none},
+     Fixed,
+     {0, 0, '%'},
+     KindDrawing::Raised},
+    {ObjectKind::GravitySwitch,
+     {{'&', "GRAVITY SWITCH", "bump it: the level turns upside down"}, none},
+     Fixed,
+     {0, KEEP_WHILE_TIMED, '&'}},
 #ifdef GD_TEST_KINDS  // test builds only: a new kind is one row
     {90, {{'Q', "TEST STONE", "test builds only: falls and rolls like a rock"}, none}, Round, plain},
 #endif
@@ -180,7 +226,9 @@ bool inTable(int kind) { return kind >= 0 && kind < KIND_LIMIT; }
 
 }  // namespace
 
-int objectClassOf(int kind) { return inTable(kind) ? int(tables().classOfKind[kind]) : int(ObjectClass::Fixed); }
+int objectClassOf(int kind) {
+    return inTable(kind) ? int(tables().classOfKind[kind]) : int(ObjectClass::Fixed);
+}
 
 KindFacts kindFacts(int kind) { return inTable(kind) ? tables().facts[kind] : plain; }
 

@@ -68,12 +68,13 @@ static void applyKeyword(Level* level, const LevelText::Line& l) {
         }
     } else if (!std::strcmp(word, "MONSTERS")) {
         if (std::sscanf(line, " MONSTERS %d", &a) != 1) return;
-        level->monsters->readMonsterRecords(reinterpret_cast<const unsigned char*>(l.records.data()), l.recordCount,
-                                            !level->quiet);
+        level->monsters->readMonsterRecords(reinterpret_cast<const unsigned char*>(l.records.data()),
+                                            l.recordCount, !level->quiet);
     } else if (!std::strcmp(word, "DECO")) {
         if (std::sscanf(line, " DECO %d %d %d %d", &a, &b, &c, &d) != 4) return;
         // A cell so far out that its pixel position does not fit is no cell.
-        const long long px = static_cast<long long>(a) * CELL_SIZE, py = static_cast<long long>(b) * CELL_SIZE;
+        const long long px = static_cast<long long>(a) * CELL_SIZE,
+                        py = static_cast<long long>(b) * CELL_SIZE;
         if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py)) return;
         addDecoration(level, static_cast<int>(px), static_cast<int>(py), c, d);
     } else if (!std::strcmp(word, "DECOXY")) {
@@ -85,7 +86,8 @@ static void applyKeyword(Level* level, const LevelText::Line& l) {
         if (std::sscanf(line, " SCENARIO %d", &a) == 1) level->state->scenario = a;
     } else if (!std::strcmp(word, "PACK")) {
         char id[sizeof level->state->packId];
-        if (std::sscanf(line, " PACK %39s", id) == 1) std::snprintf(level->state->packId, sizeof id, "%s", id);
+        if (std::sscanf(line, " PACK %39s", id) == 1)
+            std::snprintf(level->state->packId, sizeof id, "%s", id);
     } else if (!std::strcmp(word, "GOTCRYSTALS")) {
         if (std::sscanf(line, " GOTCRYSTALS %d", &a) == 1) level->state->crystalsCollected = a;
     } else if (!std::strcmp(word, "GRAPHIC")) {
@@ -191,7 +193,8 @@ int saveLevel(Level* level, const char* path) {
     char row[GRID_COLS + 1];
     for (int r = 0; r < GRID_ROWS; r++) {
         for (int c = 0; c < GRID_COLS; c++)
-            row[c] = (p->col == c && p->row == r) ? 'S' : static_cast<char>(saveChar(level->slot(c, r)->object));
+            row[c] =
+                (p->col == c && p->row == r) ? 'S' : static_cast<char>(saveChar(level->slot(c, r)->object));
         row[GRID_COLS] = '\n';
         pfWrite(row, 1, sizeof row, f);
     }

@@ -57,8 +57,8 @@ struct Level {
     LevelObject pool[OBJECT_POOL];
     int16_t freeList[OBJECT_POOL];
     int32_t freeCount;
-    LevelObject* stepping;     // the object whose step is running, if any
-    int32_t steppingRemoved;   // it was taken out during its own step
+    LevelObject* stepping;    // the object whose step is running, if any
+    int32_t steppingRemoved;  // it was taken out during its own step
 
     Level();
     void resetObjects();

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int LEVEL_LINE_MAX = 80;
 
-char* readLine(char* buf, PackedFile f, std::string* whole = nullptr) { return pfReadLine(buf, LEVEL_LINE_MAX, f, whole); }
+char* readLine(char* buf, PackedFile f, std::string* whole = nullptr) {
+    return pfReadLine(buf, LEVEL_LINE_MAX, f, whole);
+}
 
 // Reads the 15 grid rows. True when the file did not end inside the grid.
 bool readGrid(LevelText* t, PackedFile f) {

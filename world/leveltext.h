@@ -29,7 +29,7 @@ struct LevelText {
         int recordCount = 0;  // whole records read
     };
     std::vector<Line> lines;
-    bool hasCrystals = false;  // the last line is the CRYSTALS line
+    bool hasCrystals = false;        // the last line is the CRYSTALS line
     bool moreAfterCrystals = false;  // anything follows it (never read by the game)
 
     // What the game makes of it: 0 read, 1 not (incomplete, no CRYSTALS).

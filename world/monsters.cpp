@@ -24,9 +24,9 @@ void MonsterSet::addMonsterStart(int col, int row, int kind) {
 static void decodeMonster(const unsigned char* b, Monster* m) {
     int32_t v[10];
     for (int i = 0; i < 10; i++)
-        v[i] = static_cast<int32_t>(static_cast<uint32_t>(b[i * 4]) | static_cast<uint32_t>(b[i * 4 + 1]) << 8 |
-                                    static_cast<uint32_t>(b[i * 4 + 2]) << 16 |
-                                    static_cast<uint32_t>(b[i * 4 + 3]) << 24);
+        v[i] = static_cast<int32_t>(
+            static_cast<uint32_t>(b[i * 4]) | static_cast<uint32_t>(b[i * 4 + 1]) << 8 |
+            static_cast<uint32_t>(b[i * 4 + 2]) << 16 | static_cast<uint32_t>(b[i * 4 + 3]) << 24);
     *m = Monster{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
 }
 
@@ -47,7 +47,8 @@ static bool plausibleAxis(int32_t pos, int32_t cell, int32_t cells, int32_t v) {
     int64_t diff = int64_t(cell) * CELL_SIZE - pos;
     if (v == 0) return diff == 0;
     if (v != moveSpeed && v != -moveSpeed) return false;
-    return diff != 0 && (diff > 0) == (v > 0) && diff <= CELL_SIZE && diff >= -CELL_SIZE && diff % moveSpeed == 0;
+    return diff != 0 && (diff > 0) == (v > 0) && diff <= CELL_SIZE && diff >= -CELL_SIZE &&
+           diff % moveSpeed == 0;
 }
 
 static bool plausibleMonster(const Monster& m) {
@@ -184,7 +185,6 @@ void MonsterSet::killMonster(Level& lv, int i) {
         crystalBurst(lv, c - 1, r - 1);
         worldSound(lv, SoundId::MonsterGems);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -143,7 +143,9 @@ void LevelObject::moveDown(Level& lv) {
 void LevelObject::animateObject(int32_t clock) {
     if (frameCount != 0 && nextFrameTime < clock) {
         const long long next = static_cast<long long>(clock) + frameDelay;
-        nextFrameTime = next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : static_cast<int32_t>(next);
+        nextFrameTime = next > INT32_MAX   ? INT32_MAX
+                        : next < INT32_MIN ? INT32_MIN
+                                           : static_cast<int32_t>(next);
         frame += 1;
         if (frame == frameCount) frame = 0;
     }

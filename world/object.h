@@ -39,7 +39,7 @@ struct ObjectKind {
         Slider = 67,
         Rock = 68,
         CrystalSeed = 69,
-        Crystal = 72,       // the crystal made during play
+        Crystal = 72,  // the crystal made during play
         DropperCrystal = 71,
         PushBlock = 74,
         Fragile = 79,
@@ -81,7 +81,7 @@ struct LevelObject {
     int32_t frame;
     int32_t nextFrameTime;
     int32_t frameDelay;
-    char fileChar;  // level-file byte; 0 for objects made during play
+    char fileChar;                 // level-file byte; 0 for objects made during play
     int32_t targetCol, targetRow;  // teleport target; -1 none
 
     // (Re)construct in place as `kind` at pixel (x, y) and enter the grid of

@@ -44,14 +44,11 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
     };
     LevelObject* o = objectAt(lv, tc, tr);
     switch (classAt(lv, tc, tr)) {
-    case ObjectClass::None:
-        moveSelf();
-        break;
+    case ObjectClass::None: moveSelf(); break;
     case ObjectClass::Fixed:
         if (o->kind == ObjectKind::PushBlock && pushAllowed && isFree(lv, bc, br) && !o->isMoving())
             pushObject(o);
-        else
-            o->poke(lv);
+        else o->poke(lv);
         break;
     case ObjectClass::Soil:
         moveSelf();
@@ -60,10 +57,8 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
         break;
     case ObjectClass::RoundHeavy:
     case ObjectClass::FlatHeavy:
-        if (!vertical && pushAllowed && isFree(lv, bc, br) && !o->isMoving())
-            pushObject(o);
-        else
-            o->poke(lv);
+        if (!vertical && pushAllowed && isFree(lv, bc, br) && !o->isMoving()) pushObject(o);
+        else o->poke(lv);
         break;
     case ObjectClass::Gem:
         if (o->isMoving()) {
@@ -76,8 +71,7 @@ static void tryMove(Level& lv, Player* p, int tc, int tr, int bc, int br, bool p
             worldSound(lv, SoundId::Crystal);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

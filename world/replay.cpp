@@ -108,7 +108,8 @@ int loadKeyScript(const char* path, KeyScript* out, std::string* error) {
     std::string text;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= KEY_SCRIPT_LIMIT) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= KEY_SCRIPT_LIMIT)
+        text.append(buf, n);
     std::fclose(f);
     if (text.size() > KEY_SCRIPT_LIMIT) {
         if (error) *error = std::string(path) + " is too large to be a key script";
@@ -210,7 +211,8 @@ std::string describeResult(const PlayResult& r) {
                       r.crystals, r.target);
         break;
     default:
-        std::snprintf(buf, sizeof buf, "unfinished after %ld steps, crystals %d/%d", r.step, r.crystals, r.target);
+        std::snprintf(buf, sizeof buf, "unfinished after %ld steps, crystals %d/%d", r.step, r.crystals,
+                      r.target);
         break;
     }
     return buf;

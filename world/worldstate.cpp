@@ -18,7 +18,8 @@ void saveWorldState(const Level& lv, WorldState* out) {
     for (int i = 0; i < GRID_SLOTS; i++) {
         const GridSlot& g = lv.grid[i];
         out->grid[i].reserved = g.reserved;
-        out->grid[i].object = g.object ? static_cast<int32_t>(reinterpret_cast<const char*>(g.object) - base) + 1 : 0;
+        out->grid[i].object =
+            g.object ? static_cast<int32_t>(reinterpret_cast<const char*>(g.object) - base) + 1 : 0;
     }
     std::memcpy(static_cast<void*>(out->pool), lv.pool, sizeof lv.pool);
     std::memcpy(out->freeList, lv.freeList, sizeof lv.freeList);
@@ -40,7 +41,9 @@ void restoreWorldState(Level& lv, const WorldState& in) {
     for (int i = 0; i < GRID_SLOTS; i++) {
         const WorldState::Slot& s = in.grid[i];
         lv.grid[i].reserved = s.reserved;
-        lv.grid[i].object = s.object > 0 && s.object < poolEnd ? reinterpret_cast<LevelObject*>(base + s.object - 1) : nullptr;
+        lv.grid[i].object = s.object > 0 && s.object < poolEnd
+                                ? reinterpret_cast<LevelObject*>(base + s.object - 1)
+                                : nullptr;
     }
     std::memcpy(static_cast<void*>(lv.pool), in.pool, sizeof lv.pool);
     std::memcpy(lv.freeList, in.freeList, sizeof lv.freeList);

@@ -36,20 +36,25 @@ void expectOptions(const Options& got, const Options& want, const char* name) {
     EXPECT_EQ(got.music, want.music) << name;
 }
 
-const char* const defaultsText = "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n"
-                                 "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n";
+const char* const defaultsText =
+    "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n"
+    "EFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n";
 
 }  // namespace
 
 TEST(Config, ReadsForwardOnly) {
     const ConfigCase cases[] = {
         {"none", nullptr, opts(0, 16, 0, 0, 0, 0)},
-        {"all", "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(1, 32, 1, 1, 1, 1)},
+        {"all", "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n",
+         opts(1, 32, 1, 1, 1, 1)},
         {"fullscreen only", "FULLSCREEN 1\n", opts(1, 16, 0, 0, 0, 0)},
-        {"starts at COLOR_DEPTH", "COLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(0, 32, 1, 1, 1, 1)},
-        {"out of order", "COLOR_DEPTH 32\nFULLSCREEN 1\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n", opts(0, 32, 0, 0, 0, 0)},
+        {"starts at COLOR_DEPTH", "COLOR_DEPTH 32\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n",
+         opts(0, 32, 1, 1, 1, 1)},
+        {"out of order", "COLOR_DEPTH 32\nFULLSCREEN 1\nSHOW_FPS 1\nPLAY_DEMO 1\nPLAYER 1\nMUSIC 1\n",
+         opts(0, 32, 0, 0, 0, 0)},
         // PLAY_DEMO eats the PLAY of PLAYER and stops at its E.
-        {"no PLAY_DEMO", "FULLSCREEN 1\nCOLOR_DEPTH 24\nSHOW_FPS 1\nPLAYER 1\nMUSIC 1\n", opts(1, 24, 1, 0, 0, 0)},
+        {"no PLAY_DEMO", "FULLSCREEN 1\nCOLOR_DEPTH 24\nSHOW_FPS 1\nPLAYER 1\nMUSIC 1\n",
+         opts(1, 24, 1, 0, 0, 0)},
         {"no number", "FULLSCREEN\nCOLOR_DEPTH 24\nSHOW_FPS x\n", opts(0, 24, 0, 0, 0, 0)},
         {"signs and blanks", "FULLSCREEN   -3\n\n\nCOLOR_DEPTH +8   \t\nSHOW_FPS 5", opts(-3, 8, 5, 0, 0, 0)},
         {"CR LF", "FULLSCREEN 1\r\nCOLOR_DEPTH 32\r\nSHOW_FPS 1\r\n", opts(1, 32, 1, 0, 0, 0)},
@@ -90,9 +95,13 @@ TEST(Config, VolumesAreExtraLinesAfterTheSix) {
         int effects, music, player;
     } cases[] = {
         {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n", 10, 10, 1},
-        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nEFFECTS_VOLUME 3\nMUSIC_VOLUME 7\n", 3, 7, 1},
+        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nEFFECTS_VOLUME "
+         "3\nMUSIC_VOLUME 7\n",
+         3, 7, 1},
         // Another extra line between them, any order, out of range held.
-        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nMUSIC_VOLUME 99\nWINDOW_SCALE 2\nEFFECTS_VOLUME -4\n", 0, 10, 1},
+        {"FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\nMUSIC_VOLUME "
+         "99\nWINDOW_SCALE 2\nEFFECTS_VOLUME -4\n",
+         0, 10, 1},
         // The six still read forward only: a missing PLAY_DEMO loses PLAYER.
         {"FULLSCREEN 0\nSHOW_FPS 0\nPLAYER 1\nMUSIC 0\nEFFECTS_VOLUME 2\n", 2, 10, 0},
         {"EFFECTS_VOLUME\nMUSIC_VOLUME x 5\n", 10, 10, 0},
@@ -112,7 +121,8 @@ TEST(Config, VolumesAreExtraLinesAfterTheSix) {
     o.musicVolume = 0;
     ASSERT_EQ(writeConfig("game.cfg", o), 0);
     EXPECT_EQ(readFile("game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nEFFECTS_VOLUME 4\nMUSIC_VOLUME 0\n");
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nEFFECTS_VOLUME "
+              "4\nMUSIC_VOLUME 0\n");
 }
 
 TEST(Config, FailedWriteKeepsTheOldFile) {
@@ -181,9 +191,9 @@ TEST(Config, WindowScaleLinesAfterTheSix) {
     const struct {
         const char* line;
         int percent;
-    } lines[] = {{"WINDOW_SCALE 0\n", 0},     {"WINDOW_SCALE -2\n", 0},      {"WINDOW_SCALE x\n", 0},
-                 {"WINDOW_SCALE   2", 200},    {"window_scale 2\n", 0},       {"WINDOW_SCALE 1.755\n", 175},
-                 {"WINDOW_SCALE 2.\n", 200},  {"WINDOW_SCALE 99999999\n", 10000}};
+    } lines[] = {{"WINDOW_SCALE 0\n", 0},    {"WINDOW_SCALE -2\n", 0},          {"WINDOW_SCALE x\n", 0},
+                 {"WINDOW_SCALE   2", 200},  {"window_scale 2\n", 0},           {"WINDOW_SCALE 1.755\n", 175},
+                 {"WINDOW_SCALE 2.\n", 200}, {"WINDOW_SCALE 99999999\n", 10000}};
     for (const auto& l : lines) {
         writeFile("game.cfg", std::string(odd) + l.line);
         Options r;
@@ -200,8 +210,10 @@ static bool readSixStrictly(const char* path, Options& o) {
     if (!f) return false;
     const bool ok = std::fscanf(f, "FULLSCREEN %d\n", &o.fullscreen) == 1 &&
                     std::fscanf(f, "COLOR_DEPTH %d\n", &o.colorDepth) == 1 &&
-                    std::fscanf(f, "SHOW_FPS %d\n", &o.showFps) == 1 && std::fscanf(f, "PLAY_DEMO %d\n", &o.playDemo) == 1 &&
-                    std::fscanf(f, "PLAYER %d\n", &o.playerFigure) == 1 && std::fscanf(f, "MUSIC %d\n", &o.music) == 1;
+                    std::fscanf(f, "SHOW_FPS %d\n", &o.showFps) == 1 &&
+                    std::fscanf(f, "PLAY_DEMO %d\n", &o.playDemo) == 1 &&
+                    std::fscanf(f, "PLAYER %d\n", &o.playerFigure) == 1 &&
+                    std::fscanf(f, "MUSIC %d\n", &o.music) == 1;
     std::fclose(f);
     return ok;
 }

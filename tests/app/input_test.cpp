@@ -178,8 +178,7 @@ TEST_F(InputTest, ArrowTappedDuringAMoveIsHeldUntilTheMoveEnds) {
         game.player->dx = 0;
         step();
         pollInput();
-        for (int sym : {KEY_UP, KEY_DOWN})
-            EXPECT_EQ(keyState[sym], 0) << c.what << ", key " << sym;
+        for (int sym : {KEY_UP, KEY_DOWN}) EXPECT_EQ(keyState[sym], 0) << c.what << ", key " << sym;
         if (c.held) key(c.held, false);
         pollInput();
         delete game.player;
@@ -206,4 +205,3 @@ TEST_F(InputTest, RememberedTapEndsWithPlay) {
     game.menuHead = nullptr;
     EXPECT_EQ(keyState[KEY_DOWN], 0);
 }
-

@@ -15,7 +15,8 @@ TEST(Language, CatalogFallsBackAndKeepsPrintfFields) {
     mkdir("data", 0755);
     mkdir("data/lang", 0755);
     writeFile("data/lang/de.txt",
-              "# comment\nGAME SAVED\n= SPIEL GESPEICHERT\n\nBACK\n= ZUR\xC3\x9C" "CK\n"
+              "# comment\nGAME SAVED\n= SPIEL GESPEICHERT\n\nBACK\n= ZUR\xC3\x9C"
+              "CK\n"
               "%d STEPS\n= %s SCHRITTE\n%d OF %d\n= %d VON %d\n= stray line\nKEYS\n");
     Options saved = options;
     forgetCatalogs();
@@ -23,7 +24,9 @@ TEST(Language, CatalogFallsBackAndKeepsPrintfFields) {
     testing::internal::CaptureStdout();
     EXPECT_STREQ(tr("GAME SAVED"), "SPIEL GESPEICHERT");
     testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(tr("BACK"), "ZUR\xDC" "CK");  // Latin-1 for the font
+    EXPECT_STREQ(tr("BACK"),
+                 "ZUR\xDC"
+                 "CK");                        // Latin-1 for the font
     EXPECT_STREQ(tr("NEW GAME"), "NEW GAME");  // not in the catalog
     EXPECT_STREQ(tr("KEYS"), "KEYS");          // a text without translation
     testing::internal::CaptureStdout();
@@ -46,7 +49,8 @@ TEST(Language, CatalogFallsBackAndKeepsPrintfFields) {
         const char* code;
     } locales[] = {{"de_AT.UTF-8", "de"}, {"fr", "fr"}, {"es_ES@euro", "es"}, {"en_GB.UTF-8", "en"},
                    {"desk", "en"},        {"C", "en"},  {"", "en"},           {nullptr, "en"}};
-    for (const auto& l : locales) EXPECT_STREQ(shippedLanguage(l.locale), l.code) << (l.locale ? l.locale : "null");
+    for (const auto& l : locales)
+        EXPECT_STREQ(shippedLanguage(l.locale), l.code) << (l.locale ? l.locale : "null");
     char bad[] = "a\xC3(b\xE2\x82\xAC";  // a broken sequence, a euro sign
     utf8ToLatin1(bad);
     EXPECT_STREQ(bad, "a?(b?");

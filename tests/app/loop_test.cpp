@@ -88,7 +88,8 @@ TEST_F(Loop, StartsQuitsOnTheQuitKeysAndKeepsTheOptions) {
     EXPECT_EQ(harness::runFrames(5), 1);
     harness::stop();
     EXPECT_EQ(readFile("game.cfg"),
-              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n") + fullVolumes);
+              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n") +
+                  fullVolumes);
 
     // A stop signal (logout, kill, Ctrl+C) ends it the same way.
     start();
@@ -138,7 +139,8 @@ TEST_F(Loop, LevelEndAndDeathOpenTheirMenus) {
         bool dead;
         int first, second;
     } cases[] = {
-        {0, 3, false, 8, 0}, {1, 3, false, 8, 0}, {2, 3, false, 9, 0}, {0, 0, false, 9, 0}, {0, 3, true, 8, 3},
+        {0, 3, false, 8, 0}, {1, 3, false, 8, 0}, {2, 3, false, 9, 0},
+        {0, 0, false, 9, 0}, {0, 3, true, 8, 3},
     };
     start();
     for (auto& c : cases) {
@@ -237,7 +239,8 @@ TEST_F(Loop, StagedGameShowsItsMenuAndRemembersItsOptions) {
     EXPECT_EQ(harness::runFrames(5), 1);
     harness::stop();
     EXPECT_EQ(readFile("game.cfg"),
-              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n") + fullVolumes);
+              std::string("FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n") +
+                  fullVolumes);
     start();
     EXPECT_EQ(options.playerFigure, 1);
 }

@@ -86,17 +86,18 @@ struct Screen : ::testing::Test {
 }  // namespace
 
 TEST_F(Screen, WindowAtTheLargestQuarterScaleInsideNinetyPercent) {
-    const char* whole = "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWHOLE_SCALE 1\n";
+    const char* whole =
+        "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWHOLE_SCALE 1\n";
     const struct {
         int w, h;
         const char* cfg;
         int windowW;
         const char* scale;
-    } desktops[] = {{0, 0, nullptr, 800, "1"},          {1024, 768, nullptr, 800, "1"},
-                    {1366, 768, nullptr, 800, "1"},     {1920, 1080, nullptr, 1200, "1.5"},
-                    {2560, 1440, nullptr, 1600, "2"},   {2560, 1600, nullptr, 1800, "2.25"},
-                    {3840, 2160, nullptr, 2400, "3"},   {5120, 2880, nullptr, 3400, "4.25"},
-                    {1920, 1080, whole, 800, "1"},      {2560, 1600, whole, 1600, "2"}};
+    } desktops[] = {{0, 0, nullptr, 800, "1"},        {1024, 768, nullptr, 800, "1"},
+                    {1366, 768, nullptr, 800, "1"},   {1920, 1080, nullptr, 1200, "1.5"},
+                    {2560, 1440, nullptr, 1600, "2"}, {2560, 1600, nullptr, 1800, "2.25"},
+                    {3840, 2160, nullptr, 2400, "3"}, {5120, 2880, nullptr, 3400, "4.25"},
+                    {1920, 1080, whole, 800, "1"},    {2560, 1600, whole, 1600, "2"}};
     for (const auto& d : desktops) {
         SCOPED_TRACE(sizeOf(d.w, d.h) + (d.cfg ? " whole" : ""));
         start(d.w, d.h, d.cfg);
@@ -139,7 +140,8 @@ TEST_F(Screen, FractionalWindowIsSharpAndMapsTheMouseBack) {
     EXPECT_TRUE(shownSharp(1200, 900, 0, 0));
     const struct {
         int wx, wy, px, py;
-    } points[] = {{0, 0, 0, 0}, {151, 181, 100, 120}, {149, 179, 99, 119}, {1199, 899, 799, 599}, {600, 450, 400, 300}};
+    } points[] = {
+        {0, 0, 0, 0}, {151, 181, 100, 120}, {149, 179, 99, 119}, {1199, 899, 799, 599}, {600, 450, 400, 300}};
     for (const auto& p : points) {
         harness::moveMouse(p.wx, p.wy);
         harness::runFrames(1);
@@ -152,14 +154,17 @@ TEST_F(Screen, FractionalWindowIsSharpAndMapsTheMouseBack) {
 }
 
 TEST_F(Screen, FullScreenUsesTheDesktopCentredOnBlack) {
-    const char* whole = "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWHOLE_SCALE 1\n";
+    const char* whole =
+        "FULLSCREEN 1\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWHOLE_SCALE 1\n";
     const struct {
         int w, h;
         const char* cfg;
         int pw, ox, oy;
         const char* scale;
-    } desktops[] = {{1920, 1080, nullptr, 1440, 240, 0, "1.8"},  {1366, 768, nullptr, 1024, 171, 0, "1.28"},
-                    {1920, 1200, nullptr, 1600, 160, 0, "2"},    {1280, 1024, nullptr, 1280, 0, 32, "1.6"},
+    } desktops[] = {{1920, 1080, nullptr, 1440, 240, 0, "1.8"},
+                    {1366, 768, nullptr, 1024, 171, 0, "1.28"},
+                    {1920, 1200, nullptr, 1600, 160, 0, "2"},
+                    {1280, 1024, nullptr, 1280, 0, 32, "1.6"},
                     {1920, 1080, whole, 800, 560, 240, "1"}};
     for (const auto& d : desktops) {
         SCOPED_TRACE(sizeOf(d.w, d.h) + (d.cfg ? " whole" : ""));
@@ -228,17 +233,20 @@ TEST_F(Screen, AltPlusAndMinusStepTheScaleWithinTheDesktop) {
     harness::stop();
     // The chosen scale is kept after the six lines and used at the next start.
     EXPECT_EQ(readFile("game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 1\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE "
+              "1\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
     start(2560, 1600);
     EXPECT_EQ(pictureScale(), 1);
     harness::stop();
     // A scale the desktop cannot hold is cut to the largest it can.
-    start(1920, 1080, "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 5\n");
+    start(1920, 1080,
+          "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 5\n");
     EXPECT_EQ(pictureScale(), 1.75);
     harness::stop();
     // Whole numbers only: a chosen 2.25 shows at 2, and the steps are whole.
     start(2560, 1600,
-          "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE 2.25\nWHOLE_SCALE 1\n");
+          "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\nWINDOW_SCALE "
+          "2.25\nWHOLE_SCALE 1\n");
     EXPECT_EQ(windowW(), 1600);
     altKey(SDLK_PLUS);
     EXPECT_EQ(windowW(), 1600);

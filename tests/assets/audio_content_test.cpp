@@ -42,7 +42,8 @@ Decoded decodeWav(std::vector<char> image) {
     ALenum format = 0;
     ALsizei size = 0;
     ALfloat freq = 0;
-    if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 || std::memcmp(image.data() + 8, "WAVE", 4) != 0)
+    if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 ||
+        std::memcmp(image.data() + 8, "WAVE", 4) != 0)
         return d;
     void* data = alutLoadMemoryFromFileImage(image.data(), ALsizei(image.size()), &format, &size, &freq);
     if (!data) return d;
@@ -87,9 +88,9 @@ ALCcontext* AudioContent::context = nullptr;
 struct SampleRule {
     double minDb, maxDb, maxSeconds;
 };
-const SampleRule EVENT{-6.5, -2.0, 2.0};   // ordinary events
-const SampleRule SOFT{-13.0, -5.0, 0.3};   // frequent ones: click, footsteps, poke
-const SampleRule QUIET{-60.0, -15.0, 0.3}; // never played
+const SampleRule EVENT{-6.5, -2.0, 2.0};    // ordinary events
+const SampleRule SOFT{-13.0, -5.0, 0.3};    // frequent ones: click, footsteps, poke
+const SampleRule QUIET{-60.0, -15.0, 0.3};  // never played
 std::map<int, SampleRule> sampleRules() {
     std::map<int, SampleRule> r;
     for (int i = 0; i < 24; ++i) r[i] = EVENT;
@@ -148,13 +149,13 @@ TEST_F(AudioContent, EverySampleDecodesAndPeaksWithinItsRange) {
 
 struct SongFacts {
     bool loaded = false;
-    double seconds = 0.0;       // up to the last channel or tempo event: one pass of the loop
-    double longestGap = 0.0;    // longest stretch without a new note
+    double seconds = 0.0;     // up to the last channel or tempo event: one pass of the loop
+    double longestGap = 0.0;  // longest stretch without a new note
     int channelsWithNotes = 0;
     int programChanges = 0;
-    int hangingNotes = 0;       // still sounding when the loop restarts
+    int hangingNotes = 0;  // still sounding when the loop restarts
     bool tempoAtStart = false;
-    bool badTempo = false;      // a tempo event whose payload is not 3 bytes
+    bool badTempo = false;  // a tempo event whose payload is not 3 bytes
 };
 
 SongFacts examineSong(const std::string& path) {
@@ -200,7 +201,8 @@ SongFacts examineSong(const std::string& path) {
 }
 
 TEST_F(AudioContent, EverySongLoadsAndLoopsAfterOneToTwoAndAHalfMinutes) {
-    static const char* SONGS[] = {"title", "cavern", "glimmer", "deepdark", "pursuit", "machinery", "inverted"};
+    static const char* SONGS[] = {"title",   "cavern",    "glimmer", "deepdark",
+                                  "pursuit", "machinery", "inverted"};
     for (const char* name : SONGS) {
         SCOPED_TRACE(name);
         std::string path = TREE + "data/music/" + name + ".mid";

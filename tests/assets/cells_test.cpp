@@ -34,7 +34,9 @@ bool readBmp(const fs::path& path, Bmp& b) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
-    auto u32 = [&](size_t o) { return uint32_t(d[o]) | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24; };
+    auto u32 = [&](size_t o) {
+        return uint32_t(d[o]) | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24;
+    };
     if (d[28] != 24) return false;
     b.w = int(u32(18));
     b.h = int(u32(22));
@@ -43,7 +45,8 @@ bool readBmp(const fs::path& path, Bmp& b) {
     b.rgb.resize(size_t(b.w) * b.h * 3);
     for (int y = 0; y < b.h; y++)
         for (int x = 0; x < b.w; x++)
-            for (int k = 0; k < 3; k++) b.rgb[(size_t(y) * b.w + x) * 3 + k] = d[off + stride * (b.h - 1 - y) + x * 3 + 2 - k];
+            for (int k = 0; k < 3; k++)
+                b.rgb[(size_t(y) * b.w + x) * 3 + k] = d[off + stride * (b.h - 1 - y) + x * 3 + 2 - k];
     return true;
 }
 
@@ -86,8 +89,7 @@ struct Sheet {
                 cells[c].delay = d;
                 if (word == "ANIMATION")
                     for (int i = 0; i < f; i++) cells[c].frames.push_back(c + i);
-                else
-                    pendingFrames = f, animCell = c;
+                else pendingFrames = f, animCell = c;
                 continue;
             }
             if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])))) continue;
@@ -141,8 +143,9 @@ std::vector<int> range(int a, int b) {
 // Every Cell the game draws by a fixed number, every kind a level character
 // makes, the transformations, the menu pictures and the decorations.
 std::vector<int> neededCells() {
-    std::vector<int> v = {0, 1, 2, 3, 7, 14, 21, 28, 36, 40, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 77, 79, 80,
-                          82, 83, 84, 86, 87, 88, 89, 97, 98, 99, 113, 202, 205, 210, 211, 212, 213, 214, 215, 216, 220,
+    std::vector<int> v = {0,   1,   2,   3,   7,   14,  21,  28,  36,  40,  65,  66,  67,  68,  69,
+                          70,  71,  72,  73,  74,  75,  77,  79,  80,  82,  83,  84,  86,  87,  88,
+                          89,  97,  98,  99,  113, 202, 205, 210, 211, 212, 213, 214, 215, 216, 220,
                           263, 283, 340, 180, 181, 182, 183, 184, 185, 186, 187, 200};
     for (auto r : {range(101, 108), range(118, 125), range(150, 173), range(221, 249), range(251, 258),
                    range(268, 278), range(290, 293), range(300, 311), range(320, 331)})
@@ -171,10 +174,11 @@ TEST_F(Cells, EveryNeededCellHasAPicture) {
     }
     EXPECT_EQ(sheet.inkShare(200), 0.0) << "text buttons name Cell 200: it must stay invisible";
     // Sizes the screens rely on.
-    const struct { int cell, w, h; } sizes[] = {{180, 400, 400}, {181, 400, 240}, {182, 560, 400}, {184, 640, 216},
-                                                {185, 40, 40},   {186, 40, 40},   {187, 400, 320}, {340, 800, 600},
-                                                {214, 40, 80},   {215, 40, 80},   {216, 40, 80},   {220, 40, 80},
-                                                {72, 40, 40},    {300, 40, 40}};
+    const struct {
+        int cell, w, h;
+    } sizes[] = {{180, 400, 400}, {181, 400, 240}, {182, 560, 400}, {184, 640, 216}, {185, 40, 40},
+                 {186, 40, 40},   {187, 400, 320}, {340, 800, 600}, {214, 40, 80},   {215, 40, 80},
+                 {216, 40, 80},   {220, 40, 80},   {72, 40, 40},    {300, 40, 40}};
     for (auto s : sizes) {
         EXPECT_EQ(sheet.cells[s.cell].w, s.w) << s.cell;
         EXPECT_EQ(sheet.cells[s.cell].h, s.h) << s.cell;
@@ -183,12 +187,14 @@ TEST_F(Cells, EveryNeededCellHasAPicture) {
     const Cell& p = sheet.cells[214];
     const Bmp& b = sheet.image(214);
     for (int y = p.y; y < p.y + 40; y++)
-        for (int x = p.x; x < p.x + 40; x++) ASSERT_TRUE(b.key(x, y)) << "piston top half at " << x << "," << y;
+        for (int x = p.x; x < p.x + 40; x++)
+            ASSERT_TRUE(b.key(x, y)) << "piston top half at " << x << "," << y;
 }
 
 TEST_F(Cells, BitmapIndexZeroAndTheIntroLogo) {
     ASSERT_TRUE(loaded);
-    for (auto& kv : sheet.cells) EXPECT_NE(kv.second.bitmap, 0) << "Cell " << kv.first << " uses the dummy bitmap";
+    for (auto& kv : sheet.cells)
+        EXPECT_NE(kv.second.bitmap, 0) << "Cell " << kv.first << " uses the dummy bitmap";
     int logo = sheet.cells[205].bitmap;
     EXPECT_GT(logo, 0);
     for (auto& kv : sheet.cells)
@@ -212,10 +218,12 @@ TEST_F(Cells, AnimationsTheGameTimesItselfBy) {
     for (int n : {150, 156, 162, 168}) EXPECT_EQ(sheet.cells[n].frames.size(), 6u) << n;
     // Standing figures show frame index 1.
     for (int n : {300, 303, 306, 309, 320, 323, 326, 329}) ASSERT_GE(sheet.cells[n].frames.size(), 2u) << n;
-    for (int n : {70, 71, 72, 88, 89}) EXPECT_GE(sheet.cells[n].frames.size(), 2u) << "crystal " << n << " sparkles";
+    for (int n : {70, 71, 72, 88, 89})
+        EXPECT_GE(sheet.cells[n].frames.size(), 2u) << "crystal " << n << " sparkles";
     // Every frame shows something, and kinds never borrow another kind's
     // Cell as a frame (pistons share their own frames on purpose).
-    std::set<int> kinds = {0, 1, 3, 28, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 79, 80, 82, 83, 84, 86, 87, 88, 89, 210, 211};
+    std::set<int> kinds = {0,  1,  3,  28, 65, 66, 67, 68, 69, 70, 71,  72, 73,
+                           74, 79, 80, 82, 83, 84, 86, 87, 88, 89, 210, 211};
     for (auto& kv : sheet.cells)
         for (int f : kv.second.frames) {
             int shown = f == 0 ? kv.first : f;
@@ -240,7 +248,8 @@ TEST(Fonts, ThreeFontPicturesWithBlankLineFeed) {
         };
         EXPECT_EQ(ink(10), 0) << name << ": titles keep their line feed";
         EXPECT_EQ(ink(' '), 0) << name;
-        for (int c : {'A', 'W', '0', '&', '<', '>', '=', ':'}) EXPECT_GT(ink(c), 20) << name << " '" << char(c) << "'";
+        for (int c : {'A', 'W', '0', '&', '<', '>', '=', ':'})
+            EXPECT_GT(ink(c), 20) << name << " '" << char(c) << "'";
         // Letters stay within the 16-pixel advance plus their outline.
         int g = 'M' - 32;
         for (int y = 0; y < 32; y++)
@@ -257,7 +266,8 @@ std::map<std::string, std::string> treeBytes(const fs::path& root) {
     for (auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file()) {
             std::ifstream in(e.path(), std::ios::binary);
-            out[e.path().lexically_relative(root).generic_string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            out[e.path().lexically_relative(root).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
         }
     return out;
 }

@@ -35,11 +35,14 @@ struct Rgb {
 
 double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
-const double DEUTAN[3][3] = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
-const double PROTAN[3][3] = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+const double DEUTAN[3][3] = {
+    {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+const double PROTAN[3][3] = {
+    {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
 
 Rgb simulate(uint32_t px, const double (*m)[3]) {
-    const double r = linear(((px >> 16) & 255) / 255.0), g = linear(((px >> 8) & 255) / 255.0), b = linear((px & 255) / 255.0);
+    const double r = linear(((px >> 16) & 255) / 255.0), g = linear(((px >> 8) & 255) / 255.0),
+                 b = linear((px & 255) / 255.0);
     auto clamp = [](double v) { return v < 0 ? 0 : v > 1 ? 1 : v; };
     return {clamp(m[0][0] * r + m[0][1] * g + m[0][2] * b), clamp(m[1][0] * r + m[1][1] * g + m[1][2] * b),
             clamp(m[2][0] * r + m[2][1] * g + m[2][2] * b)};
@@ -122,7 +125,9 @@ TEST(ColourCues, MarksStandOutFromSoilAndFromEachOtherForRedGreenBlindness) {
                     differ += std::fabs(marks[a][k] - marks[b][k]) >= 0.5;
                 }
                 const double share = either ? double(differ) / either : 0;
-                if (a < 5 && b < 5) std::printf("%-12s marks %d and %d differ in %.0f%%\n", sim.name, cells[a], cells[b], 100 * share);
+                if (a < 5 && b < 5)
+                    std::printf("%-12s marks %d and %d differ in %.0f%%\n", sim.name, cells[a], cells[b],
+                                100 * share);
                 EXPECT_GE(share, 0.15) << sim.name << ": cells " << cells[a] << " and " << cells[b];
             }
     }

@@ -47,7 +47,8 @@ void checkPng(const fs::path& p, size_t* fileBytes, size_t* rawBytes) {
 
 TEST(GeneratedPng, ValidAndCompressed) {
     std::vector<fs::path> files;
-    for (const fs::path& dir : {fs::path(GD_BINARY_DIR) / "stage_tree" / "doc", fs::path(GD_BINARY_DIR) / "icons"})
+    for (const fs::path& dir :
+         {fs::path(GD_BINARY_DIR) / "stage_tree" / "doc", fs::path(GD_BINARY_DIR) / "icons"})
         if (fs::exists(dir))
             for (const auto& e : fs::recursive_directory_iterator(dir))
                 if (e.path().extension() == ".png") files.push_back(e.path());

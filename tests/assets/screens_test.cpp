@@ -30,7 +30,8 @@ struct GameCopy {
         char tmpl[] = "/tmp/gd_assets_XXXXXX";
         dir = mkdtemp(tmpl);
         fs::copy(GAME, dir, fs::copy_options::recursive);
-        std::ofstream(dir / "game.cfg") << "FULLSCREEN 0\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n";
+        std::ofstream(dir / "game.cfg")
+            << "FULLSCREEN 0\nCOLOR_DEPTH 32\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 0\nMUSIC 0\n";
     }
     ~GameCopy() {
         std::error_code ec;

@@ -66,8 +66,7 @@ inline void ev(Bytes& t, uint32_t delta, std::initializer_list<uint8_t> bytes) {
 }
 inline void endOfTrack(Bytes& t, uint32_t delta = 0) { ev(t, delta, {0xFF, 0x2F, 0x00}); }
 
-inline Bytes midiFile(int format, uint16_t division, const std::vector<Bytes>& tracks,
-                      int headerLength = 6) {
+inline Bytes midiFile(int format, uint16_t division, const std::vector<Bytes>& tracks, int headerLength = 6) {
     Bytes b = {'M', 'T', 'h', 'd'};
     put32(b, headerLength);
     put16(b, format);
@@ -100,8 +99,7 @@ inline int runTestInChild(const std::string& test, const std::vector<std::string
     std::vector<std::string> all = env;
     for (char** e = environ; *e; e++) {
         bool replaced = false;
-        for (const std::string& v : env)
-            replaced |= strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
+        for (const std::string& v : env) replaced |= strncmp(*e, v.c_str(), v.find('=') + 1) == 0;
         if (!replaced) all.push_back(*e);
     }
     std::vector<char*> envp;

@@ -24,10 +24,10 @@ void load(ScratchDir& dir, const Bytes& file, Loaded& out) {
 
 TEST(MidiFile, FormatZeroKeepsFileOrderWithRunningTimes) {
     Bytes t;
-    ev(t, 0, {0xC0, 5});                 // program change: one data byte
-    ev(t, 100, {0x90, 60, 100});         // note on
-    ev(t, 20, {62, 90});                 // running status
-    ev(t, 0x0FFFFFFF, {0xD0, 33});       // four-byte delta, channel pressure
+    ev(t, 0, {0xC0, 5});            // program change: one data byte
+    ev(t, 100, {0x90, 60, 100});    // note on
+    ev(t, 20, {62, 90});            // running status
+    ev(t, 0x0FFFFFFF, {0xD0, 33});  // four-byte delta, channel pressure
     ev(t, 5, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
     ev(t, 1, {0xFF, 0x01, 4, 'a', 'b', 'c', 'd'});
     ev(t, 1, {0x85, 60, 0});
@@ -39,7 +39,10 @@ TEST(MidiFile, FormatZeroKeepsFileOrderWithRunningTimes) {
     EXPECT_EQ(song.division, 480);
     auto e = song.all();
     ASSERT_EQ(e.size(), 8u);
-    struct Want { int32_t time; int status, d1, d2, length; } want[] = {
+    struct Want {
+        int32_t time;
+        int status, d1, d2, length;
+    } want[] = {
         {0, 0xC0, 5, 0, 0},
         {100, 0x90, 60, 100, 0},
         {120, 0x90, 62, 90, 0},
@@ -76,8 +79,8 @@ TEST(MidiFile, FormatOneMergesByTimeLowerTrackFirst) {
     ASSERT_NE(song.list, nullptr);
     std::vector<std::pair<int32_t, int>> got;
     for (MidiEvent* e : song.all()) got.push_back({e->time, e->status == 0xFF ? e->data1 : e->status});
-    std::vector<std::pair<int32_t, int>> want = {
-        {0, 0x51}, {240, 0x91}, {480, 0x06}, {480, 0x2F}, {480, 0x81}, {490, 0x91}, {490, 0x2F}};
+    std::vector<std::pair<int32_t, int>> want = {{0, 0x51},   {240, 0x91}, {480, 0x06}, {480, 0x2F},
+                                                 {480, 0x81}, {490, 0x91}, {490, 0x2F}};
     EXPECT_EQ(got, want);
 }
 
@@ -120,7 +123,10 @@ TEST(MidiFile, RefusedFiles) {
     missingTrack[11] = 2;  // two tracks announced, one present
     Bytes hugeChunk = midiFile(0, 480, {t});
     hugeChunk[18] = 0xFF;  // length 0xFF00000B
-    struct Case { const char* name; Bytes file; } cases[] = {
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
         {"format 2", midiFile(2, 480, {t})},
         {"header length 7", midiFile(0, 480, {t}, 7)},
         {"wrong chunk type", wrongType},
@@ -165,7 +171,10 @@ TEST(MidiFile, OddFilesAreRefusedWithoutBlocking) {
 // An event cut off by the end of the track data ends the track there; the
 // events before it are kept and nothing past the data is read.
 TEST(MidiFile, TruncatedEventsEndTheTrack) {
-    struct Case { const char* name; Bytes tail; } cases[] = {
+    struct Case {
+        const char* name;
+        Bytes tail;
+    } cases[] = {
         {"delta runs out", {0x81, 0x80}},
         {"note without data2", {0x00, 0x90, 60}},
         {"status without data", {0x00, 0x90}},

@@ -33,7 +33,9 @@ Bytes chordSong() {
 std::vector<int16_t> wavSamples(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     Bytes b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto le32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+    auto le32 = [&](size_t at) {
+        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+    };
     std::vector<int16_t> out;
     if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) != 0) return out;
     for (size_t at = 12; at + 8 <= b.size();) {
@@ -41,7 +43,8 @@ std::vector<int16_t> wavSamples(const std::string& path) {
         size_t body = at + 8;
         if (memcmp(&b[at], "data", 4) == 0) {
             size = std::min(size, b.size() - body);
-            for (size_t i = 0; i + 1 < size; i += 2) out.push_back(int16_t(b[body + i] | b[body + i + 1] << 8));
+            for (size_t i = 0; i + 1 < size; i += 2)
+                out.push_back(int16_t(b[body + i] | b[body + i + 1] << 8));
             break;
         }
         at = body + size + (size & 1);
@@ -80,8 +83,10 @@ TEST(MusicDevice, SongIsHeardOnTheEffectsDevice) {
     std::string wave = dir.path + "/music.wav", log = dir.path + "/log.txt";
     dir.files.push_back(wave);
     dir.files.push_back(log);
-    std::string conf = dir.write("alsoft.conf", "[general]\ndrivers = wave\nsample-type = int16\n"
-                                                "[wave]\nfile = " + wave + "\n");
+    std::string conf = dir.write("alsoft.conf",
+                                 "[general]\ndrivers = wave\nsample-type = int16\n"
+                                 "[wave]\nfile = " +
+                                     wave + "\n");
     ASSERT_EQ(runTestInChild("MusicDevice.SongIsHeardOnTheEffectsDevice",
                              {"GD_MUSIC_CHILD=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf}, log),
               0);
@@ -110,9 +115,9 @@ TEST(MusicDevice, NoContextMeansOneLineAndSilentSongs) {
     stopMusic();
     std::string out = testing::internal::GetCapturedStdout();
     midiOutShutdown();
-    std::string expected = findSoundFont() ? "No music: no sound device\n"
-                                           : "No music: no General MIDI soundfont (tried " +
-                                                 soundFontPaths() + ")\n";
+    std::string expected = findSoundFont()
+                               ? "No music: no sound device\n"
+                               : "No music: no General MIDI soundfont (tried " + soundFontPaths() + ")\n";
     EXPECT_EQ(out, expected);
 }
 

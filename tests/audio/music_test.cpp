@@ -16,7 +16,7 @@ struct FakeOutput {
     int failOpen = 0;
     int failPrepareAt = -1;  // the n-th prepare call (counting from 0) fails
     int prepares = 0;
-    int doneOnStop = 0;      // give back queued chunks through the callback, as some outputs do
+    int doneOnStop = 0;  // give back queued chunks through the callback, as some outputs do
     int open = 0;
 } fake;
 
@@ -115,8 +115,8 @@ using Calls = std::vector<std::string>;
 
 TEST_F(Music, ShortSongGoesInOneChunkAndEnds) {
     ASSERT_EQ(startMusic(song("a.mid", 100).c_str()), 1);
-    EXPECT_EQ(takeCalls(), (Calls{"open", "division 480", "prepare 1200", "out 1200", "restart",
-                                  "volume FFFFFFFF"}));
+    EXPECT_EQ(takeCalls(),
+              (Calls{"open", "division 480", "prepare 1200", "out 1200", "restart", "volume FFFFFFFF"}));
     EXPECT_EQ(tickMusic(), 1);
     firePosition();
     EXPECT_EQ(tickMusic(), 0);

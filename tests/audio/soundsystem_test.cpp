@@ -18,13 +18,17 @@ const int nullDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 Bytes wav(int rate, int seconds = 20) {
     uint32_t dataBytes = (uint32_t)(rate * seconds * 2);
     Bytes b = {'R', 'I', 'F', 'F'};
-    auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i))); };
-    auto le16 = [&](uint32_t v) { for (int i = 0; i < 2; i++) b.push_back(uint8_t(v >> (8 * i))); };
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto le16 = [&](uint32_t v) {
+        for (int i = 0; i < 2; i++) b.push_back(uint8_t(v >> (8 * i)));
+    };
     le32(36 + dataBytes);
     putBytes(b, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     le32(16);
-    le16(1);         // PCM
-    le16(1);         // mono
+    le16(1);  // PCM
+    le16(1);  // mono
     le32(rate);
     le32(rate * 2);  // bytes per second
     le16(2);
@@ -133,7 +137,10 @@ TEST_F(Sounds, IndicesOutsideTheBuffersAreRefused) {
 TEST_F(Sounds, EffectsVolumeScalesTheEffectsOnly) {
     const int playing = playSound(0, 1);
     ASSERT_GE(playing, 0);
-    struct Case { int level; float gain; } cases[] = {{5, 0.5f}, {0, 0.0f}, {-3, 0.0f}, {14, 1.0f}, {7, 0.7f}};
+    struct Case {
+        int level;
+        float gain;
+    } cases[] = {{5, 0.5f}, {0, 0.0f}, {-3, 0.0f}, {14, 1.0f}, {7, 0.7f}};
     for (const Case& c : cases) {
         setEffectsVolume(c.level);
         ALfloat g = -1;
@@ -190,7 +197,11 @@ TEST(SoundList, ShapesOfTheList) {
     std::string line = "0 " + sample + " 0\n";
     std::string many = "SAMPLES 34\n";
     for (int i = 0; i < 34; i++) many += line;
-    struct Case { const char* name; std::string text; int result, loaded; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        int result, loaded;
+    } cases[] = {
         {"zero samples", "SAMPLES 0\n" + line, 0, 0},
         {"no header", line + line, 0, 0},
         {"fewer lines than announced", "SAMPLES 50\n" + line + line + line, 50, 3},

@@ -23,11 +23,11 @@ TEST(Synth, NoteOnsSoundAtTheirTimes) {
     // Division 480 at the default tempo: 480 ticks are half a second. Then the
     // tempo doubles, so the second note comes 960 ticks = 0.5 s after the first ends.
     MidiStreamEvent song[] = {
-        {0, 0, 0x000000C0},                   // program 0 on channel 0
-        {480, 0, 0x00703C90},                 // 0.5 s: note on
-        {240, 0, 0x00003C80},                 // 0.75 s: note off
+        {0, 0, 0x000000C0},    // program 0 on channel 0
+        {480, 0, 0x00703C90},  // 0.5 s: note on
+        {240, 0, 0x00003C80},  // 0.75 s: note off
         {0, 0, MEVT_TEMPO << 24 | 250000},
-        {2880, 0, 0x00704390},                // 2.25 s: note on
+        {2880, 0, 0x00704390},  // 2.25 s: note on
         {480, 0, 0x00004380 | MEVT_F_CALLBACK},
     };
     std::vector<int16_t> buf((size_t)rate * 3 * 2);

@@ -157,14 +157,13 @@ struct BadFile : testing::TestWithParam<Case> {
         if (file == "patch.dat") {
             // A cut copy of the main archive, or bytes that are no archive.
             std::string main = readFile(dir / "game.dat");
-            writeFile(plain, c.mode == TRUNCATED ? damaged(main, TRUNCATED) : damaged("0123456789abcdef", c.mode));
+            writeFile(plain,
+                      c.mode == TRUNCATED ? damaged(main, TRUNCATED) : damaged("0123456789abcdef", c.mode));
             return;
         }
         if (fs::exists(plain)) {
-            if (c.mode == MISSING)
-                fs::remove(plain);
-            else
-                writeFile(plain, damaged(readFile(plain), c.mode));
+            if (c.mode == MISSING) fs::remove(plain);
+            else writeFile(plain, damaged(readFile(plain), c.mode));
             return;
         }
         ASSERT_TRUE(fs::exists(TREE / file)) << file << " is not staged";
@@ -218,7 +217,7 @@ TEST_P(BadFile, StartsSaysSoAndQuitsOnF10) {
     EXPECT_NE(out.find("Quiting....\n"), std::string::npos) << out;
     if (*c.message) {
         EXPECT_NE((out + err).find(c.message), std::string::npos) << "expected \"" << c.message << "\" in\n"
-                                                                   << out << err;
+                                                                  << out << err;
     }
     // The title level behind the menus shows which data the game took.
     const std::string stagedTitle = firstLine(TREE / "data/level/main.dat");
@@ -253,13 +252,15 @@ const char* oddPath(OddTarget t) {
 std::string oddCaseName(const testing::TestParamInfo<OddCase>& info) {
     static const char* const targets[] = {"Config", "Save", "List", "Level"};
     const int k = info.param.kind;
-    return std::string(targets[info.param.target]) + "_" + (k == BIG ? "TwoMiB" : oddfiles::kindName(oddfiles::Kind(k)));
+    return std::string(targets[info.param.target]) + "_" +
+           (k == BIG ? "TwoMiB" : oddfiles::kindName(oddfiles::Kind(k)));
 }
 
 std::vector<OddCase> oddCases() {
     std::vector<OddCase> cases;
     for (OddTarget t : {CONFIG, SAVE, LIST, LEVEL})
-        for (int k : {int(oddfiles::FIFO), int(oddfiles::DEV_ZERO), int(oddfiles::FOLDER)}) cases.push_back({t, k});
+        for (int k : {int(oddfiles::FIFO), int(oddfiles::DEV_ZERO), int(oddfiles::FOLDER)})
+            cases.push_back({t, k});
     cases.push_back({LEVEL, BIG});
     cases.push_back({LIST, BIG});
     return cases;
@@ -284,10 +285,8 @@ TEST_P(OddFileInGame, IsRefusedAndTheGameGoesOn) {
     writeFile(list, std::string("0 ") + ODD_LEVEL + "\n" + readFile(list));
     writeFile(dir / ODD_LEVEL, readFile(TREE / "data/level/easy01.dat"));
     const fs::path odd = dir / oddPath(c.target);
-    if (c.kind == BIG)
-        writeFile(odd, std::string(2u << 20, '#'));
-    else
-        ASSERT_TRUE(oddfiles::make(odd.string(), oddfiles::Kind(c.kind)));
+    if (c.kind == BIG) writeFile(odd, std::string(2u << 20, '#'));
+    else ASSERT_TRUE(oddfiles::make(odd.string(), oddfiles::Kind(c.kind)));
 
     oddfiles::TimeLimit limit(10);  // a few seconds of play; a hang ends the program
     testing::internal::CaptureStdout();
@@ -311,14 +310,15 @@ TEST_P(OddFileInGame, IsRefusedAndTheGameGoesOn) {
     EXPECT_NE(out.find("Quiting....\n"), std::string::npos) << out;
     const char* message = nullptr;
     switch (c.target) {
-        case CONFIG: message = "I cannont read game.cfg\n"; break;
-        case SAVE: message = "I cannot read level file data/save.dat\n"; break;
-        case LIST: message = "ERROR: I cannot read levels file data/levels_easy.txt\n"; break;
-        case LEVEL: message = "I cannot read level file data/level/odd.dat\n"; break;
+    case CONFIG: message = "I cannont read game.cfg\n"; break;
+    case SAVE: message = "I cannot read level file data/save.dat\n"; break;
+    case LIST: message = "ERROR: I cannot read levels file data/levels_easy.txt\n"; break;
+    case LEVEL: message = "I cannot read level file data/level/odd.dat\n"; break;
     }
     EXPECT_NE(out.find(message), std::string::npos) << "expected " << message << " in\n" << out;
     if (c.kind == BIG) {
-        EXPECT_NE(out.find(std::string(oddPath(c.target)) + " is larger than 1 MiB"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(oddPath(c.target)) + " is larger than 1 MiB"), std::string::npos)
+            << out;
     }
 }
 

@@ -35,11 +35,14 @@ TEST(EditorLint, BrokenLevelsSayWhatIsWrongAndWhere) {
     } cases[] = {
         {"two players", [](LevelDoc& d) { d.grid[7][9] = 'S'; }, "exactly one S, found 2", 9, 7},
         {"no player", [](LevelDoc& d) { d.grid[1][1] = ' '; }, "exactly one S, found 0", -1, -1},
-        {"target too high", [](LevelDoc& d) { d.target = 14; }, "crystal target 14 above the 2 crystals", -1, -1},
+        {"target too high", [](LevelDoc& d) { d.target = 14; }, "crystal target 14 above the 2 crystals", -1,
+         -1},
         {"target zero", [](LevelDoc& d) { d.target = 0; }, "at least 1", -1, -1},
         {"unknown byte", [](LevelDoc& d) { d.grid[3][4] = '!'; }, "unknown grid character '!' at 4,3", 4, 3},
-        {"pad without target", [](LevelDoc& d) { d.grid[8][8] = 'P'; }, "teleporter at 8,8 has no TELEPORT", 8, 8},
-        {"long title", [](LevelDoc& d) { d.title = "A Title Far Too Long For The Lint"; }, "title longer than 25", -1, -1},
+        {"pad without target", [](LevelDoc& d) { d.grid[8][8] = 'P'; }, "teleporter at 8,8 has no TELEPORT",
+         8, 8},
+        {"long title", [](LevelDoc& d) { d.title = "A Title Far Too Long For The Lint"; },
+         "title longer than 25", -1, -1},
         {"empty title", [](LevelDoc& d) { d.title = ""; }, "empty title", -1, -1},
         {"no song", [](LevelDoc& d) { d.music = ""; }, "no MUSIC line", -1, -1},
         {"song elsewhere", [](LevelDoc& d) { d.music = "/tmp/x.mid"; }, "data/music/*.mid", -1, -1},
@@ -48,7 +51,10 @@ TEST(EditorLint, BrokenLevelsSayWhatIsWrongAndWhere) {
         {"bad decoration", [](LevelDoc& d) { d.decos[0].cell = 400; }, "outside 0..349", -1, -1},
         {"saved-game line", [](LevelDoc& d) { d.extra = {"LEVEL 2"}; }, "LEVEL has no place", -1, -1},
         {"backdrop", [](LevelDoc& d) { d.demo = true; }, "DEMO has no place", -1, -1},
-        {"many monsters", [](LevelDoc& d) { for (int i = 0; i < 32; i++) d.grid[2 + i / 16][2 + i % 16] = 'm'; },
+        {"many monsters",
+         [](LevelDoc& d) {
+             for (int i = 0; i < 32; i++) d.grid[2 + i / 16][2 + i % 16] = 'm';
+         },
          "more than 31 monsters", -1, -1},
     };
     for (const Case& c : cases) {
@@ -70,7 +76,10 @@ TEST(EditorLint, BrokenLevelsSayWhatIsWrongAndWhere) {
 TEST(LintFindings, RawFilesGiveTypedFindings) {
     std::string grid;
     for (int r = 0; r < 15; r++)
-        grid += r == 4 ? "+ \r\n" : r == 6 || r == 7 ? std::string(20, '\0') + "\n" : r == 2 ? "+S 0                +\n" : "++++++++++++++++++++\n";
+        grid += r == 4             ? "+ \r\n"
+                : r == 6 || r == 7 ? std::string(20, '\0') + "\n"
+                : r == 2           ? "+S 0                +\n"
+                                   : "++++++++++++++++++++\n";
     // A record that looks like a line to a reader that does not know it.
     const std::string record = "CRYSTALS 9\n" + std::string(29, 'x');
     const std::string tail = "DECO 1 1 221 0\nMUSIC data/music/cavern.mid\nCRYSTALS 1\n";
@@ -87,10 +96,13 @@ TEST(LintFindings, RawFilesGiveTypedFindings) {
         // NUL bytes leave cells empty; they are no monsters.
         {"NULs", "Title\n" + grid + tail, "too-many-monsters", 0, -1, -1, false},
         // The binary records of a saved game are skipped, not read as lines.
-        {"saved game", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "monsters-section", 17, -1, -1, true},
-        {"saved game records", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "target-unreachable", 0, -1, -1, false},
+        {"saved game", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "monsters-section", 17, -1,
+         -1, true},
+        {"saved game records", "Title\n" + grid + "MONSTERS 1\n" + record + "\n" + tail, "target-unreachable",
+         0, -1, -1, false},
         {"after CRYSTALS", "Title\n" + grid + tail + "more\n", "after-crystals", 0, -1, -1, true},
-        {"no final break", "Title\n" + grid + tail.substr(0, tail.size() - 1), "no-final-break", 0, -1, -1, true},
+        {"no final break", "Title\n" + grid + tail.substr(0, tail.size() - 1), "no-final-break", 0, -1, -1,
+         true},
     };
     for (const Case& c : cases) {
         bool found = false;

@@ -113,11 +113,12 @@ TEST_F(GameFolder, SharesMyLevelsAsAPackWithProofsNeverOverwriting) {
     ASSERT_EQ(writeTextFile("data/custom/level01.keys", solution, &err), 0) << err;
     ASSERT_EQ(writeTextFile("data/tapes/custom-level02.keys", solution, &err), 0) << err;
     ASSERT_EQ(writeTextFile("data/custom/level04.keys", "R 3\n", &err), 0) << err;
-    ASSERT_EQ(writeTextFile(CUSTOM_LIST,
-                            "0 data/custom/level01.dat\n0 data/custom/level02.dat\n0 data/custom/level03.dat\n"
-                            "0 data/custom/level04.dat\nEND\n",
-                            &err),
-              0);
+    ASSERT_EQ(
+        writeTextFile(CUSTOM_LIST,
+                      "0 data/custom/level01.dat\n0 data/custom/level02.dat\n0 data/custom/level03.dat\n"
+                      "0 data/custom/level04.dat\nEND\n",
+                      &err),
+        0);
     std::string msg;
     ASSERT_EQ(exportLevelPack(CUSTOM_LIST, "My Caves", "Me", "export", &msg), 0) << msg;
     EXPECT_EQ(msg, "export/my-caves.gdpack (3 levels, 2 with a proof, 1 left out: they fail the lint)");

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Runs an edit, then checks that undo gives back the level before it and
 // redo the level after it.
 template <typename F>
@@ -73,10 +72,10 @@ TEST(EditorModel, PickReadsTheGridAndNoOpsLeaveNoHistory) {
     Editor ed;
     ed.paint(5, 6, 'J');
     EXPECT_EQ(ed.pick(5, 6), 'J');
-    ed.paint(5, 6, 'J');            // unchanged
-    ed.paint(25, 6, 'J');           // outside
-    ed.floodFill(5, 6, 'J');        // same kind
-    ed.setGraphic(3);               // not a set
+    ed.paint(5, 6, 'J');      // unchanged
+    ed.paint(25, 6, 'J');     // outside
+    ed.floodFill(5, 6, 'J');  // same kind
+    ed.setGraphic(3);         // not a set
     ASSERT_TRUE(ed.undo());
     EXPECT_FALSE(ed.canUndo());
 }
@@ -171,11 +170,11 @@ TEST(EditorModel, TeleportLinksGoWithTheirPad) {
     EXPECT_FALSE(ed.linkPad(5, 5, 1, 2));   // no pad there
     EXPECT_FALSE(ed.linkPad(4, 4, 20, 2));  // off the grid
     EXPECT_FALSE(ed.linkPad(4, 4, 0, 0));   // the game reads 0,0 as none
-    ed.erase(4, 4);                                 // painted over
-    ed.fillRect(Rect{8, 4, 1, 1}, '-');             // filled over
-    ed.floodFill(12, 4, '0');                       // flooded over
+    ed.erase(4, 4);                         // painted over
+    ed.fillRect(Rect{8, 4, 1, 1}, '-');     // filled over
+    ed.floodFill(12, 4, '0');               // flooded over
     Clip wall{1, 1, {'+'}};
-    ed.paste(wall, 16, 4);                          // pasted over
+    ed.paste(wall, 16, 4);  // pasted over
     EXPECT_TRUE(ed.doc().links.empty());
     // Undo brings the pad back with its link.
     ed.undo();
@@ -333,7 +332,8 @@ TEST(EditorFiles, TheEditorAndTheGameReadAlike) {
         {"last row cut", "T\n" + rows.substr(0, rows.size() - 12)},
         {"no CRYSTALS", "T\n" + rows + "MUSIC data/music/cavern.mid\n"},
         {"CRLF", "T\r\n" + rows + "CRYSTALS 1\r\n"},
-        {"long line", "T\n" + rows + "MUSIC data/music/cavern.mid" + std::string(90, ' ') + "x\nCRYSTALS 1\n"},
+        {"long line",
+         "T\n" + rows + "MUSIC data/music/cavern.mid" + std::string(90, ' ') + "x\nCRYSTALS 1\n"},
     };
     // A scratch run, as the game's own check of a save file uses.
     RunRecord run;

@@ -167,10 +167,8 @@ TEST_F(Folder, DevicesAndFifosAreRefusedByEveryReader) {
         // The player's files the editor reads, in their places.
         for (const char* p : {CUSTOM_LIST, RECOVERY_PATH, "game.cfg"}) {
             unlink(p);
-            if (std::string(odd) == "fifo")
-                ASSERT_EQ(mkfifo(p, 0644), 0);
-            else
-                ASSERT_EQ(symlink(odd, p), 0);
+            if (std::string(odd) == "fifo") ASSERT_EQ(mkfifo(p, 0644), 0);
+            else ASSERT_EQ(symlink(odd, p), 0);
         }
         EXPECT_TRUE(listLevels(CUSTOM_LIST).empty());
         std::string path;
@@ -245,12 +243,14 @@ TEST_F(Folder, KillingTheEditorDuringASearchTakesTheSolverAlong) {
             if (e.path().filename().string().rfind(outPrefix, 0) == 0) n++;
         return n;
     };
-    for (int i = 0; i < 500 && processesWith(lvl) == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && processesWith(lvl) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(processesWith(lvl), 1);
     EXPECT_EQ(outFiles(), 1);
     kill(editor, SIGKILL);
     waitpid(editor, nullptr, 0);
-    for (int i = 0; i < 200 && processesWith(lvl) > 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && processesWith(lvl) > 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(processesWith(lvl), 0) << "the solver outlived the editor by 2 s";
     removeStaleEditorFiles("data/custom/busy.dat");
     EXPECT_EQ(outFiles(), 0);
@@ -271,7 +271,8 @@ TEST_F(Folder, ACancelledSearchLeavesNoFiles) {
     r.budgetSeconds = 120;
     SolverJob job;
     job.start(r);
-    for (int i = 0; i < 500 && processesWith(lvl) == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && processesWith(lvl) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(processesWith(lvl), 1);
     job.cancel();
     EXPECT_EQ(job.status().state, SearchStatus::Cancelled);
@@ -296,11 +297,11 @@ TEST_F(Folder, ASolverAnswerIsPlayedBeforeItIsBelieved) {
         const char* says;    // what the solver prints
         bool solved;
     } cases[] = {
-        {"head -c 5000 /dev/urandom", "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=1 message=x",
-         false},
+        {"head -c 5000 /dev/urandom",
+         "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=1 message=x", false},
         {"printf 'L 40\\n'", "gdsolve 1 result status=solved steps=3 states=12 seconds=0.1 message=x", false},
-        {"printf 'R 30\\n'", "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=0.1 message=x",
-         true},
+        {"printf 'R 30\\n'",
+         "gdsolve 1 result status=solved steps=999999999999 states=-5 seconds=0.1 message=x", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writes);
@@ -314,12 +315,13 @@ TEST_F(Folder, ASolverAnswerIsPlayedBeforeItIsBelieved) {
         r.solverExe = fake;
         SolverJob job;
         job.start(r);
-        for (int i = 0; i < 1000 && job.running(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 1000 && job.running(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         SearchStatus s = job.status();
         if (c.solved) {
             EXPECT_EQ(s.state, SearchStatus::Solved) << s.message;
-            EXPECT_EQ(s.states, -1);        // not known, never negative
-            EXPECT_EQ(s.steps, 1);          // the steps the world took
+            EXPECT_EQ(s.states, -1);  // not known, never negative
+            EXPECT_EQ(s.steps, 1);    // the steps the world took
         } else {
             EXPECT_EQ(s.state, SearchStatus::Failed) << s.message;
             EXPECT_NE(s.message.find("the search failed"), std::string::npos) << s.message;
@@ -344,7 +346,8 @@ TEST_F(Folder, KilledWhileSavingAndExportingLosesNothing) {
             for (int i = 0;; i++) {
                 std::string e, m;
                 writeTextFile("data/custom/level01.dat", i % 2 ? a : b, &e);
-                std::string more = "data/custom/more" + std::to_string(round) + "_" + std::to_string(i) + ".dat";
+                std::string more =
+                    "data/custom/more" + std::to_string(round) + "_" + std::to_string(i) + ".dat";
                 writeTextFile(more, a, &e);
                 addToList(CUSTOM_LIST, more, &e);
                 if (i % 4 == 0) exportLevels(CUSTOM_LIST, "export", &m);

@@ -124,21 +124,21 @@ TEST(EditorSolver, TakesTheResultFromTheProtocolLine) {
         const char* message;
     } cases[] = {
         // The steps are those the world takes to play the answer.
-        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Solved,
-         79, 1, "solved in 1 steps"},
-        {"gdsolve 1 result status=no-solution steps=0 states=812 seconds=0.2 message=x", 1, SearchStatus::GaveUp,
-         812, 0, "every reachable state was tried"},
-        {"gdsolve 1 result status=time-up steps=0 states=99000 seconds=60 message=x", 1, SearchStatus::GaveUp, 99000,
-         0, "after 60 s and 99000 states"},
-        {"gdsolve 1 result status=out-of-memory steps=0 states=5 seconds=1 message=x", 1, SearchStatus::GaveUp, 5,
-         0, "not proof"},
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0,
+         SearchStatus::Solved, 79, 1, "solved in 1 steps"},
+        {"gdsolve 1 result status=no-solution steps=0 states=812 seconds=0.2 message=x", 1,
+         SearchStatus::GaveUp, 812, 0, "every reachable state was tried"},
+        {"gdsolve 1 result status=time-up steps=0 states=99000 seconds=60 message=x", 1, SearchStatus::GaveUp,
+         99000, 0, "after 60 s and 99000 states"},
+        {"gdsolve 1 result status=out-of-memory steps=0 states=5 seconds=1 message=x", 1,
+         SearchStatus::GaveUp, 5, 0, "not proof"},
         {"solve: cannot load x.dat' >&2 echo '", 2, SearchStatus::Failed, -1, 0, "cannot load"},
-        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 2, SearchStatus::Failed,
-         -1, 0, "failed"},
+        {"gdsolve 1 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 2,
+         SearchStatus::Failed, -1, 0, "failed"},
         // Prose, or another version, is no result.
         {"solved: 79 states expanded, 1310 steps, 0.0 s", 0, SearchStatus::Failed, -1, 0, "failed"},
-        {"gdsolve 2 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0, SearchStatus::Failed,
-         -1, 0, "failed"},
+        {"gdsolve 2 result status=solved steps=1310 states=79 seconds=0.0 message=solved", 0,
+         SearchStatus::Failed, -1, 0, "failed"},
     };
     for (const Case& c : cases) {
         TempDir t;
@@ -228,8 +228,8 @@ TEST(SolveProtocol, LinesRoundTripAndStrangersAreRefused) {
     EXPECT_DOUBLE_EQ(e.seconds, 2.5);
     EXPECT_EQ(e.estimate, 17);
     EXPECT_EQ(e.memoryBytes, size_t(3) << 30);
-    for (SolveStatus st : {SolveStatus::Solved, SolveStatus::NoSolution, SolveStatus::OutOfMemory, SolveStatus::TimeUp,
-                           SolveStatus::Cancelled, SolveStatus::NotRead}) {
+    for (SolveStatus st : {SolveStatus::Solved, SolveStatus::NoSolution, SolveStatus::OutOfMemory,
+                           SolveStatus::TimeUp, SolveStatus::Cancelled, SolveStatus::NotRead}) {
         SolveResult r;
         r.status = st;
         r.steps = 321;

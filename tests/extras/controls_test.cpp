@@ -65,7 +65,10 @@ void holdDirections(uint8_t keys, uint8_t* held) {
     static const struct {
         uint8_t bit;
         int action;
-    } dirs[] = {{PLAY_UP, CONTROL_UP}, {PLAY_DOWN, CONTROL_DOWN}, {PLAY_LEFT, CONTROL_LEFT}, {PLAY_RIGHT, CONTROL_RIGHT}};
+    } dirs[] = {{PLAY_UP, CONTROL_UP},
+                {PLAY_DOWN, CONTROL_DOWN},
+                {PLAY_LEFT, CONTROL_LEFT},
+                {PLAY_RIGHT, CONTROL_RIGHT}};
     for (const auto& d : dirs) {
         const int sym = options.controls.keys[d.action].sym;
         const bool want = (keys & d.bit) != 0, was = (*held & d.bit) != 0;

@@ -38,8 +38,9 @@ TEST_F(Records, ReadsGoodLinesAndSkipsTheRest) {
               "5 99999999999 data/level/c.dat\n"
               "5 5\n"
               "5 5 \n" +
-                  std::string(600, '9') + " 1 data/level/long.dat\n"
-                                          "3 4 data/level/after.dat");
+                  std::string(600, '9') +
+                  " 1 data/level/long.dat\n"
+                  "3 4 data/level/after.dat");
     RecordTable t;
     ASSERT_EQ(readRecords("r.txt", &t), 0);
     ASSERT_EQ(t.records.size(), 3u);
@@ -59,8 +60,11 @@ TEST_F(Records, MergeTellsWhatImproved) {
     RecordTable t;
     struct Case {
         int steps, ms, better, keptSteps, keptMs;
-    } cases[] = {{100, 30000, 3, 100, 30000}, {100, 30000, 0, 100, 30000}, {90, 31000, 1, 90, 30000},
-                 {95, 29000, 2, 90, 29000},   {80, 20000, 3, 80, 20000}};
+    } cases[] = {{100, 30000, 3, 100, 30000},
+                 {100, 30000, 0, 100, 30000},
+                 {90, 31000, 1, 90, 30000},
+                 {95, 29000, 2, 90, 29000},
+                 {80, 20000, 3, 80, 20000}};
     for (const Case& c : cases) {
         EXPECT_EQ(t.merge(rec("a", c.steps, c.ms)), c.better) << c.steps << " " << c.ms;
         EXPECT_EQ(t.find("a")->steps, c.keptSteps);

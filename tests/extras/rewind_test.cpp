@@ -94,8 +94,9 @@ TEST_P(Rewind, ThreeThousandStepsBackOneThousandIsStepTwoThousand) {
     EXPECT_EQ(p.history.moves(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Rewind, ::testing::Values("easy07", "medium07", "hard05", "pack1_04", "pack2_08",
-                                                             "pack3_06"));
+INSTANTIATE_TEST_SUITE_P(Levels, Rewind,
+                         ::testing::Values("easy07", "medium07", "hard05", "pack1_04", "pack2_08",
+                                           "pack3_06"));
 
 // A level that kills: the dead player lives again and the crystals taken
 // go back into the cave.
@@ -126,7 +127,8 @@ TEST(RewindHistoryTest, StepsAcrossADroppedBacklog) {
     StepKeys k;
     k.held = PLAY_LEFT;
     p.history.setKeys(k.held);
-    advanceWorld(p.s.level, p.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep, &p.history);
+    advanceWorld(p.s.level, p.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep,
+                 &p.history);
     ASSERT_EQ(p.history.step(), 170);
     for (long i = 170; i < 400; i++) p.step(i, false);
     // The hash takes timers relative to the step time: compare that too, so
@@ -141,14 +143,16 @@ TEST(RewindHistoryTest, StepsAcrossADroppedBacklog) {
     Played q("medium07");
     for (long i = 0; i < 120; i++) q.step(i);
     q.history.setKeys(k.held);
-    advanceWorld(q.s.level, q.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep, &q.history);
+    advanceWorld(q.s.level, q.s.level->lastStepTime + 3000, k, nullptr, RewindHistory::observeStep,
+                 &q.history);
     std::vector<std::pair<uint64_t, int32_t>> straight(static_cast<size_t>(top + 1));
     for (long i = 170; i < 400; i++) {
         q.step(i, false);
         straight[static_cast<size_t>(i + 1)] = {hashWorld(&q.s), q.s.level->lastStepTime};
     }
     size_t n = 0;
-    for (long t = top; t >= 180; t -= 7) EXPECT_EQ(after[n++], straight[static_cast<size_t>(t)]) << "step " << t;
+    for (long t = top; t >= 180; t -= 7)
+        EXPECT_EQ(after[n++], straight[static_cast<size_t>(t)]) << "step " << t;
 }
 
 TEST(RewindHistoryTest, KeepsSixMinutesAndDropsTheRest) {
@@ -156,7 +160,8 @@ TEST(RewindHistoryTest, KeepsSixMinutesAndDropsTheRest) {
     const long total = RewindHistory::KEEP_STEPS + 3000;
     for (long i = 0; i < total; i++) p.step(i, false);
     EXPECT_LE(p.history.earliestStep(), total - RewindHistory::KEEP_STEPS);
-    EXPECT_GT(p.history.earliestStep(), total - RewindHistory::KEEP_STEPS - RewindHistory::SNAPSHOT_EVERY - 1);
+    EXPECT_GT(p.history.earliestStep(),
+              total - RewindHistory::KEEP_STEPS - RewindHistory::SNAPSHOT_EVERY - 1);
     EXPECT_LT(p.history.memoryBytes(), 16u << 20);
     EXPECT_EQ(p.history.rewindTo(0), p.history.earliestStep());
 }
@@ -187,7 +192,8 @@ TEST(RewindHistoryTest, SkipsIdleStretchesAndLandsOnPlayedSteps) {
         StepKeys k;
         k.held = i < 40 ? PLAY_RIGHT : i >= 540 ? PLAY_DOWN : 0;
         history.setKeys(k.held);
-        advanceWorld(s.level, s.level->lastStepTime + STEP_MS, k, nullptr, RewindHistory::observeStep, &history);
+        advanceWorld(s.level, s.level->lastStepTime + STEP_MS, k, nullptr, RewindHistory::observeStep,
+                     &history);
         hashes.push_back(hashWorld(&s));
     }
     ASSERT_NE(hashes[40], hashes[580]);

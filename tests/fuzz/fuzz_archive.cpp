@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("patch.dat", bytes.data(), bytes.size());
     if (mountArchive("patch.dat", -1) == 0) {
         std::vector<std::string> names;
-        for (uint32_t i = 0; i < archiveDirectorySize() && i < 64; i++) names.push_back(archiveDirectory()[i].name);
+        for (uint32_t i = 0; i < archiveDirectorySize() && i < 64; i++)
+            names.push_back(archiveDirectory()[i].name);
         for (const std::string& n : names) readAll(n.c_str(), data, size);
         // Every handle at once: the 33rd open is refused, closing frees a slot.
         if (!names.empty()) {
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     if (readLevelPack("patch.dat", &pack, &why) == 0) {
         publishLevelPack(pack);
-        for (const PackLevel& l : pack.levels) readAll(packEntryPath(pack.manifest.id, l.entry).c_str(), data, size);
+        for (const PackLevel& l : pack.levels)
+            readAll(packEntryPath(pack.manifest.id, l.entry).c_str(), data, size);
         withdrawLevelPack(pack.manifest.id);
     }
     return 0;

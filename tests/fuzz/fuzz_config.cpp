@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 static bool same(const Options& a, const Options& b) {
     return a.fullscreen == b.fullscreen && a.colorDepth == b.colorDepth && a.showFps == b.showFps &&
            a.playDemo == b.playDemo && a.playerFigure == b.playerFigure && a.music == b.music &&
-           a.windowPercent == b.windowPercent && a.wholeScale == b.wholeScale &&
-           a.logDetail == b.logDetail && a.effectsVolume == b.effectsVolume && a.musicVolume == b.musicVolume;
+           a.windowPercent == b.windowPercent && a.wholeScale == b.wholeScale && a.logDetail == b.logDetail &&
+           a.effectsVolume == b.effectsVolume && a.musicVolume == b.musicVolume;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -29,7 +29,6 @@ static std::vector<std::string> linesOf(const std::string& s) {
     return out;
 }
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("data/levels_test.txt", data, size);
     readLevelList("data/levels_test.txt");

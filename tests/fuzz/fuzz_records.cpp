@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("records.txt", data, size);
     RecordTable before;
@@ -26,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     addRecord("records.txt", run, &written);
     if (!read) {
         // Refused (too large): the file is never replaced.
-        if (written || fuzz::readBytes("records.txt") != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+        if (written ||
+            fuzz::readBytes("records.txt") != std::string(reinterpret_cast<const char*>(data), size))
+            std::abort();
         return 0;
     }
     if (!written) std::abort();

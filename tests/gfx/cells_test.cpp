@@ -34,7 +34,9 @@ TEST_F(Sheet, CutsTilesRowByRow) {
         std::vector<Rect> cells;
         int firstUnset;
     } cases[] = {
-        {"10 t120x80.bmp 40 40\n", {{10, 0, 0}, {11, 40, 0}, {12, 80, 0}, {13, 0, 40}, {14, 40, 40}, {15, 80, 40}}, 16},
+        {"10 t120x80.bmp 40 40\n",
+         {{10, 0, 0}, {11, 40, 0}, {12, 80, 0}, {13, 0, 40}, {14, 40, 40}, {15, 80, 40}},
+         16},
         {"10 t120x80.bmp 40 40 4\n", {{10, 0, 0}, {11, 40, 0}, {12, 80, 0}, {13, 0, 40}}, 14},
         {"10 t100x50.bmp 40 40\n", {{10, 0, 0}, {11, 40, 0}}, 12},
     };
@@ -68,7 +70,8 @@ TEST_F(Sheet, WholeBitmapAndMessages) {
     EXPECT_FALSE(said("New bitmap loaded"));
     options.logDetail = 1;
     resetBitmapTable();
-    ASSERT_EQ(load("0 dummy.bmp 0 0\n5 t100x50.bmp 0 0\n10 t100x50.bmp 50 50\n27 t100x50.bmp 50 50\nEND\n"), 0);
+    ASSERT_EQ(load("0 dummy.bmp 0 0\n5 t100x50.bmp 0 0\n10 t100x50.bmp 50 50\n27 t100x50.bmp 50 50\nEND\n"),
+              0);
     options.logDetail = 0;
     EXPECT_TRUE(said("New bitmap loaded 5 ( t100x50.bmp )\n"));
     // Cells by number: 10 and 27 as bytes are a line feed and an escape.

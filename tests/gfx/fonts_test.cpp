@@ -30,8 +30,8 @@ TEST_F(Fonts, TextIsCutAt255Characters) {
     std::string text(300, 'x');
     // Starting far to the left, glyph 250 lands at x 0.
     drawText(-16 * 250, 0, "%s", text.c_str());
-    EXPECT_TRUE(marked(16 * 4, 0));    // glyph 254, the 255th
-    EXPECT_FALSE(marked(16 * 5, 0));   // glyph 255 is cut
+    EXPECT_TRUE(marked(16 * 4, 0));       // glyph 254, the 255th
+    EXPECT_FALSE(marked(16 * 5, 0));      // glyph 255 is cut
     drawText(0, 100, "100%% %s", "50%");  // arguments are never formats
     for (int i = 0; i < 8; i++) EXPECT_TRUE(marked(16 * i, 100)) << i;
     EXPECT_FALSE(marked(16 * 8, 100));
@@ -41,7 +41,8 @@ TEST_F(Fonts, GlyphOrigins) {
     struct {
         unsigned char byte;
         int x, y;
-    } cases[] = {{' ', 0, 0}, {'!', 32, 0}, {'A', 32, 64}, {'0', 0, 32}, {200, 256, 320}, {10, 320, 448}, {0, 0, 448}};
+    } cases[] = {{' ', 0, 0},     {'!', 32, 0},   {'A', 32, 64}, {'0', 0, 32},
+                 {200, 256, 320}, {10, 320, 448}, {0, 0, 448}};
     for (auto& c : cases) {
         int gx, gy;
         glyphOrigin(c.byte, &gx, &gy);

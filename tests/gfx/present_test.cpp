@@ -56,7 +56,8 @@ struct PictureTest : ScreenTest {
         writeFile("data/cells.txt", "0 dummy.bmp 0 0\n1 tiles.bmp 40 40\nEND\n");
         writeBmp("dummy.bmp", 1, 1, [](int, int) { return 0u; });
         loadCellSheet("data/cells.txt");
-        for (int i = 0; i < 60; i++) drawCell(cellTable[1 + i % 2], (i * 137) % 860 - 30, (i * 71) % 660 - 30, -1);
+        for (int i = 0; i < 60; i++)
+            drawCell(cellTable[1 + i % 2], (i * 137) % 860 - 30, (i * 71) % 660 - 30, -1);
     }
 };
 
@@ -81,12 +82,21 @@ TEST_F(PictureTest, OwnBlitsMatchTheLibrarysAtBothDepths) {
         SDL_SetColorKey(plain, 0, 0);
         struct Case {
             int sx, sy, w, h, dx, dy;
-        } cases[] = {{0, 0, 40, 40, 10, 10},   {40, 0, 40, 40, 790, 590}, {0, 0, 80, 40, -30, -20},
-                     {-10, -5, 40, 40, 100, 100}, {70, 30, 40, 40, 200, 200}, {0, 0, -1, 40, 300, 300},
-                     {0, 0, 40, 40, -50, 700},  {0, 0, 0, 0, 50, 50},
+        } cases[] = {{0, 0, 40, 40, 10, 10},
+                     {40, 0, 40, 40, 790, 590},
+                     {0, 0, 80, 40, -30, -20},
+                     {-10, -5, 40, 40, 100, 100},
+                     {70, 30, 40, 40, 200, 200},
+                     {0, 0, -1, 40, 300, 300},
+                     {0, 0, 40, 40, -50, 700},
+                     {0, 0, 0, 0, 50, 50},
                      // Row widths around the vector lengths (16 and 8 pixels).
-                     {0, 0, 16, 40, 400, 10}, {3, 0, 17, 40, 420, 60}, {5, 3, 7, 9, 450, 110},
-                     {0, 0, 8, 40, 470, 160}, {20, 20, 1, 1, 480, 210}, {2, 0, 33, 40, 500, 260},
+                     {0, 0, 16, 40, 400, 10},
+                     {3, 0, 17, 40, 420, 60},
+                     {5, 3, 7, 9, 450, 110},
+                     {0, 0, 8, 40, 470, 160},
+                     {20, 20, 1, 1, 480, 210},
+                     {2, 0, 33, 40, 500, 260},
                      {1, 0, 79, 40, 520, 310}};
         for (SDL_Surface* src : {keyed, plain})
             for (const Case& c : cases) {
@@ -160,9 +170,7 @@ TEST_F(PictureTest, SharpScalerMatchesTheReferenceAtFractionalScales) {
     SDL_Surface* rgb = surfaceOf(windowFormats[0], 800, 600);
     SDL_BlitSurface(game.screen, nullptr, rgb, nullptr);
     auto source = [&](int x, int y) { return readPixel(rgb, x, y); };
-    const struct {
-        int w, h;
-    } targets[] = {{1440, 1080}, {1800, 1350}};
+    const struct { int w, h; } targets[] = {{1440, 1080}, {1800, 1350}};
     for (const auto& t : targets) {
         SCOPED_TRACE(std::to_string(t.w) + "x" + std::to_string(t.h));
         for (const Format& f : {windowFormats[0], windowFormats[3]}) {
@@ -192,7 +200,8 @@ TEST_F(PictureTest, SharpScalerMatchesTheReferenceAtFractionalScales) {
                     if (f.bpp == 16) {
                         // 565 keeps 5 or 6 bits: one step of them apart at most.
                         Uint8 r, g, b;
-                        SDL_GetRGB(SDL_MapRGB(out->format, want >> 16, want >> 8, want), out->format, &r, &g, &b);
+                        SDL_GetRGB(SDL_MapRGB(out->format, want >> 16, want >> 8, want), out->format, &r, &g,
+                                   &b);
                         want = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
                     }
                     int d = sharpref::channelDistance(got, want);

@@ -9,8 +9,8 @@
 namespace sharpref {
 
 struct Tap {
-    int a, b;   // the two source pixels
-    double t;   // the weight of b
+    int a, b;  // the two source pixels
+    double t;  // the weight of b
 };
 
 inline Tap tap(int source, int target, int i) {

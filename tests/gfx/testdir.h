@@ -48,4 +48,3 @@ inline void writeBmp(const char* path, int w, int h, Pick pick) {
     SDL_SaveBMP(s, path);
     SDL_FreeSurface(s);
 }
-

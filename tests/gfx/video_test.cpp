@@ -103,8 +103,7 @@ TEST_F(Video, BitmapTableLoadsEachNameOnce) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(findOrLoadBitmap("gone.bmp"), 2);  // kept as an empty entry
     EXPECT_EQ(bitmapSurface(2), nullptr);
-    for (int i = 3; i < BITMAP_MAX; i++)
-        EXPECT_EQ(findOrLoadBitmap(("n" + std::to_string(i)).c_str()), i);
+    for (int i = 3; i < BITMAP_MAX; i++) EXPECT_EQ(findOrLoadBitmap(("n" + std::to_string(i)).c_str()), i);
     EXPECT_EQ(findOrLoadBitmap("one-too-many.bmp"), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(bitmapTable.count, BITMAP_MAX);

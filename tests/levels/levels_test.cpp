@@ -23,11 +23,10 @@ using testfs::writeFile;
 const std::string fixture = std::string(GD_SOURCE_DIR) + "/tests/levels/fixture";
 const std::string cells = std::string(GD_BINARY_DIR) + "/stage_tree/data/cells.txt";
 
-
-
 // Runs gdplay with the arguments; returns its exit status and output.
 int gdplay(const std::string& args, std::string* output) {
-    std::string outFile = (fs::temp_directory_path() / ("gdplay_levels_test_" + std::to_string(getpid()) + ".out")).string();
+    std::string outFile =
+        (fs::temp_directory_path() / ("gdplay_levels_test_" + std::to_string(getpid()) + ".out")).string();
     std::string cmd = std::string(GDPLAY_EXE) + " " + args + " > " + outFile + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (output) *output = readFile(outFile);
@@ -113,8 +112,7 @@ TEST(Lint, NamesEveryBrokenRule) {
         {"demo line", "CRYSTALS 2", "DEMO\nCRYSTALS 2", "DEMO has no place"},
         {"target too high", "CRYSTALS 2", "CRYSTALS 5", "above the 2 crystals"},
         {"long line", "MUSIC data/music/cavern.mid",
-         "MUSIC data/music/cavern.mid                                                   x",
-         "longer than 78"},
+         "MUSIC data/music/cavern.mid                                                   x", "longer than 78"},
         {"pad target outside", "+  *   ", "+  *P  ", "has no TELEPORT target"},
         {"teleport outside", "CRYSTALS 2", "TELEPORT 4 2 25 3\nCRYSTALS 2", "cell without a pad"},
         {"no music", "MUSIC data/music/cavern.mid\n", "", "no MUSIC"},
@@ -142,13 +140,17 @@ TEST(Lint, TeleportTargetOutsideTheGrid) {
 TEST(Solve, FindsEasyLevelsFromScratch) {
     const std::string levels = std::string(GD_SOURCE_DIR) + "/assets/data/level/";
     for (const char* name : {"easy01", "easy02", "easy04"}) {
-        std::string keys = (fs::temp_directory_path() / (std::to_string(getpid()) + "_" + name + ".keys")).string();
+        std::string keys =
+            (fs::temp_directory_path() / (std::to_string(getpid()) + "_" + name + ".keys")).string();
         std::string out;
-        ASSERT_EQ(gdplay("solve " + levels + name + ".dat --budget 60 --cells " + cells +
-                             " --out " + keys, &out), 0)
-            << name << "\n" << out;
+        ASSERT_EQ(
+            gdplay("solve " + levels + name + ".dat --budget 60 --cells " + cells + " --out " + keys, &out),
+            0)
+            << name << "\n"
+            << out;
         EXPECT_EQ(gdplay("run --cells " + cells + " " + levels + name + ".dat " + keys, &out), 0)
-            << name << "\n" << out;
+            << name << "\n"
+            << out;
         fs::remove(keys);
     }
 }

@@ -36,7 +36,9 @@ TEST(Documents, PassesOneArgumentWithoutShell) {
 // test, after openDocument returned, lets it.
 TEST(Documents, OpeningDoesNotWait) {
     ScratchDir dir;
-    FakeOpener opener(dir, 0, "i=0; while [ ! -e \"" + dir.path + "/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n");
+    FakeOpener opener(
+        dir, 0,
+        "i=0; while [ ! -e \"" + dir.path + "/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n");
     ASSERT_EQ(openDocument("doc/rules.html"), 0);
     EXPECT_EQ(reapDocuments(), 0);
     EXPECT_EQ(documentsRunning(), 1);
@@ -86,7 +88,8 @@ TEST(Documents, LinkDocumentNamesOnlyWebPagesOrOwnFiles) {
         const char* target;  // null: refused
         const char* says = "";
     } cases[] = {
-        {"[InternetShortcut]\r\nURL=https://orvane.example/gleamdeep\r\n", "https://orvane.example/gleamdeep"},
+        {"[InternetShortcut]\r\nURL=https://orvane.example/gleamdeep\r\n",
+         "https://orvane.example/gleamdeep"},
         {"URL=http://orvane.example/\n", "http://orvane.example/"},
         {"URL=doc\\rules.html\n", "doc/rules.html"},
         {"URL=doc/../../etc/passwd\n", nullptr},

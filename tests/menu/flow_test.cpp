@@ -66,8 +66,8 @@ TEST_F(Flow, TheMarkIsWrittenWhenTheLevelEndsNotOnReturn) {
 }
 
 TEST_F(Flow, LevelSelectionHighlightsTheNextLevelAndWraps) {
-    writeFile("data/levels_easy.txt", listLine("FIRST CAVE", "data/level/a.dat") +
-                                          "0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
+    writeFile("data/levels_easy.txt",
+              listLine("FIRST CAVE", "data/level/a.dat") + "0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
     begin();
     toLevelSelection();
     EXPECT_EQ(levelSelectIndex, 1);
@@ -368,7 +368,8 @@ TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
     tap(KEY_UP);
     startFirstScenario();
     // A save whose level number lies outside its list is no save either.
-    writeFile("data/save.dat", levelText("FIRST CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 5\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+    writeFile("data/save.dat",
+              levelText("FIRST CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 5\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
     Level* level = game.currentLevel;
     Player* player = game.player;
     std::string listBefore = levelList.listPath;
@@ -390,7 +391,8 @@ TEST_F(Flow, ContinueOrLoadWithoutAReadableSaveChangesNothing) {
     EXPECT_EQ(game.player, player);
 
     // With its level in the list the same save restores.
-    writeFile("data/save.dat", levelText("SECOND CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
+    writeFile("data/save.dat",
+              levelText("SECOND CAVE", "MONSTERS 0\nSCENARIO 1\nLEVEL 1\nGOTCRYSTALS 0\nCRYSTALS 1\n"));
     chord(KEY_LCTRL, KEY_L);
     EXPECT_EQ(title(), "SECOND CAVE\n");
     EXPECT_EQ(game.levelIndex, 1);

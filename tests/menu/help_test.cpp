@@ -176,8 +176,8 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
                 EXPECT_LE(it.x + width, right) << it.text;
                 fontInkRows(it.font, &top, &bottom);
                 boxes.push_back({it.text, it.x, it.x + width, it.y + top, it.y + bottom});
-                const bool clearOfBanner =
-                    it.x >= bannerRight || it.x + width <= banner.x || it.y + top >= bannerBottom || it.y + bottom <= banner.y;
+                const bool clearOfBanner = it.x >= bannerRight || it.x + width <= banner.x ||
+                                           it.y + top >= bannerBottom || it.y + bottom <= banner.y;
                 EXPECT_TRUE(clearOfBanner) << "page " << page << ": '" << it.text << "' on the banner";
                 EXPECT_LE(it.y + bottom + 8, buttonsInkTop)
                     << "page " << page << ": '" << it.text << "' reaches the buttons";
@@ -187,11 +187,13 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
                     const Box& a = boxes[i];
                     const Box& b = boxes[j];
                     const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
-                    EXPECT_TRUE(apart) << "page " << page << ": '" << a.text << "' touches '" << b.text << "'";
+                    EXPECT_TRUE(apart)
+                        << "page " << page << ": '" << a.text << "' touches '" << b.text << "'";
                 }
             turnHelpPage(game.menuHead, 1);
         }
-        for (int cell : {72, 73, 1, 3, 68, 28, 74, 79, 66, 69, 84, 82, 83, 67, 80, 214, 210, 150, 156, 162, 168})
+        for (int cell :
+             {72, 73, 1, 3, 68, 28, 74, 79, 66, 69, 84, 82, 83, 67, 80, 214, 210, 150, 156, 162, 168})
             EXPECT_TRUE(shown.count(cell)) << "no picture of cell " << cell;
     }
     std::snprintf(options.language, sizeof options.language, "en");
@@ -202,21 +204,37 @@ TEST_F(Shipped, HelpPagesShowEveryThingInsideTheirPanel) {
 // menu's panel and clear of each other; the lines drawn across the screen
 // (notices, the end of a level) fit the screen, the status label its room.
 TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
-    const int types[] = {MenuType::Main,       MenuType::Quit,        MenuType::GameOver, MenuType::Player,
-                         MenuType::SelectScenario, MenuType::NewGame, MenuType::InGame,   MenuType::EndOfLevel,
-                         MenuType::EndOfGame,  MenuType::TopTen,      MenuType::LevelCode, MenuType::Help,
-                         MenuType::NewTopScore, MenuType::About,      MenuType::SelectLevel, MenuType::Option,
-                         MenuType::MoreOptions, MenuType::Controls, MenuType::SelectPack};
-    const char* const lines[] = {"GAME SAVED", "I CANNOT SAVE THE GAME", "NO SAVED GAME TO LOAD", "QUICK SAVE LOADED",
-                                 "NO SOLUTION STORED FOR THIS LEVEL", "THAT WAS THE SOLUTION: YOUR TURN",
-                                 "THE SOLUTION DID NOT FINISH THE LEVEL", "I CANNOT OPEN THE WEBSITE",
-                                 "NO BROWSER: THE RULES ARE IN %s", "SWAPPED WITH %s", "KEY CHANGED", "NOTHING CHANGED",
-                                 "NO LEVELS IN THIS SCENARIO", "GREAT! YOU ARE MASTER PROSPECTOR!",
-                                 "& PRESS A KEY TO START NEXT LEVEL &", "CONGRATULATION!", "WONDERFULL! YOU HAVE",
-                                 "FINISHED THE GAME!", "ALT-ENTER TO SWITCH FULLSCREEN",
-                                 "THE SAVED GAME'S LEVEL PACK IS GONE", "NO BEST RUN OF YOURS FOR THIS LEVEL",
-                                 "YOUR BEST RUN NO LONGER FINISHES THIS LEVEL", "THAT WAS YOUR BEST: YOUR TURN",
-                                 "YOUR BEST RUN DID NOT FINISH THE LEVEL", "LEVEL %d OF %d"};
+    const int types[] = {
+        MenuType::Main,           MenuType::Quit,     MenuType::GameOver,    MenuType::Player,
+        MenuType::SelectScenario, MenuType::NewGame,  MenuType::InGame,      MenuType::EndOfLevel,
+        MenuType::EndOfGame,      MenuType::TopTen,   MenuType::LevelCode,   MenuType::Help,
+        MenuType::NewTopScore,    MenuType::About,    MenuType::SelectLevel, MenuType::Option,
+        MenuType::MoreOptions,    MenuType::Controls, MenuType::SelectPack};
+    const char* const lines[] = {"GAME SAVED",
+                                 "I CANNOT SAVE THE GAME",
+                                 "NO SAVED GAME TO LOAD",
+                                 "QUICK SAVE LOADED",
+                                 "NO SOLUTION STORED FOR THIS LEVEL",
+                                 "THAT WAS THE SOLUTION: YOUR TURN",
+                                 "THE SOLUTION DID NOT FINISH THE LEVEL",
+                                 "I CANNOT OPEN THE WEBSITE",
+                                 "NO BROWSER: THE RULES ARE IN %s",
+                                 "SWAPPED WITH %s",
+                                 "KEY CHANGED",
+                                 "NOTHING CHANGED",
+                                 "NO LEVELS IN THIS SCENARIO",
+                                 "GREAT! YOU ARE MASTER PROSPECTOR!",
+                                 "& PRESS A KEY TO START NEXT LEVEL &",
+                                 "CONGRATULATION!",
+                                 "WONDERFULL! YOU HAVE",
+                                 "FINISHED THE GAME!",
+                                 "ALT-ENTER TO SWITCH FULLSCREEN",
+                                 "THE SAVED GAME'S LEVEL PACK IS GONE",
+                                 "NO BEST RUN OF YOURS FOR THIS LEVEL",
+                                 "YOUR BEST RUN NO LONGER FINISHES THIS LEVEL",
+                                 "THAT WAS YOUR BEST: YOUR TURN",
+                                 "YOUR BEST RUN DID NOT FINISH THE LEVEL",
+                                 "LEVEL %d OF %d"};
     for (const Language& lang : languages()) {
         SCOPED_TRACE(lang.code);
         std::snprintf(options.language, sizeof options.language, "%s", lang.code);
@@ -231,7 +249,8 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
             const int left = bg.x + 8, right = bg.x + cellTable[bg.cell].width - 8;
             // The heading stands centred over the panel.
             const MenuButton& heading = m->buttons[0];
-            if (heading.defined == 1 && (heading.cell == 0 || heading.cell == TEXT_BUTTON_CELL) && heading.name[0]) {
+            if (heading.defined == 1 && (heading.cell == 0 || heading.cell == TEXT_BUTTON_CELL) &&
+                heading.name[0]) {
                 const int shown = static_cast<int>(std::strlen(menuText(heading.name)));
                 const int centre = m->x + heading.x + 8 + textShift(m, 0) + 8 * shown;
                 EXPECT_NEAR(centre, (left + right) / 2, 4) << menuText(heading.name);
@@ -249,7 +268,8 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
                     drawControlsMenus(game.menuHead);
                 }
                 spans.clear();
-                if (type == MenuType::Controls || type == MenuType::MoreOptions) drawControlsMenus(game.menuHead);
+                if (type == MenuType::Controls || type == MenuType::MoreOptions)
+                    drawControlsMenus(game.menuHead);
                 for (int i = 0; i < MENU_BUTTONS; i++) {
                     const MenuButton& b = m->buttons[i];
                     if (b.cell != 0 && b.cell != TEXT_BUTTON_CELL) continue;
@@ -263,7 +283,8 @@ TEST_F(Shipped, EveryMenuTextFitsItsPanelInEveryLanguage) {
                     for (const Span& o : spans) {
                         if (std::abs(o.y - (m->y + b.y)) >= 30) continue;
                         // The pointer needs 26 px before a selected entry.
-                        EXPECT_TRUE(r + 26 <= o.x || o.right + 26 <= x) << "'" << text << "' and '" << o.text << "'";
+                        EXPECT_TRUE(r + 26 <= o.x || o.right + 26 <= x)
+                            << "'" << text << "' and '" << o.text << "'";
                     }
                     spans.push_back({x, m->y + b.y, r, text});
                 }
@@ -332,9 +353,7 @@ TEST(FitText, SqueezesThenCuts) {
         int advance;
     } cases[] = {
         {"ABCD\n", 65, "ABCD", 16},  // the line feed takes no room
-        {"ABCD", 64, "ABCD", 15},
-        {"ABCD", 53, "ABCD", 12},
-        {"ABCDEFGH", 60, "AB..", 12},
+        {"ABCD", 64, "ABCD", 15},   {"ABCD", 53, "ABCD", 12}, {"ABCDEFGH", 60, "AB..", 12},
         {"ABC", 5, "..", 12},  // not even the cut fits: nothing better to show
         {"", 10, "", 16},
     };

@@ -37,8 +37,6 @@ struct ScratchDir {
     }
 };
 
-
-
 inline std::string fixture(const std::string& name) {
     return std::string(GD_SOURCE_DIR) + "/tests/fixtures/menu/" + name;
 }
@@ -58,8 +56,9 @@ struct FakeOpener {
     explicit FakeOpener(const ScratchDir& dir, int exitCode = 0, const std::string& before = "") {
         oldPath = getenv("PATH") ? getenv("PATH") : "";
         mkdir("bin", 0755);
-        writeFile("bin/xdg-open", "#!/bin/sh\n" + before + "for a in \"$@\"; do echo \"$a\" >> \"" + dir.path +
-                                      "/opened.txt\"; done\nexit " + std::to_string(exitCode) + "\n");
+        writeFile("bin/xdg-open", "#!/bin/sh\n" + before + "for a in \"$@\"; do echo \"$a\" >> \"" +
+                                      dir.path + "/opened.txt\"; done\nexit " + std::to_string(exitCode) +
+                                      "\n");
         chmod("bin/xdg-open", 0755);
         setenv("PATH", (dir.path + "/bin:/usr/bin:/bin").c_str(), 1);
     }

@@ -34,7 +34,9 @@ struct ListFixture : ::testing::Test {
 
 TEST_F(ListFixture, ReadsTitlesAndCompletion) {
     char line[200];
-    std::snprintf(line, sizeof line, "%d data/level/a.dat\n0 data/level/b.dat trailing words\n%d data/level/c.dat\nEND\n0 data/level/x.dat\n",
+    std::snprintf(line, sizeof line,
+                  "%d data/level/a.dat\n0 data/level/b.dat trailing words\n%d data/level/c.dat\nEND\n0 "
+                  "data/level/x.dat\n",
                   levelCheckValue("FIRST CAVE"), levelCheckValue("SEC") + 1);
     writeFile("data/list.txt", line);
     testing::internal::CaptureStdout();
@@ -155,14 +157,17 @@ TEST_F(ListFixture, WriteKeepsTheMarksAnotherCopyWrote) {
     // Meanwhile a second copy of the game completed b; a stray wrong value
     // for c and a level we do not list are not marks of ours, and stay.
     char other[200];
-    std::snprintf(other, sizeof other, "0 data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
-                  levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"), levelCheckValue("FIRST CAVE"));
+    std::snprintf(other, sizeof other,
+                  "0 data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
+                  levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"),
+                  levelCheckValue("FIRST CAVE"));
     writeFile("data/list.txt", other);
     EXPECT_EQ(writeLevelList(), 0);
     char want[200];
-    std::snprintf(want, sizeof want, "%d data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
-                  levelCheckValue("FIRST CAVE"), levelCheckValue("SECOND CAVE"), levelCheckValue("SECOND CAVE"),
-                  levelCheckValue("FIRST CAVE"));
+    std::snprintf(want, sizeof want,
+                  "%d data/level/a.dat\n%d data/level/b.dat\n%d data/level/c.dat\n%d data/level/x.dat\nEND\n",
+                  levelCheckValue("FIRST CAVE"), levelCheckValue("SECOND CAVE"),
+                  levelCheckValue("SECOND CAVE"), levelCheckValue("FIRST CAVE"));
     EXPECT_EQ(readFile("data/list.txt"), want);
     EXPECT_EQ(levelList.entries[1].completed, 1);  // the level selection shows it too
     EXPECT_EQ(levelList.entries[2].completed, 0);

@@ -66,8 +66,9 @@ TEST_F(MenuFileTest, DefaultsForEmptyAndMissingFiles) {
 TEST_F(MenuFileTest, NameLineEdges) {
     // With its line feed the whole text stays; an empty NAME keeps the old one;
     // a last line without line feed loses its last character.
-    Menu* m = load("BUTTON 1 0 0 200\nNAME 50% OFF\nBUTTON 2 0 0 200\nNAME FIRST\nNAME\nNAME \n"
-                   "BUTTON 3 0 0 200\nNAME LAST");
+    Menu* m = load(
+        "BUTTON 1 0 0 200\nNAME 50% OFF\nBUTTON 2 0 0 200\nNAME FIRST\nNAME\nNAME \n"
+        "BUTTON 3 0 0 200\nNAME LAST");
     EXPECT_STREQ(m->buttons[1].name, "50% OFF");
     EXPECT_STREQ(m->buttons[2].name, "FIRST");
     EXPECT_STREQ(m->buttons[3].name, "LAS");
@@ -75,12 +76,13 @@ TEST_F(MenuFileTest, NameLineEdges) {
 }
 
 TEST_F(MenuFileTest, OutOfRangeLinesAreIgnored) {
-    std::string text = "SIZE 9 9\nNAME ORPHAN\nFONT 2\n"        // before any BUTTON
-                       "BUTTON 10 1 1 200\nNAME TEN\n"           // index too high
-                       "BUTTON -1 1 1 200\n"                     // index too low
-                       "BUTTON 4 1 1 350\nSIZE 7 7\n"            // cell outside the table
-                       "BUTTON 5 1 1 -1\nFONT 9\n"               // explicit -1 is a button
-                       "BACKGROUND 400 0 0 0 0\n";
+    std::string text =
+        "SIZE 9 9\nNAME ORPHAN\nFONT 2\n"  // before any BUTTON
+        "BUTTON 10 1 1 200\nNAME TEN\n"    // index too high
+        "BUTTON -1 1 1 200\n"              // index too low
+        "BUTTON 4 1 1 350\nSIZE 7 7\n"     // cell outside the table
+        "BUTTON 5 1 1 -1\nFONT 9\n"        // explicit -1 is a button
+        "BACKGROUND 400 0 0 0 0\n";
     for (int i = 0; i < 17; ++i) text += "BACKGROUND 180 " + std::to_string(i) + " 0 0 0\n";
     Menu* m = load(text + "END\n");
     EXPECT_EQ(m->backgroundCount, MENU_BACKGROUNDS);
@@ -158,8 +160,9 @@ TEST_F(MenuFileTest, LevelSelectionHighlightsFirstOpenLevel) {
 }
 
 TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
-    const std::string text = "MENU 16\nBUTTON 1 0 0 200\nNAME FIGURE\nBUTTON 2 0 0 200\nNAME TUNES\n"
-                             "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME BACK\nBUTTON 5 0 0 200\nNAME LOUD\nEND\n";
+    const std::string text =
+        "MENU 16\nBUTTON 1 0 0 200\nNAME FIGURE\nBUTTON 2 0 0 200\nNAME TUNES\n"
+        "BUTTON 3 0 0 200\nBUTTON 4 0 0 200\nNAME BACK\nBUTTON 5 0 0 200\nNAME LOUD\nEND\n";
     Options saved = options;
     options.effectsVolume = 3;
     options.playerFigure = 0;
@@ -186,12 +189,15 @@ TEST_F(MenuFileTest, OptionNamesFollowTheOptions) {
 }
 
 TEST_F(MenuFileTest, GameOverMovesOffTheDeadPlayer) {
-    const std::string text = "POSITION 200 180\nBACKGROUND 181 200 180 0 0\nBACKGROUND 183 200 192 0 0\nEND\n";
+    const std::string text =
+        "POSITION 200 180\nBACKGROUND 181 200 180 0 0\nBACKGROUND 183 200 192 0 0\nEND\n";
     int savedHeight[2] = {cellTable[181].height, cellTable[183].height};
     cellTable[181].height = 240;
     cellTable[183].height = 60;
     game.player = new Player;
-    const struct { int playerY, menuY, bannerY; } cases[] = {
+    const struct {
+        int playerY, menuY, bannerY;
+    } cases[] = {
         {80, 180, 192},   // clear of the dialog: it stays
         {140, 180, 192},  // touching its top edge only
         {200, 248, 260},  // upper half of the screen: below the player

@@ -223,10 +223,9 @@ TEST_F(Press, RecordedPlayReplaysTheSame) {
         int kind;  // 0 tap between frames, 1 press, 2 release
         int framesAfter;
     } acts[] = {
-        {KEY_RIGHT, 0, 3},  {KEY_DOWN, 0, 50},  // a tap during the move
-        {KEY_RIGHT, 1, 130}, {KEY_RIGHT, 2, 1},  {KEY_DOWN, 0, 1},
-        {KEY_LEFT, 0, 60},  {KEY_DOWN, 1, 30},  {KEY_DOWN, 2, 60},
-        {KEY_UP, 0, 2},     {KEY_UP, 0, 100},
+        {KEY_RIGHT, 0, 3},   {KEY_DOWN, 0, 50},  // a tap during the move
+        {KEY_RIGHT, 1, 130}, {KEY_RIGHT, 2, 1}, {KEY_DOWN, 0, 1}, {KEY_LEFT, 0, 60},
+        {KEY_DOWN, 1, 30},   {KEY_DOWN, 2, 60}, {KEY_UP, 0, 2},   {KEY_UP, 0, 100},
     };
     for (const Act& a : acts) {
         if (a.kind != 2) harness::pressKey(a.key);

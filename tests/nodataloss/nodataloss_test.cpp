@@ -71,7 +71,8 @@ struct NoDataLoss : testing::TestWithParam<Way> {
         ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
         copy.emplace("gd_loss");
         dir = copy->dir;
-        writeFile(dir / "game.cfg", "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+        writeFile(dir / "game.cfg",
+                  "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
     }
     void TearDown() override {
         if (harness::running()) harness::stop();
@@ -84,10 +85,8 @@ struct NoDataLoss : testing::TestWithParam<Way> {
     // The next write of `file` fails.
     void block(const char* file) {
         fs::path tmp = dir / pfTempPath(file);
-        if (GetParam() == FULL_DISK)
-            fullDiskFile = tmp.string();
-        else
-            fs::create_directory(tmp);
+        if (GetParam() == FULL_DISK) fullDiskFile = tmp.string();
+        else fs::create_directory(tmp);
     }
     void unblock(const char* file) {
         fullDiskFile.clear();
@@ -186,7 +185,8 @@ TEST_P(NoDataLoss, LevelListStaysWholeAndTheNextLevelFollows) {
         std::string path;
         in >> check >> path;
         EXPECT_EQ(path, levelList.entries[i].path);
-        EXPECT_EQ(check, levelCheckValue(levelList.entries[i].title)) << "level " << i + 1 << " lost its mark";
+        EXPECT_EQ(check, levelCheckValue(levelList.entries[i].title))
+            << "level " << i + 1 << " lost its mark";
     }
     end();
     EXPECT_NE(out.find("ERROR: I cannot write to data/levels_easy.txt\n"), std::string::npos) << out;
@@ -205,7 +205,8 @@ struct PlayerFiles : testing::Test {
         ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
         copy.emplace("gd_own");
         dir = copy->dir;
-        writeFile(dir / "game.cfg", "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+        writeFile(dir / "game.cfg",
+                  "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
     }
     void TearDown() override {
         if (harness::running()) harness::stop();
@@ -282,7 +283,8 @@ TEST_F(PlayerFiles, PatchCannotShadowTheListOrTheSave) {
     EXPECT_EQ(harness::stop(), 0);
     std::string out = testing::internal::GetCapturedStdout();
     for (const char* name : {"data/levels_easy.txt", "data/save.dat"})
-        EXPECT_NE(out.find(std::string("patch.dat holds ") + name + ", a file of the player's own"), std::string::npos)
+        EXPECT_NE(out.find(std::string("patch.dat holds ") + name + ", a file of the player's own"),
+                  std::string::npos)
             << out;
     std::istringstream in(readFile(list));
     for (int i = 0; i < 2; i++) {
@@ -331,7 +333,8 @@ struct FullTmpfs : testing::Test {
         if (!mounted) GTEST_SKIP() << "cannot mount a tmpfs here; the injected failures above cover it";
         fs::copy(GAME, dir, fs::copy_options::recursive);
         fs::remove(dir / "data" / "save.dat");
-        writeFile(dir / "game.cfg", "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
+        writeFile(dir / "game.cfg",
+                  "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 0\n");
     }
     void TearDown() override {
         if (harness::running()) harness::stop();
@@ -380,8 +383,9 @@ TEST_F(FullTmpfs, NothingSavedIsLostWhileTheDiskIsFull) {
     EXPECT_EQ(harness::stop(), 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(readFile(dir / "game.cfg"), cfg);
-    for (const char* m : {"I cannot write level file data/save.dat\n", "ERROR: I cannot write to data/levels_easy.txt\n",
-                          "I cannot open game.cfg for writing\n", "Quiting....\n"})
+    for (const char* m :
+         {"I cannot write level file data/save.dat\n", "ERROR: I cannot write to data/levels_easy.txt\n",
+          "I cannot open game.cfg for writing\n", "Quiting....\n"})
         EXPECT_NE(out.find(m), std::string::npos) << m;
     for (auto& e : fs::recursive_directory_iterator(dir))
         EXPECT_NE(e.path().extension(), ".tmp") << e.path() << " left behind";

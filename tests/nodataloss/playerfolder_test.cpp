@@ -88,34 +88,34 @@ TEST(PlayerFolder, GameEditorLauncherAndHandEditsInEveryOrderLoseNothing) {
         for (char step : order) {
             std::string err;
             switch (step) {
-                case 'E':
-                    ASSERT_EQ(writeTextFile("data/custom/level02.dat", "MY SECOND\n", &err), 0) << err;
-                    ASSERT_EQ(addToList(CUSTOM_LIST, "data/custom/level02.dat", &err), 0) << err;
-                    break;
-                case 'P':
-                    handEdit(CUSTOM_LIST, "44444 data/level/mine.dat\n", "my note\n");
-                    ASSERT_EQ(chmod(CUSTOM_LIST, 0600), 0);
-                    handEdit("data/levels_easy.txt", "", "easy note\n");
-                    writeFile(RECORDS_PATH, readFile(RECORDS_PATH) + "# my best runs\n");
-                    break;
-                case 'L':
-                    writeFile((f.share / "data/levels_easy.txt").string(),
-                              "0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
-                    f.launch();
-                    fs::current_path(f.player);
-                    break;
-                case 'G': {
-                    levelList.entries[0].completed = 1;
-                    ASSERT_EQ(writeLevelList(), 0);
-                    LevelRecord run;
-                    run.level = "data/custom/level01.dat";
-                    run.steps = 42;
-                    run.ms = 4200;
-                    int written = 0;
-                    addRecord(RECORDS_PATH, run, &written);
-                    ASSERT_EQ(written, 1);
-                    break;
-                }
+            case 'E':
+                ASSERT_EQ(writeTextFile("data/custom/level02.dat", "MY SECOND\n", &err), 0) << err;
+                ASSERT_EQ(addToList(CUSTOM_LIST, "data/custom/level02.dat", &err), 0) << err;
+                break;
+            case 'P':
+                handEdit(CUSTOM_LIST, "44444 data/level/mine.dat\n", "my note\n");
+                ASSERT_EQ(chmod(CUSTOM_LIST, 0600), 0);
+                handEdit("data/levels_easy.txt", "", "easy note\n");
+                writeFile(RECORDS_PATH, readFile(RECORDS_PATH) + "# my best runs\n");
+                break;
+            case 'L':
+                writeFile((f.share / "data/levels_easy.txt").string(),
+                          "0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n");
+                f.launch();
+                fs::current_path(f.player);
+                break;
+            case 'G': {
+                levelList.entries[0].completed = 1;
+                ASSERT_EQ(writeLevelList(), 0);
+                LevelRecord run;
+                run.level = "data/custom/level01.dat";
+                run.steps = 42;
+                run.ms = 4200;
+                int written = 0;
+                addRecord(RECORDS_PATH, run, &written);
+                ASSERT_EQ(written, 1);
+                break;
+            }
             }
         }
         const std::string custom = readFile(CUSTOM_LIST);
@@ -128,7 +128,8 @@ TEST(PlayerFolder, GameEditorLauncherAndHandEditsInEveryOrderLoseNothing) {
         ASSERT_EQ(stat(CUSTOM_LIST, &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         const std::string easy = readFile("data/levels_easy.txt");
-        EXPECT_NE(easy.find("0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n"), std::string::npos)
+        EXPECT_NE(easy.find("0 data/level/a.dat\n0 data/level/b.dat\n0 data/level/c.dat\nEND\n"),
+                  std::string::npos)
             << easy;
         EXPECT_NE(easy.find("END\neasy note\n"), std::string::npos) << easy;
         const std::string recs = readFile(RECORDS_PATH);

@@ -15,10 +15,10 @@ TEST_F(Archive, EntriesRoundTripThroughTheFileLayer) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"data/cells.txt", textBytes(5000)},
         {"data/binary.bin", randomBytes(100000, 1)},
-        {"data/two_blocks.bin", textBytes(65536)},                 // exact multiple of a block
+        {"data/two_blocks.bin", textBytes(65536)},  // exact multiple of a block
         {"data/empty.txt", ""},
-        {"data/noise.bin", randomBytes(32 * 32768 + 1000, 2)},     // 33 blocks, raw but the last
-        {"data/short_raw.bin", randomBytes(2 * 32768 - 10, 3)},    // last block too big to compress
+        {"data/noise.bin", randomBytes(32 * 32768 + 1000, 2)},   // 33 blocks, raw but the last
+        {"data/short_raw.bin", randomBytes(2 * 32768 - 10, 3)},  // last block too big to compress
     };
     packFiles("game.dat", files);
     ASSERT_EQ(mountArchive("game.dat", -1), 0);
@@ -41,7 +41,8 @@ TEST_F(Archive, EntriesRoundTripThroughTheFileLayer) {
 }
 
 TEST_F(Archive, IncompressibleFullBlocksAreStoredRaw) {
-    packFiles("game.dat", {{"noise.bin", randomBytes(3 * 32768 + 100, 4)}, {"text.txt", textBytes(40000)},
+    packFiles("game.dat", {{"noise.bin", randomBytes(3 * 32768 + 100, 4)},
+                           {"text.txt", textBytes(40000)},
                            {"short.bin", randomBytes(2 * 32768 - 10, 3)}});
     ASSERT_EQ(mountArchive("game.dat", -1), 0);
     std::string bytes = readFile("game.dat");
@@ -53,7 +54,7 @@ TEST_F(Archive, IncompressibleFullBlocksAreStoredRaw) {
         return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
     };
     for (int b = 0; b < 3; ++b) EXPECT_EQ(stored(noise, b), 0) << b;
-    EXPECT_GT(stored(noise, 3), 100);  // a short last block is compressed, even if it grows
+    EXPECT_GT(stored(noise, 3), 100);                 // a short last block is compressed, even if it grows
     EXPECT_EQ(stored(findEntry("short.bin"), 1), 0);  // would not fit 16 bits compressed: padded raw
     EXPECT_TRUE(readViaLayer("short.bin") == randomBytes(2 * 32768 - 10, 3));
     EXPECT_GT(stored(text, 0), 0);
@@ -126,8 +127,9 @@ TEST_F(Archive, ThirtyTwoHandlesThenTheLowestFreeSlot) {
 }
 
 TEST_F(Archive, GetsDropsEveryCarriageReturnAndCountsIt) {
-    packFiles("game.dat", {{"crlf.txt", "A\r\nB"}, {"long.txt", "ABCDEFG\n"}, {"cr.txt", "x\n\r\r"},
-                           {"mid.txt", "a\rb\n"}});
+    packFiles(
+        "game.dat",
+        {{"crlf.txt", "A\r\nB"}, {"long.txt", "ABCDEFG\n"}, {"cr.txt", "x\n\r\r"}, {"mid.txt", "a\rb\n"}});
     ASSERT_EQ(mountArchive("game.dat", -1), 0);
     struct Case {
         const char* name;
@@ -173,10 +175,9 @@ TEST_F(Archive, SeekStaysInsideTheEntry) {
         long position;  // afterwards, starting from 10
     };
     const Case cases[] = {
-        {0, 2, 0, 1000},   {1, 2, 1, 10},      {-1000, 2, 0, 0}, {-1001, 2, 1, 10},
-        {-11, 1, 1, 10},   {-10, 1, 0, 0},     {990, 1, 0, 1000}, {991, 1, 1, 10},
-        {1000, 0, 0, 1000}, {1001, 0, 1, 10},  {-1, 0, 1, 10},   {0, 5, 2, 10},
-        {LONG_MAX, 1, 1, 10}, {LONG_MIN, 2, 1, 10},
+        {0, 2, 0, 1000}, {1, 2, 1, 10},     {-1000, 2, 0, 0},     {-1001, 2, 1, 10},    {-11, 1, 1, 10},
+        {-10, 1, 0, 0},  {990, 1, 0, 1000}, {991, 1, 1, 10},      {1000, 0, 0, 1000},   {1001, 0, 1, 10},
+        {-1, 0, 1, 10},  {0, 5, 2, 10},     {LONG_MAX, 1, 1, 10}, {LONG_MIN, 2, 1, 10},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(pfSeek(h, 10, 0), 0);
@@ -214,7 +215,8 @@ TEST_F(Archive, ReadsCrossBlockBoundariesAndCountWholeItems) {
 
 TEST_F(Archive, ArchiveInsideALargerFile) {
     writeFile("bundle.bin", std::string(1000, 'J'));
-    packFiles("bundle.bin", {{"data/cells.txt", textBytes(50000)}, {"data/b.bin", randomBytes(40000, 6)}}, 1000);
+    packFiles("bundle.bin", {{"data/cells.txt", textBytes(50000)}, {"data/b.bin", randomBytes(40000, 6)}},
+              1000);
     std::string bytes = readFile("bundle.bin");
     EXPECT_EQ(bytes.substr(0, 1000), std::string(1000, 'J'));
     writeFile("bundle.bin", bytes + std::string(500, 'T'));

@@ -3,7 +3,9 @@
 
 namespace {
 
-int gdpack(const std::vector<std::string>& args, std::string* out = nullptr) { return runGdpack(args, out, false); }
+int gdpack(const std::vector<std::string>& args, std::string* out = nullptr) {
+    return runGdpack(args, out, false);
+}
 
 struct Gdpack : ::testing::Test {
     ScratchDir dir;
@@ -52,8 +54,8 @@ TEST_F(Gdpack, RefusesBadInputWithoutDamage) {
 
     // Entry names from an archive never lead outside the extraction folder.
     writeFile("payload", "evil");
-    std::vector<PackSource> sources = {{"..\\escaped.txt", "payload"}, {"ok.txt", "payload"},
-                                       {"\\rooted.txt", "payload"}};
+    std::vector<PackSource> sources = {
+        {"..\\escaped.txt", "payload"}, {"ok.txt", "payload"}, {"\\rooted.txt", "payload"}};
     std::string error;
     ASSERT_EQ(writeArchive("evil.dat", 0, sources, &error), 0) << error;
     fs::create_directories("x/out");

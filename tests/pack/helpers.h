@@ -49,8 +49,6 @@ struct ScratchDir {
     }
 };
 
-
-
 #ifdef GDPACK_EXE
 // Runs the gdpack program with `args` in the working folder; its standard
 // output (and with `withErrors` its standard error after it) goes to `out`.
@@ -63,7 +61,8 @@ inline int runGdpack(const std::vector<std::string>& args, std::string* out, boo
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "gdpack.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (withErrors) posix_spawn_file_actions_addopen(&actions, 2, "gdpack.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (withErrors)
+        posix_spawn_file_actions_addopen(&actions, 2, "gdpack.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -92,8 +91,9 @@ inline std::string textBytes(size_t n) {
 
 // Writes each (name, bytes) under root/ and packs them into `archive`, stored
 // under the names given (slashes become backslashes).
-inline void packFiles(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& files,
-                      uint32_t offset = 0, const std::string& root = "src") {
+inline void packFiles(const std::string& archive,
+                      const std::vector<std::pair<std::string, std::string>>& files, uint32_t offset = 0,
+                      const std::string& root = "src") {
     std::vector<std::string> paths;
     for (auto& f : files) {
         writeFile(root + "/" + f.first, f.second);
@@ -126,8 +126,8 @@ inline std::string readViaLayer(const std::string& name, const char* mode = "rb"
 }
 
 inline uint32_t le32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
 inline void putLe32(std::string& b, size_t at, uint32_t v) {
@@ -151,7 +151,8 @@ inline uint32_t nameLength(const std::string& bytes, size_t record) {
 
 // Scrambling is a plain XOR, so XORing stored bytes with (old ^ new) turns
 // the decoded size or table offset of record `index` from old into new.
-inline void patchRecord(std::string& bytes, size_t index, size_t field, uint32_t oldValue, uint32_t newValue) {
+inline void patchRecord(std::string& bytes, size_t index, size_t field, uint32_t oldValue,
+                        uint32_t newValue) {
     size_t at = recordAt(bytes, index);
     at += 2 + nameLength(bytes, at) + field;
     putLe32(bytes, at, le32(bytes, at) ^ oldValue ^ newValue);

@@ -107,7 +107,8 @@ TEST_F(LevelPacks, RefusesBrokenPacksWithOneReason) {
         std::string why;
         EXPECT_EQ(readLevelPack("bad.gdpack", &pack, &why), 1) << c.what;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
-        for (unsigned char ch : why) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.what << ": the reason is printed";
+        for (unsigned char ch : why)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.what << ": the reason is printed";
     }
 
     // Damaged files: truncated, not an archive, too large, missing.
@@ -126,7 +127,9 @@ TEST_F(LevelPacks, RefusesBrokenPacksWithOneReason) {
 
 TEST_F(LevelPacks, SkipsBadListLinesWithANoteEach) {
     auto e = goodEntries();
-    e[1].second = "0 levels/a.dat\nnonsense\n0 levels/gone.dat\n0 ../../etc/passwd\n0 levels/a.dat\n0 levels/b.dat\nEND\n";
+    e[1].second =
+        "0 levels/a.dat\nnonsense\n0 levels/gone.dat\n0 ../../etc/passwd\n0 levels/a.dat\n0 "
+        "levels/b.dat\nEND\n";
     writeRaw("some.gdpack", e);
     LevelPack pack;
     std::string why;
@@ -151,8 +154,8 @@ TEST_F(LevelPacks, GdpackPacksAListAndChecksEveryLevel) {
     writeFile("mine/data/solutions/second.keys", "R 2\n");  // stops short
     writeFile("mine/data/levels_mine.txt", "0 data/level/first.dat\n0 data/level/second.dat\nEND\n");
     std::string out;
-    ASSERT_EQ(run({"pack", "mine.gdpack", "mine/data/levels_mine.txt", "--title", "My Caves", "--author", "Me",
-                   "--solutions", "mine/data/solutions"},
+    ASSERT_EQ(run({"pack", "mine.gdpack", "mine/data/levels_mine.txt", "--title", "My Caves", "--author",
+                   "Me", "--solutions", "mine/data/solutions"},
                   &out),
               0)
         << out;

@@ -142,7 +142,8 @@ TEST(ListMerge, InstalledListsBringNewLevelsAndKeepThePlayersLines) {
         {"a new level comes in after the installed level before it",
          "0 data/level/a.dat\n0 data/level/new.dat\n0 data/level/b.dat\nEND\n",
          "9 data/level/a.dat\n44444 data/level/mine.dat\n0 data/level/b.dat\nEND\nmy note\n", "-",
-         "9 data/level/a.dat\n0 data/level/new.dat\n44444 data/level/mine.dat\n0 data/level/b.dat\nEND\nmy note\n"},
+         "9 data/level/a.dat\n0 data/level/new.dat\n44444 data/level/mine.dat\n0 data/level/b.dat\nEND\nmy "
+         "note\n"},
         {"a new first level goes before the first installed one",
          "0 data/level/new.dat\n0 data/level/a.dat\nEND\n", "# mine\n9 data/level/a.dat\nEND\n", "-",
          "# mine\n0 data/level/new.dat\n9 data/level/a.dat\nEND\n"},
@@ -174,7 +175,8 @@ TEST(PlayerFiles, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     const std::string mine = pfTempPath("data/records.txt");
     const std::string gone = "data/records.txt." + std::to_string(dead) + ".tmp";
     const std::string live = "data/levels_easy.txt.1.tmp";  // pid 1 runs
-    for (const std::string& p : {mine, gone, live, std::string("data/notes.tmp"), std::string("data/x.12ab.tmp")})
+    for (const std::string& p :
+         {mine, gone, live, std::string("data/notes.tmp"), std::string("data/x.12ab.tmp")})
         writeFile(p, "x");
     ASSERT_EQ(symlink("/etc/passwd", ("data/game.cfg." + std::to_string(dead) + ".tmp").c_str()), 0);
     removeStalePlayerTemps();
@@ -199,7 +201,8 @@ TEST(PlayerFiles, ALockFileThatIsNoPlainFileIsReported) {
         }
         testing::internal::CaptureStdout();
         EXPECT_EQ(writeListMarks("list.txt", {{"data/a.dat", 1}}), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "gleamdeep.lock is not a plain file; writing without the lock\n")
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "gleamdeep.lock is not a plain file; writing without the lock\n")
             << kind;
         EXPECT_FALSE(fs::exists("elsewhere"));  // never created through the link
     }

@@ -27,22 +27,19 @@ inline bool make(const std::string& path, Kind kind) {
     fs::path p(path);
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     switch (kind) {
-        case FIFO:
-            return mkfifo(path.c_str(), 0644) == 0;
-        case DEV_ZERO:
-            return symlink("/dev/zero", path.c_str()) == 0;
-        case FOLDER:
-            return mkdir(path.c_str(), 0755) == 0;
-        case SOCKET: {
-            sockaddr_un a{};
-            a.sun_family = AF_UNIX;
-            if (path.size() >= sizeof a.sun_path) return false;
-            std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-            int s = socket(AF_UNIX, SOCK_STREAM, 0);
-            bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            if (s >= 0) close(s);  // the socket file stays
-            return ok;
-        }
+    case FIFO: return mkfifo(path.c_str(), 0644) == 0;
+    case DEV_ZERO: return symlink("/dev/zero", path.c_str()) == 0;
+    case FOLDER: return mkdir(path.c_str(), 0755) == 0;
+    case SOCKET: {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        if (path.size() >= sizeof a.sun_path) return false;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (s >= 0) close(s);  // the socket file stays
+        return ok;
+    }
     }
     return false;
 }

@@ -44,21 +44,26 @@ TEST_F(Places, PlayerFilesAreReadAndSafelyWrittenAtTheirPlace) {
 
 TEST_F(Places, OnlyPlayerFilesMoveAndOnlyToFullPaths) {
     std::string longLine = "data/records.txt /" + std::string(9000, 'x') + "\n";
-    writeFile("map", "game.dat /tmp/elsewhere.dat\n"          // the game's data never moves
-                     "data/save.dat relative/save.dat\n"      // nor into a folder of the moment
-                     "game.cfg\n" +                           // no place at all
-                         longLine +                           // cut lines are never half read
-                         "data/levels_hard.txt " + home + "/hard list.txt\n");
+    writeFile("map",
+              "game.dat /tmp/elsewhere.dat\n"      // the game's data never moves
+              "data/save.dat relative/save.dat\n"  // nor into a folder of the moment
+              "game.cfg\n" +                       // no place at all
+                  longLine +                       // cut lines are never half read
+                  "data/levels_hard.txt " +
+                  home + "/hard list.txt\n");
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadPlayerPlaces("map"), 1);
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("map line 1 cannot place game.dat at /tmp/elsewhere.dat; it is skipped"), std::string::npos) << log;
+    EXPECT_NE(log.find("map line 1 cannot place game.dat at /tmp/elsewhere.dat; it is skipped"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("map line 2 cannot place data/save.dat"), std::string::npos) << log;
     EXPECT_NE(log.find("map line 3 has no place"), std::string::npos) << log;
     EXPECT_NE(log.find("map line 4 is too long"), std::string::npos) << log;
     EXPECT_EQ(playerPlace("game.dat"), "game.dat");
     EXPECT_EQ(playerPlace("data/save.dat"), "data/save.dat");
-    EXPECT_EQ(playerPlace("data/levels_hard.txt"), home + "/hard list.txt");  // the rest of the line, spaces and all
+    EXPECT_EQ(playerPlace("data/levels_hard.txt"),
+              home + "/hard list.txt");  // the rest of the line, spaces and all
 
     EXPECT_EQ(loadPlayerPlaces("no such map"), 0);  // no map: every name is its own place
     EXPECT_EQ(playerPlace("data/levels_hard.txt"), "data/levels_hard.txt");

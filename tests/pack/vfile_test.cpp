@@ -91,11 +91,15 @@ struct LinkCase {
 };
 
 const LinkCase LINK_CASES[] = {
-    {"TempNameSymlink", [](const std::string& o, const std::string& t) { return symlink(o.c_str(), pfTempPath(t).c_str()); }},
-    {"TempNameHardLink", [](const std::string& o, const std::string& t) { return link(o.c_str(), pfTempPath(t).c_str()); }},
-    {"TargetSymlink", [](const std::string& o, const std::string& t) { return symlink(o.c_str(), t.c_str()); }},
+    {"TempNameSymlink",
+     [](const std::string& o, const std::string& t) { return symlink(o.c_str(), pfTempPath(t).c_str()); }},
+    {"TempNameHardLink",
+     [](const std::string& o, const std::string& t) { return link(o.c_str(), pfTempPath(t).c_str()); }},
+    {"TargetSymlink",
+     [](const std::string& o, const std::string& t) { return symlink(o.c_str(), t.c_str()); }},
     {"TargetHardLink", [](const std::string& o, const std::string& t) { return link(o.c_str(), t.c_str()); }},
-    {"DanglingTempName", [](const std::string&, const std::string& t) { return symlink("/nowhere/x", pfTempPath(t).c_str()); }},
+    {"DanglingTempName",
+     [](const std::string&, const std::string& t) { return symlink("/nowhere/x", pfTempPath(t).c_str()); }},
 };
 
 struct SafeWriteLinks : ::testing::TestWithParam<LinkCase> {
@@ -119,7 +123,9 @@ TEST_P(SafeWriteLinks, WriteStaysInTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SafeWriteLinks, ::testing::ValuesIn(LINK_CASES),
-                         [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<LinkCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(PlainFiles, SafeWritesKeepTheModeAndNewFilesFollowTheUmask) {
     struct {
@@ -138,7 +144,8 @@ TEST_F(PlainFiles, SafeWritesKeepTheModeAndNewFilesFollowTheUmask) {
         ASSERT_NE(f, nullptr);
         pfPrintf(f, "new");
         ASSERT_EQ(pfCommit(f), 0);
-        EXPECT_EQ(modeOf("game.cfg"), c.expected) << std::oct << c.existing << " under umask " << c.umaskValue;
+        EXPECT_EQ(modeOf("game.cfg"), c.expected)
+            << std::oct << c.existing << " under umask " << c.umaskValue;
     }
 }
 
@@ -157,7 +164,8 @@ TEST_P(OddFile, IsRefusedWithoutBlocking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OddFile,
-                         ::testing::Values(oddfiles::FIFO, oddfiles::DEV_ZERO, oddfiles::FOLDER, oddfiles::SOCKET),
+                         ::testing::Values(oddfiles::FIFO, oddfiles::DEV_ZERO, oddfiles::FOLDER,
+                                           oddfiles::SOCKET),
                          [](const ::testing::TestParamInfo<oddfiles::Kind>& i) {
                              return std::string(oddfiles::kindName(i.param));
                          });
@@ -204,7 +212,8 @@ TEST_F(PlainFiles, PlayerFilesNeverComeFromAnArchive) {
             << out;
     EXPECT_EQ(out.find("main.mnu"), std::string::npos) << out;
     EXPECT_EQ(readViaLayer("data/levels_easy.txt", "r"), "0 plain\nEND\n");
-    EXPECT_EQ(readViaLayer("DATA\\LEVELS_EASY.TXT", "r"), "<null>");  // no such plain name, and no archive copy
+    EXPECT_EQ(readViaLayer("DATA\\LEVELS_EASY.TXT", "r"),
+              "<null>");  // no such plain name, and no archive copy
     EXPECT_EQ(pfOpen("data/save.dat", "r"), nullptr);
     EXPECT_EQ(pfOpen("game.cfg", "r"), nullptr);
     EXPECT_EQ(readViaLayer("data/menu/main.mnu", "r"), "patched menu\n");

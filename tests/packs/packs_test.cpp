@@ -126,12 +126,14 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     const fs::path made = s.root / "download" / "caves.gdpack";
     fs::create_directories(made.parent_path());
     std::string out;
-    ASSERT_EQ(shell(q(BIN / "tools/gdpack/gdpack") + " pack " + q(made) + " " + q(src / "data/levels_caves.txt") +
-                        " --title 'Two Caves' --author 'A Friend' --version 3",
-                    &out),
-              0)
+    ASSERT_EQ(
+        shell(q(BIN / "tools/gdpack/gdpack") + " pack " + q(made) + " " + q(src / "data/levels_caves.txt") +
+                  " --title 'Two Caves' --author 'A Friend' --version 3",
+              &out),
+        0)
         << out;
-    ASSERT_EQ(shell(q(BIN / "tools/gdpack/gdpack") + " check --game " + q(GAME) + " " + q(made), &out), 0) << out;
+    ASSERT_EQ(shell(q(BIN / "tools/gdpack/gdpack") + " check --game " + q(GAME) + " " + q(made), &out), 0)
+        << out;
     EXPECT_NE(out.find("\n2 passed, 0 failed\n"), std::string::npos) << out;
 
     // Opened through the launcher: a different pack already has its name, so
@@ -177,8 +179,8 @@ TEST(Packs, MadeCheckedOpenedListedAndPlayedToTheEnd) {
     for (int level = 0; level < 2; level++) {
         KeyScript script;
         std::string error;
-        ASSERT_EQ(loadKeyScript((SRC / "assets/solutions" / (std::string(keys[level]) + ".keys")).c_str(), &script,
-                                &error),
+        ASSERT_EQ(loadKeyScript((SRC / "assets/solutions" / (std::string(keys[level]) + ".keys")).c_str(),
+                                &script, &error),
                   0)
             << error;
         playScript(script);
@@ -295,8 +297,8 @@ TEST(Tapes, BestRunKeptReplayedAndWatched) {
 
     // The tape is a key script gdplay run completes the level with.
     std::string out;
-    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") + " run data/level/easy01.dat " +
-                        q(tape),
+    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") +
+                        " run data/level/easy01.dat " + q(tape),
                     &out),
               0)
         << out;
@@ -312,8 +314,8 @@ TEST(Tapes, BestRunKeptReplayedAndWatched) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(readFile(tape), second);
 
-    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") + " run data/level/easy01.dat " +
-                        q(tape),
+    ASSERT_EQ(shell("cd " + q(copy.dir) + " && " + q(BIN / "tools/gdplay/gdplay") +
+                        " run data/level/easy01.dat " + q(tape),
                     &out),
               0)
         << out;
@@ -419,7 +421,8 @@ TEST(PackTools, RunOpensALevelInsideAPack) {
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(shell(q(BIN / "tools/gdplay/gdplay") + " run " + q(c.level) + " " + keys, &out), c.rc) << c.level;
+        EXPECT_EQ(shell(q(BIN / "tools/gdplay/gdplay") + " run " + q(c.level) + " " + keys, &out), c.rc)
+            << c.level;
         EXPECT_NE(out.find(c.said), std::string::npos) << c.level << ":\n" << out;
     }
     // show reads it the same way.

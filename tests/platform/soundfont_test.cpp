@@ -34,9 +34,13 @@ TEST(SoundFontSearch, FollowsFluidSynthThenTheXdgDataFolders) {
         // XDG_DATA_HOME wins over HOME; relative entries and empty ones are skipped.
         {"", "/d/home/", "/home/p", "/opt/share:rel/share::/usr/share",
          under({"/d/home", "/opt/share", "/usr/share"})},
-        {nullptr, "relative", "/home/p", "", under({"/home/p/.local/share", "/usr/local/share", "/usr/share"})},
+        {nullptr, "relative", "/home/p", "",
+         under({"/home/p/.local/share", "/usr/local/share", "/usr/share"})},
         // FluidSynth's default already on the list is tried once, first.
-        {"/usr/share/sounds/sf2/TimGM6mb.sf2", nullptr, nullptr, "/usr/share",
+        {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+         nullptr,
+         nullptr,
+         "/usr/share",
          {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
           "/usr/share/sounds/sf2/FluidR3_GM.sf2"}},
     };

@@ -79,23 +79,18 @@ struct Playthrough : ::testing::Test {
     void toMainMenu() {
         for (int i = 0; i < 6 && head() != 1; i++) {
             switch (head()) {
-                case 0:
-                    tap(KEY_ESCAPE);
-                    break;
-                case 7:  // in-game menu: MAIN MENU
-                    select(5);
-                    tap(KEY_RETURN);
-                    break;
-                case 3:  // game over: MAIN MENU
-                    select(3);
-                    tap(KEY_RETURN);
-                    break;
-                case 8:
-                case 9:
-                    tap(KEY_RETURN);
-                    break;
-                default:
-                    tap(KEY_ESCAPE);
+            case 0: tap(KEY_ESCAPE); break;
+            case 7:  // in-game menu: MAIN MENU
+                select(5);
+                tap(KEY_RETURN);
+                break;
+            case 3:  // game over: MAIN MENU
+                select(3);
+                tap(KEY_RETURN);
+                break;
+            case 8:
+            case 9: tap(KEY_RETURN); break;
+            default: tap(KEY_ESCAPE);
             }
         }
         ASSERT_EQ(head(), 1);
@@ -262,7 +257,8 @@ TEST_F(Playthrough, WholeGameOnTheStagedFolder) {
     // The files written: options, progress of every played scenario, the
     // save; no temporary file left behind; the archive untouched.
     EXPECT_EQ(readFile(copy.dir / "game.cfg"),
-              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\nEFFECTS_VOLUME 10\nMUSIC_VOLUME 10\n");
+              "FULLSCREEN 0\nCOLOR_DEPTH 16\nSHOW_FPS 0\nPLAY_DEMO 0\nPLAYER 1\nMUSIC 1\nEFFECTS_VOLUME "
+              "10\nMUSIC_VOLUME 10\n");
     for (int s : completedScenarios) {
         std::string list = readFile(copy.dir / scenarioListFile(s));
         EXPECT_NE(list.find("END\n"), std::string::npos) << scenarioListFile(s);

@@ -32,8 +32,6 @@ using testfs::writeFile;
 inline const fs::path GAME = fs::path(GD_BINARY_DIR) / "game";
 inline const fs::path TREE = fs::path(GD_BINARY_DIR) / "stage_tree";
 
-
-
 // A copy of the staged folder under /tmp, without the player's own files,
 // so nothing a test does reaches the build's game folder.
 struct Copy {

@@ -79,10 +79,8 @@ Played playScript(const KeyScript& script) {
     p.result.crystals = game.crystalsCollected;
     // Dying in the winning step fails, as in gdplay verify: the game-over
     // menu opens too.
-    if (menuOpen(3))
-        p.result.outcome = PLAY_DIED;
-    else if (menuOpen(8) || menuOpen(9))
-        p.result.outcome = PLAY_COMPLETED;
+    if (menuOpen(3)) p.result.outcome = PLAY_DIED;
+    else if (menuOpen(8) || menuOpen(9)) p.result.outcome = PLAY_COMPLETED;
     return p;
 }
 

@@ -35,7 +35,8 @@ void showSolution() {
 // Easy lists a level of the player's own first (no solution is stored for
 // it), then easy02; the game started on that copy.
 void startWithOneLevelOfMyOwn(const Copy& copy) {
-    writeFile(copy.dir / "data" / "level" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
+    writeFile(copy.dir / "data" / "level" / "mine.dat",
+              readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
     writeFile(copy.dir / "data" / "levels_easy.txt", "0 data/level/mine.dat\n0 data/level/easy02.dat\n");
     startGame(copy);
 }
@@ -64,11 +65,13 @@ TEST_P(WatchSolutions, EveryStoredSolutionCompletesItsLevel) {
         // Frames of 20 ms, as the headless player steps.
         const uint32_t tickStep = fakeTickStep;
         fakeTickStep = 0;
-        for (long f = 0; f < frames && watching(game.currentLevel) && game.currentLevel == shown && !game.menuHead; f++)
+        for (long f = 0;
+             f < frames && watching(game.currentLevel) && game.currentLevel == shown && !game.menuHead; f++)
             harness::runFrames(1, STEP_MS);
         harness::runFrames(1, STEP_MS);  // the restarted level's first tick
         fakeTickStep = tickStep;
-        EXPECT_EQ(lastWatchCompletedAt, e.headless.step) << "the headless player: " << describeResult(e.headless);
+        EXPECT_EQ(lastWatchCompletedAt, e.headless.step)
+            << "the headless player: " << describeResult(e.headless);
         // Restarted for the player, nothing marked.
         EXPECT_EQ(head(), 0);
         EXPECT_FALSE(watching(game.currentLevel));
@@ -137,8 +140,10 @@ TEST(WatchSolution, MyLevelsWithTheirKeysOfferIt) {
     ASSERT_TRUE(fs::exists(GAME / "game.dat")) << "build the stage target first";
     Copy copy{"gd_watch"};
     fs::create_directories(copy.dir / "data" / "custom");
-    writeFile(copy.dir / "data" / "custom" / "mine.dat", readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
-    writeFile(copy.dir / "data" / "custom" / "mine.keys", readFile(fs::path(GD_SOURCE_DIR) / "assets/solutions/easy01.keys"));
+    writeFile(copy.dir / "data" / "custom" / "mine.dat",
+              readFile(fs::path(GD_SOURCE_DIR) / "assets/data/level/easy01.dat"));
+    writeFile(copy.dir / "data" / "custom" / "mine.keys",
+              readFile(fs::path(GD_SOURCE_DIR) / "assets/solutions/easy01.keys"));
     writeFile(copy.dir / "data" / "levels_custom.txt", "0 data/custom/mine.dat\nEND\n");
     startGame(copy);
     if (HasFatalFailure()) return;

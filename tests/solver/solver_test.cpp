@@ -166,10 +166,13 @@ TEST(Solver, SealedCrystalsCutNoStoredSolution) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     // The shipped levels' solutions, and the test caves' own beside them.
     std::vector<std::pair<std::string, std::string>> known;  // level, keys
-    for (const auto& e : std::filesystem::directory_iterator(std::string(GD_SOURCE_DIR) + "/assets/solutions/"))
-        if (e.path().extension() == ".keys") known.push_back({LEVELS + e.path().stem().string() + ".dat", e.path()});
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(GD_SOURCE_DIR) + "/assets/solutions/"))
+        if (e.path().extension() == ".keys")
+            known.push_back({LEVELS + e.path().stem().string() + ".dat", e.path()});
     for (const auto& e : std::filesystem::directory_iterator(FIXTURES))
-        if (e.path().extension() == ".keys") known.push_back({FIXTURES + e.path().stem().string() + ".dat", e.path()});
+        if (e.path().extension() == ".keys")
+            known.push_back({FIXTURES + e.path().stem().string() + ".dat", e.path()});
     int levels = 0;
     for (const auto& [level, path] : known) {
         SCOPED_TRACE(level);
@@ -306,7 +309,8 @@ TEST(Solver, SolvesOrderDependentCaves) {
 // crystal; with the switch at hand the cave may turn and drop it.
 TEST(Solver, SwitchNothingCanReachTurnsNothing) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
-    for (const auto& [level, available] : {std::pair{"switch_walled_in", 0}, std::pair{"switch_at_hand", 1}}) {
+    for (const auto& [level, available] :
+         {std::pair{"switch_walled_in", 0}, std::pair{"switch_at_hand", 1}}) {
         SCOPED_TRACE(level);
         PlaySession s;
         ASSERT_EQ(beginPlay(&s, (FIXTURES + level + ".dat").c_str()), 0);
@@ -391,7 +395,9 @@ TEST(Solver, FollowsStoredSolutionsAndNamesWhatItCannot) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
     KeyScript stored;
     std::string err;
-    ASSERT_EQ(loadKeyScript((std::string(GD_SOURCE_DIR) + "/assets/solutions/easy01.keys").c_str(), &stored, &err), 0)
+    ASSERT_EQ(
+        loadKeyScript((std::string(GD_SOURCE_DIR) + "/assets/solutions/easy01.keys").c_str(), &stored, &err),
+        0)
         << err;
     FollowReport r = followSolution(LEVELS + "easy01.dat", stored);
     EXPECT_TRUE(r.error.empty()) << r.error;
@@ -432,7 +438,8 @@ namespace {
 // crystals and soil, boxed-in and roaming monsters, breadth first.
 TEST(Solver, DirectWalksMatchPlayedWalks) {
     ASSERT_EQ(readCellAnimations(CELLS.c_str()), 0) << CELLS;
-    for (const char* name : {"easy01", "easy05", "medium11", "hard04", "pack3_08", "hard12", "pack1_07", "pack1_10"}) {
+    for (const char* name :
+         {"easy01", "easy05", "medium11", "hard04", "pack3_08", "hard12", "pack1_07", "pack1_10"}) {
         for (bool soil : {false, true}) {
             SCOPED_TRACE(std::string(name) + (soil ? " soil walks" : ""));
             MoveProbe direct, played;

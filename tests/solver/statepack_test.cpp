@@ -21,7 +21,8 @@ TEST(StatePack, RoundTrips) {
     for (auto& b : base) b = static_cast<unsigned char>(rng() % 4);  // mostly repeating, like a level
     StateBytes all(base.size());
     for (size_t i = 0; i < all.size(); i++) all[i] = static_cast<unsigned char>(~base[i]);
-    for (const StateBytes& w : {base, changed(base, 1, 1), changed(base, 40, 2), changed(base, 3000, 3), all}) {
+    for (const StateBytes& w :
+         {base, changed(base, 1, 1), changed(base, 40, 2), changed(base, 3000, 3), all}) {
         std::string p = packState(w, base);
         StateBytes back;
         ASSERT_TRUE(unpackState(p, base, back));

@@ -60,12 +60,11 @@ TEST(Stage, PackedFilesExistOnlyInsideTheArchive) {
     for (auto& e : fs::recursive_directory_iterator(TREE)) {
         if (!e.is_regular_file()) continue;
         std::string rel = e.path().lexically_relative(TREE).generic_string();
-        if (plainOnly(rel))
-            EXPECT_TRUE(fs::exists(GAME / rel)) << rel << " missing from the game folder";
-        else
-            EXPECT_EQ(packed.count(rel), 1u) << rel << " missing from game.dat";
+        if (plainOnly(rel)) EXPECT_TRUE(fs::exists(GAME / rel)) << rel << " missing from the game folder";
+        else EXPECT_EQ(packed.count(rel), 1u) << rel << " missing from game.dat";
     }
-    for (const char* needed : {"data/cells.txt", "data/sound.txt", "data/level/main.dat", "data/menu/main.mnu"})
+    for (const char* needed :
+         {"data/cells.txt", "data/sound.txt", "data/level/main.dat", "data/menu/main.mnu"})
         EXPECT_EQ(packed.count(needed), 1u) << needed;
 }
 

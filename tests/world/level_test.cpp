@@ -76,10 +76,11 @@ TEST_F(LevelFile, GraphicSetRemapsWallKindsOnly) {
 }
 
 TEST_F(LevelFile, DecorationsTeleportsAndKeywords) {
-    std::string extra = "DECOXY 5 6 221 1\nDECO 2 3 222 0\nDECO 1 1 400 0\n"
-                        "DECO 100000000 0 222 0\nDECO 0 -60000000 222 0\nTELEPORT 2 1 5 5\n"
-                        "TELEPORT 3 1 5 5\nTELEPORT 2 1 25 5\nTELEPORT -1 0 5 5\nBOGUS 1 2\nLEVEL\n"
-                        "LEVEL 4\nSCENARIO 2\nGOTCRYSTALS 3\n";
+    std::string extra =
+        "DECOXY 5 6 221 1\nDECO 2 3 222 0\nDECO 1 1 400 0\n"
+        "DECO 100000000 0 222 0\nDECO 0 -60000000 222 0\nTELEPORT 2 1 5 5\n"
+        "TELEPORT 3 1 5 5\nTELEPORT 2 1 25 5\nTELEPORT -1 0 5 5\nBOGUS 1 2\nLEVEL\n"
+        "LEVEL 4\nSCENARIO 2\nGOTCRYSTALS 3\n";
     ASSERT_EQ(load(levelText({{1, "X P"}}, extra)), 0);
     ASSERT_EQ(s.level->decorationCount, 2);
     EXPECT_EQ(s.level->decorations[0].x, 5);
@@ -142,7 +143,7 @@ TEST_F(LevelFile, MonsterSectionBounds) {
     EXPECT_EQ(s.state.levelIndex, 7);
 
     // A short read keeps the whole records only.
-    std::string text = levelText({}, "") ;
+    std::string text = levelText({}, "");
     text = text.substr(0, text.find("CRYSTALS")) + section(3, 2, false) + "xyz";
     EXPECT_EQ(load(text), 1);
     EXPECT_EQ(s.level->monsters->monsterCount, 2);
@@ -172,19 +173,16 @@ TEST_F(LevelFile, MonsterSectionBounds) {
 // transformations as what keeps the level playable, monsters mid-move.
 TEST_F(LevelFile, SaveAndReloadMidPlay) {
     std::string extra = "TELEPORT 9 13 3 3\nDECOXY 10 20 221 1\nMUSIC song.mid\nGRAPHIC 1\n";
-    ASSERT_EQ(load(levelText({{3, "X m"},
-                               {5, "X    *"},
-                               {13, "XE T & B P%      e X"},
-                               {2, "X    S"}},
-                              extra, 4, "Saved title")),
+    ASSERT_EQ(load(levelText({{3, "X m"}, {5, "X    *"}, {13, "XE T & B P%      e X"}, {2, "X    S"}}, extra,
+                             4, "Saved title")),
               0);
     s.state.levelIndex = 3;
     s.state.scenario = 2;
     steps(1);
-    objectAt(*s.level, 1, 13)->trigger(*s.level, 0);  // seed -> crystallizing
-    objectAt(*s.level, 3, 13)->trigger(*s.level, 0);  // armed bomb
-    objectAt(*s.level, 5, 13)->trigger(*s.level, 0);  // switching gravity switch
-    objectAt(*s.level, 7, 13)->trigger(*s.level, 0);  // crumbling brittle
+    objectAt(*s.level, 1, 13)->trigger(*s.level, 0);        // seed -> crystallizing
+    objectAt(*s.level, 3, 13)->trigger(*s.level, 0);        // armed bomb
+    objectAt(*s.level, 5, 13)->trigger(*s.level, 0);        // switching gravity switch
+    objectAt(*s.level, 7, 13)->trigger(*s.level, 0);        // crumbling brittle
     createObjectAt(*s.level, 10, 12, ObjectKind::Crystal);  // rests on the piston at (10, 13)
     steps(5);
     s.state.crystalsCollected = 2;

@@ -50,7 +50,9 @@ const Case cases[] = {
     {"teleport_untargeted", "unfinished after 400 steps, crystals 0/1", {{5, 12, '*'}}},
     // A Dissolver between two Dissolvables takes the left one only; falling past one takes that.
     {"dissolve", "unfinished after 300 steps, crystals 0/1", {{4, 13, ' '}, {5, 13, ' '}, {6, 13, '#'}}},
-    {"dissolve_passing", "unfinished after 300 steps, crystals 0/1", {{4, 12, ' '}, {6, 13, '#'}, {5, 13, ' '}}},
+    {"dissolve_passing",
+     "unfinished after 300 steps, crystals 0/1",
+     {{4, 12, ' '}, {6, 13, '#'}, {5, 13, ' '}}},
     // A PushBlock leaves a Brittle object whole; a rock breaks it and falls through.
     {"brittle_pushblock", "unfinished after 101 steps, crystals 0/1", {{5, 11, 'J'}, {5, 12, 'B'}}},
     {"brittle_rock", "unfinished after 101 steps, crystals 0/1", {{5, 12, ' '}, {5, 13, '*'}}},
@@ -58,16 +60,22 @@ const Case cases[] = {
     {"seed", "completed at step 221, crystals 1/1", {}},
     {"seed_missed", "unfinished after 260 steps, crystals 0/1", {{5, 13, 'E'}}},
     // Bombs set each other off; the explosion reaches its four neighbours.
-    {"bomb_chain", "unfinished after 300 steps, crystals 0/1", {{5, 13, ' '}, {6, 13, ' '}, {7, 13, ' '}, {8, 13, 'X'}, {5, 14, ' '}, {6, 14, ' '}}},
+    {"bomb_chain",
+     "unfinished after 300 steps, crystals 0/1",
+     {{5, 13, ' '}, {6, 13, ' '}, {7, 13, ' '}, {8, 13, 'X'}, {5, 14, ' '}, {6, 14, ' '}}},
     {"bomb_gap", "unfinished after 300 steps, crystals 0/1", {{5, 13, ' '}, {7, 13, 'X'}}},
     // Column 1 spares column 0, column 18 reaches column 19; row 13 reaches row 14.
-    {"bomb_reach", "unfinished after 300 steps, crystals 0/1", {{0, 13, 'X'}, {2, 13, ' '}, {19, 13, ' '}, {1, 14, ' '}, {18, 14, ' '}}},
+    {"bomb_reach",
+     "unfinished after 300 steps, crystals 0/1",
+     {{0, 13, 'X'}, {2, 13, ' '}, {19, 13, ' '}, {1, 14, ' '}, {18, 14, ' '}}},
     // Pistons lift what rests on them and retract when it is gone.
     {"piston_lift", "unfinished after 30 steps, crystals 0/2", {{5, 11, '0'}, {5, 12, '|'}, {5, 13, '^'}}},
     {"piston", "completed at step 51, crystals 1/1", {}},
     {"piston_retract", "unfinished after 120 steps, crystals 1/2", {{5, 12, ' '}, {5, 13, '%'}}},
     // The gravity switch flips the level 500 ms after a poke; the player stays.
-    {"gravity", "unfinished after 26 steps, crystals 0/1", {{4, 1, '&'}, {10, 2, '0'}, {10, 13, ' '}, {3, 13, 'S'}}},
+    {"gravity",
+     "unfinished after 26 steps, crystals 0/1",
+     {{4, 1, '&'}, {10, 2, '0'}, {10, 13, ' '}, {3, 13, 'S'}}},
     {"gravity_idle", "unfinished after 26 steps, crystals 0/1", {{4, 13, '&'}, {10, 13, '0'}}},
     // A monster kills by entering the player's cell.
     {"monster_kill", "died at step 81, crystals 0/1", {}},
@@ -81,8 +89,17 @@ const Case cases[] = {
     {"burster_dies", "completed at step 51, crystals 2/2", {{4, 13, 'X'}, {5, 13, 'S'}}},
     // The rock that kills a Burster falls inside the block: the cell it was
     // leaving still gets its crystal, nine in all.
-    {"burst_falling", "unfinished after 40 steps, crystals 0/1",
-     {{4, 11, 'H'}, {5, 11, 'H'}, {6, 11, 'H'}, {4, 12, 'H'}, {5, 12, 'H'}, {6, 12, 'H'}, {4, 13, 'H'}, {5, 13, 'H'}, {6, 13, 'H'}}},
+    {"burst_falling",
+     "unfinished after 40 steps, crystals 0/1",
+     {{4, 11, 'H'},
+      {5, 11, 'H'},
+      {6, 11, 'H'},
+      {4, 12, 'H'},
+      {5, 12, 'H'},
+      {6, 12, 'H'},
+      {4, 13, 'H'},
+      {5, 13, 'H'},
+      {6, 13, 'H'}}},
 };
 
 class Mechanics : public ::testing::TestWithParam<Case> {};

@@ -194,7 +194,8 @@ TEST_F(Rules, PatchedSheetDelaysLeaveTheRulesTimings) {
     cellTable[ObjectKind::Vanishing].frameDelay = INT32_MAX;
     ASSERT_EQ(load(levelText({{3, "X0"}, {5, "XP"}, {8, "X   B"}}, "TELEPORT 1 5 10 3\n")), 0);
     objectAt(*s.level, 4, 8)->trigger(*s.level, 0);
-    EXPECT_EQ(objectAt(*s.level, 4, 8)->triggerTime, s.level->lastStepTime + kindChangeMs(ObjectKind::Crumbling));
+    EXPECT_EQ(objectAt(*s.level, 4, 8)->triggerTime,
+              s.level->lastStepTime + kindChangeMs(ObjectKind::Crumbling));
     steps(40);  // the crystal lands on the pad and jumps; the brittle wall is gone
     EXPECT_EQ(objectAt(*s.level, 4, 8), nullptr);
     ASSERT_EQ(kindAt(*s.level, 1, 4), ObjectKind::Vanishing);

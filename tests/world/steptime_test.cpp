@@ -88,12 +88,14 @@ TEST(StepTime, StepsQueueTheirSoundsInOrder) {
     std::vector<int> sounds;
     for (int i = 0; i < 21; i++) {
         advanceWorld(s.level, s.level->lastStepTime + STEP_MS, right, &events);
-        for (const WorldEvent& e : events.list) sounds.push_back(e.type == WorldEvent::SoundOnce ? -e.a : e.a);
+        for (const WorldEvent& e : events.list)
+            sounds.push_back(e.type == WorldEvent::SoundOnce ? -e.a : e.a);
         events.clear();
     }
     // Dig (12), the walking sound once per step up to the next cell, then
     // the crystal (9) as that cell is left for the next.
-    const std::vector<int> want = {12, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, 9};
+    const std::vector<int> want = {12, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8,
+                                   -8, -8, -8, -8, -8, -8, -8, -8, -8, 9};
     EXPECT_EQ(sounds, want);
     endPlay(&s);
 }

@@ -25,12 +25,11 @@ inline std::string tempPath(const std::string& name) {
     return std::string(GD_BINARY_DIR) + "/world_test_" + std::to_string(getpid()) + "_" + name;
 }
 
-
-
 // A level text: title, the given rows (row 0 first, each padded to 20
 // with the default row "X" + blanks + "X"), then keyword lines.
-inline std::string levelText(std::initializer_list<std::pair<int, std::string>> rows, const std::string& extra = "",
-                             int crystals = 1, const std::string& title = "Test level") {
+inline std::string levelText(std::initializer_list<std::pair<int, std::string>> rows,
+                             const std::string& extra = "", int crystals = 1,
+                             const std::string& title = "Test level") {
     std::string grid[GRID_ROWS];
     for (int r = 0; r < GRID_ROWS; r++)
         grid[r] = (r == 0 || r == GRID_ROWS - 1) ? std::string(20, 'X') : "X" + std::string(18, ' ') + "X";

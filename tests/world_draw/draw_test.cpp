@@ -29,13 +29,16 @@ struct GameScreen : ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(harness::start(nullptr), 0);
         // A strip of coloured 40x40 tiles; each test Cell shows one tile.
-        SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, 40 * TILES, 40, 24, 0xff0000, 0xff00, 0xff, 0);
+        SDL_Surface* strip =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 40 * TILES, 40, 24, 0xff0000, 0xff00, 0xff, 0);
         for (int i = 0; i < TILES; i++) {
             SDL_Rect r{static_cast<Sint16>(i * 40), 0, 40, 40};
-            SDL_FillRect(strip, &r, SDL_MapRGB(strip->format, (i * 53) & 0xf8, (i & 1) ? 0xf8 : 0x40, (i * 97) & 0xf8));
+            SDL_FillRect(strip, &r,
+                         SDL_MapRGB(strip->format, (i * 53) & 0xf8, (i & 1) ? 0xf8 : 0x40, (i * 97) & 0xf8));
         }
         // Per process: CTest runs these tests side by side.
-        std::string path = std::string(GD_BINARY_DIR) + "/world_draw_strip_" + std::to_string(getpid()) + ".bmp";
+        std::string path =
+            std::string(GD_BINARY_DIR) + "/world_draw_strip_" + std::to_string(getpid()) + ".bmp";
         SDL_SaveBMP(strip, path.c_str());
         SDL_FreeSurface(strip);
         if (bitmapTable.count == 0) findOrLoadBitmap("world_draw_dummy.bmp");  // index 0 draws nothing
@@ -164,7 +167,8 @@ TEST(CellTimings, HeadlessReaderMatchesTheGames) {
     for (int n = 0; n < CELL_COUNT; n++) {
         EXPECT_EQ(cellTable[n].frameCount, game[n].frameCount) << "cell " << n;
         EXPECT_EQ(cellTable[n].frameDelay, game[n].frameDelay) << "cell " << n;
-        for (int i = 0; i < CELL_MAX_FRAMES; i++) EXPECT_EQ(cellTable[n].frames[i], game[n].frames[i]) << n << "/" << i;
+        for (int i = 0; i < CELL_MAX_FRAMES; i++)
+            EXPECT_EQ(cellTable[n].frames[i], game[n].frames[i]) << n << "/" << i;
     }
     EXPECT_EQ(cellTable[21].frameCount, 4);
     EXPECT_EQ(cellTable[345].frameCount, 5);

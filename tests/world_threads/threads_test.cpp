@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(GD_SOURCE_DIR) + "/tests/fixtures/world/" + name;
+}
 
 constexpr long STEPS = 10000;
 

@@ -30,10 +30,10 @@ void sphere(Canvas& c, const Shape& s, float cx, float cy, float r, Col base, fl
 struct BlockStyle {
     Col dark, mid, light;
     float bevel = 3.f;
-    float grain = 1.f;   // noise scale
-    float rough = 0.35f; // noise strength
+    float grain = 1.f;    // noise scale
+    float rough = 0.35f;  // noise strength
     uint32_t seed = 1;
-    float round = 2.f;   // corner radius; 0 for a seamless tile
+    float round = 2.f;  // corner radius; 0 for a seamless tile
 };
 void block(Canvas& c, float x0, float y0, float x1, float y1, const BlockStyle& st);
 // A darker crack line wandering from a to b.
@@ -52,8 +52,8 @@ struct TextMask {
     std::vector<float> a;
     bool at(float x, float y) const;  // logical coordinates
 };
-bool renderTextMask(TextMask& m, const std::string& fontFile, const std::string& text, float pixelSize, int w, int h,
-                    int ss, float letterSpacing = 0.f);
+bool renderTextMask(TextMask& m, const std::string& fontFile, const std::string& text, float pixelSize, int w,
+                    int h, int ss, float letterSpacing = 0.f);
 Shape textShape(const TextMask& m, float ox, float oy);
 std::string fontPath(const char* name);
 
@@ -85,6 +85,6 @@ void drawUi(int cell, Canvas& c);       // pointer, status icons, blank
 void drawPanel(int cell, Canvas& c);    // menu panels and banner
 void drawTitle(int cell, Canvas& c);    // 202 title, 205 studio logo
 void drawIntro(int cell, Canvas& c);    // 340 intro picture
-Image drawIcon();                        // gd_icon.bmp
+Image drawIcon();                       // gd_icon.bmp
 // PNG icons for the desktop in OUTDIR/hicolor/NxN/apps/ (icons.cpp).
 int writeDesktopIcons(const std::string& outDir);

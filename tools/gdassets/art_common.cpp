@@ -117,7 +117,8 @@ void gem(Canvas& c, const std::vector<Pt>& o, Pt ctr, Col base, float bright) {
     }
     // Table facet: a smaller, lighter copy of the outline in the centre.
     std::vector<Pt> table;
-    for (const Pt& p : o) table.push_back({ctr.x + (p.x - ctr.x) * 0.42f, ctr.y + (p.y - ctr.y) * 0.42f - 0.5f});
+    for (const Pt& p : o)
+        table.push_back({ctr.x + (p.x - ctr.x) * 0.42f, ctr.y + (p.y - ctr.y) * 0.42f - 0.5f});
     c.fill(poly(table), [=](float, float y) {
         float t = clamp01((y - ctr.y + 6) / 12.f);
         return mix(mix(base, Col{1, 1, 1}, 0.45f * bright), base, t);
@@ -164,7 +165,8 @@ std::string fontPath(const char* name) {
         FcPatternDestroy(any);
         FcConfigDestroy(config);
     }
-    if (path.empty()) std::printf("gdassets: fontconfig knows no font file %s (install fonts-dejavu-core)\n", name);
+    if (path.empty())
+        std::printf("gdassets: fontconfig knows no font file %s (install fonts-dejavu-core)\n", name);
     found[name] = path;
     return path;
 }
@@ -175,8 +177,8 @@ bool TextMask::at(float x, float y) const {
     return a[size_t(iy) * w + ix] >= 0.5f;
 }
 
-bool renderTextMask(TextMask& m, const std::string& fontFile, const std::string& text, float pixelSize, int w, int h,
-                    int ss, float letterSpacing) {
+bool renderTextMask(TextMask& m, const std::string& fontFile, const std::string& text, float pixelSize, int w,
+                    int h, int ss, float letterSpacing) {
     m.w = w * ss;
     m.h = h * ss;
     m.ss = ss;

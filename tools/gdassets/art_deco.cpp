@@ -13,21 +13,24 @@ const float PI = 3.14159265f;
 void flame(Canvas& c, float x, float y, float h, int f, uint32_t seed) {
     float sway = std::sin(f * 1.7f + float(seed)) * 1.6f;
     float hh = h * (0.9f + 0.15f * std::sin(f * 2.3f));
-    c.fill(poly({{x - h * 0.32f, y}, {x + h * 0.32f, y}, {x + h * 0.2f + sway * 0.5f, y - hh * 0.55f}, {x + sway, y - hh},
+    c.fill(poly({{x - h * 0.32f, y},
+                 {x + h * 0.32f, y},
+                 {x + h * 0.2f + sway * 0.5f, y - hh * 0.55f},
+                 {x + sway, y - hh},
                  {x - h * 0.22f + sway * 0.5f, y - hh * 0.5f}}),
            [=](float, float yy) { return mix(rgb(255, 220, 90), rgb(230, 70, 20), clamp01((y - yy) / hh)); });
     c.fill(ellipse(x + sway * 0.3f, y - hh * 0.28f, h * 0.14f, hh * 0.26f), rgb(255, 255, 220));
 }
 
 void torch(int f, Canvas& c) {
-    c.fill(poly({{17, 22}, {23, 22}, {21.5f, 38}, {18.5f, 38}}), [](float x, float) {
-        return mix(rgb(150, 96, 50), rgb(60, 34, 16), clamp01((x - 17) / 6));
-    });
+    c.fill(poly({{17, 22}, {23, 22}, {21.5f, 38}, {18.5f, 38}}),
+           [](float x, float) { return mix(rgb(150, 96, 50), rgb(60, 34, 16), clamp01((x - 17) / 6)); });
     c.fill(roundRect(15, 19, 25, 24, 1.5f), rgb(110, 110, 120));
     flame(c, 20, 20, 15, f, 221);
     c.outline(0.9f, pal::ink);
     for (int k = 0; k < 2; k++)
-        c.fill(circle(16 + 8 * hashf(222, uint32_t(f), uint32_t(k)), 4 + 4 * hashf(223, uint32_t(f), uint32_t(k)), 0.9f),
+        c.fill(circle(16 + 8 * hashf(222, uint32_t(f), uint32_t(k)),
+                      4 + 4 * hashf(223, uint32_t(f), uint32_t(k)), 0.9f),
                rgb(255, 200, 100));
 }
 
@@ -53,9 +56,8 @@ void lantern(int f, Canvas& c) {
 
 // A lamp on a wooden post standing on the floor; its light flickers a little.
 void postLamp(int f, Canvas& c) {
-    c.fill(rect(18.5f, 24, 21.5f, 38), [](float x, float) {
-        return mix(rgb(150, 100, 56), rgb(80, 50, 26), clamp01((x - 18.5f) / 3));
-    });
+    c.fill(rect(18.5f, 24, 21.5f, 38),
+           [](float x, float) { return mix(rgb(150, 100, 56), rgb(80, 50, 26), clamp01((x - 18.5f) / 3)); });
     c.fill(roundRect(13, 37, 27, 40, 1), rgb(90, 60, 34));
     c.fill(poly({{15, 6}, {25, 6}, {22, 3}, {18, 3}}), rgb(80, 80, 88));
     const float glow[3] = {0.95f, 0.85f, 1.f};
@@ -139,10 +141,13 @@ void hangingRope(Canvas& c) {
     std::vector<Pt> p;
     for (int s = 0; s <= 6; s++) p.push_back({20 + 1.2f * std::sin(s * 0.9f), 26.f * s / 6});
     c.fill(strokePath(p, 2.6f), rgb(190, 150, 90));
-    for (int s = 1; s < 6; s++) c.fill(segment(p[size_t(s)].x - 1.2f, p[size_t(s)].y - 1, p[size_t(s)].x + 1.2f,
-                                               p[size_t(s)].y + 1, 0.6f), rgb(120, 86, 46));
+    for (int s = 1; s < 6; s++)
+        c.fill(segment(p[size_t(s)].x - 1.2f, p[size_t(s)].y - 1, p[size_t(s)].x + 1.2f, p[size_t(s)].y + 1,
+                       0.6f),
+               rgb(120, 86, 46));
     c.fill(ellipse(20.6f, 27, 2.8f, 2.4f), rgb(176, 136, 80));
-    for (int k = -2; k <= 2; k++) c.fill(segment(20.6f, 28, 20.6f + k * 1.3f, 34 + (k % 2) * 1.5f, 0.8f), rgb(200, 164, 104));
+    for (int k = -2; k <= 2; k++)
+        c.fill(segment(20.6f, 28, 20.6f + k * 1.3f, 34 + (k % 2) * 1.5f, 0.8f), rgb(200, 164, 104));
     c.fill(rect(14, 0, 26, 2.5f), rgb(90, 90, 96));
     c.outline(0.8f, pal::ink);
 }
@@ -167,23 +172,28 @@ void hangingRoots(Canvas& c) {
         float x = 5 + k * 6 + 2 * hashf(230, uint32_t(k));
         float len = 16 + 20 * hashf(231, uint32_t(k));
         for (int s = 0; s <= 5; s++) p.push_back({x + 2.5f * std::sin(s * 1.3f + k), len * s / 5});
-        c.fill(strokePath(p, 2.4f - 0.2f * (k % 3)), mix(rgb(110, 70, 40), rgb(170, 120, 70), hashf(232, uint32_t(k))));
+        c.fill(strokePath(p, 2.4f - 0.2f * (k % 3)),
+               mix(rgb(110, 70, 40), rgb(170, 120, 70), hashf(232, uint32_t(k))));
     }
     c.fill(rect(0, 0, 40, 3), rgb(80, 50, 30));
     c.outline(0.8f, pal::ink);
 }
 
 void mushrooms(int f, Canvas& c) {
-    struct M { float x, h, r; };
+    struct M {
+        float x, h, r;
+    };
     const M ms[3] = {{12, 12, 7}, {25, 18, 8.5f}, {33, 8, 4.5f}};
     for (const M& m : ms) {
         c.fill(roundRect(m.x - 1.6f, 39 - m.h, m.x + 1.6f, 39.5f, 1), rgb(230, 220, 200));
         Col cap = f ? rgb(120, 255, 220) : rgb(80, 210, 200);
-        c.fill(intersect(ellipse(m.x, 39 - m.h, m.r, m.r * 0.75f), rect(0, 0, 40, 39 - m.h + 1)), [=](float, float y) {
-            return mix(mix(cap, Col{1, 1, 1}, 0.4f), cap, clamp01((y - (39 - m.h - m.r)) / m.r));
-        });
+        c.fill(intersect(ellipse(m.x, 39 - m.h, m.r, m.r * 0.75f), rect(0, 0, 40, 39 - m.h + 1)),
+               [=](float, float y) {
+                   return mix(mix(cap, Col{1, 1, 1}, 0.4f), cap, clamp01((y - (39 - m.h - m.r)) / m.r));
+               });
         for (int k = 0; k < 3; k++)
-            c.fill(circle(m.x - m.r * 0.5f + k * m.r * 0.5f, 39 - m.h - m.r * 0.35f, m.r * 0.12f), Col{1, 1, 1}, 0.8f);
+            c.fill(circle(m.x - m.r * 0.5f + k * m.r * 0.5f, 39 - m.h - m.r * 0.35f, m.r * 0.12f),
+                   Col{1, 1, 1}, 0.8f);
     }
     c.outline(0.9f, pal::ink);
     if (f) sparkle(c, 18, 10, 3, rgb(180, 255, 240), 0.8f);
@@ -199,8 +209,11 @@ void sign(Canvas& c, int kind) {
         c.fill(circle(20, 20.5f, 1.9f), rgb(170, 30, 20));
     } else {
         float d = kind == 1 ? 1.f : -1.f;
-        std::vector<Pt> p = {{20 - 13 * d, 8}, {20 + 7 * d, 8}, {20 + 15 * d, 14.5f}, {20 + 7 * d, 21}, {20 - 13 * d, 21}};
-        c.fill(poly(p), [](float x, float y) { return mix(rgb(200, 150, 90), rgb(130, 86, 44), fbm(x / 8, y * 0.8f, 3, 236)); });
+        std::vector<Pt> p = {
+            {20 - 13 * d, 8}, {20 + 7 * d, 8}, {20 + 15 * d, 14.5f}, {20 + 7 * d, 21}, {20 - 13 * d, 21}};
+        c.fill(poly(p), [](float x, float y) {
+            return mix(rgb(200, 150, 90), rgb(130, 86, 44), fbm(x / 8, y * 0.8f, 3, 236));
+        });
         c.fill(segment(20 - 8 * d, 14.5f, 20 + 6 * d, 14.5f, 2.2f), rgb(70, 40, 20));
     }
     c.outline(0.9f, pal::ink);
@@ -230,9 +243,8 @@ void tools(Canvas& c) {
 }
 
 void cart(Canvas& c) {
-    c.fill(poly({{4, 16}, {36, 16}, {32, 31}, {8, 31}}), [](float x, float) {
-        return mix(rgb(150, 110, 70), rgb(70, 46, 26), clamp01((x - 4) / 32));
-    });
+    c.fill(poly({{4, 16}, {36, 16}, {32, 31}, {8, 31}}),
+           [](float x, float) { return mix(rgb(150, 110, 70), rgb(70, 46, 26), clamp01((x - 4) / 32)); });
     c.fill(rect(4, 16, 36, 19), rgb(120, 124, 136));
     for (float x : {12.f, 28.f}) {
         sphere(c, circle(x, 33, 4.5f), x, 33, 4.5f, rgb(80, 80, 90), 0.6f);
@@ -279,17 +291,23 @@ void vines(Canvas& c) {
         for (int s = 0; s <= 6; s++) p.push_back({x + 2 * std::sin(float(s + k)), len * s / 6});
         c.fill(strokePath(p, 1.4f), rgb(60, 120, 40));
         for (int s = 1; s <= 6; s++)
-            c.fill(ellipse(p[size_t(s)].x + (s % 2 ? 2.f : -2.f), p[size_t(s)].y, 2.2f, 1.4f), rgb(90, 170, 60));
+            c.fill(ellipse(p[size_t(s)].x + (s % 2 ? 2.f : -2.f), p[size_t(s)].y, 2.2f, 1.4f),
+                   rgb(90, 170, 60));
     }
-    c.fill({{0, 0, 40, 8}, [](float x, float y) { return y < 3 + 4 * fbm(x / 6, 1, 2, 249); }}, rgb(70, 140, 50));
+    c.fill({{0, 0, 40, 8}, [](float x, float y) { return y < 3 + 4 * fbm(x / 6, 1, 2, 249); }},
+           rgb(70, 140, 50));
     c.outline(0.8f, pal::ink);
 }
 
 void prop(Canvas& c) {
-    auto wood = [](float x, float y) { return mix(rgb(160, 110, 60), rgb(90, 56, 28), fbm(x / 3, y / 12, 3, 249)); };
+    auto wood = [](float x, float y) {
+        return mix(rgb(160, 110, 60), rgb(90, 56, 28), fbm(x / 3, y / 12, 3, 249));
+    };
     c.fill(rect(4, 6, 11, 40), wood);
     c.fill(rect(29, 6, 36, 40), wood);
-    c.fill(rect(0, 0, 40, 7), [](float x, float y) { return mix(rgb(170, 120, 66), rgb(90, 56, 28), fbm(x / 12, y / 3, 3, 250)); });
+    c.fill(rect(0, 0, 40, 7), [](float x, float y) {
+        return mix(rgb(170, 120, 66), rgb(90, 56, 28), fbm(x / 12, y / 3, 3, 250));
+    });
     c.fill(poly({{11, 7}, {17, 7}, {11, 13}}), rgb(120, 80, 40));
     c.fill(poly({{29, 7}, {23, 7}, {29, 13}}), rgb(120, 80, 40));
     c.outline(0.9f, pal::ink);
@@ -298,15 +316,20 @@ void prop(Canvas& c) {
 
 void drawDeco(int cell, Canvas& c) {
     switch (cell) {
-    case 221: case 222: case 223: case 224: return torch(cell - 221, c);
-    case 225: case 226: return lantern(cell - 225, c);
+    case 221:
+    case 222:
+    case 223:
+    case 224: return torch(cell - 221, c);
+    case 225:
+    case 226: return lantern(cell - 225, c);
     case 227: return fern(c);
     case 228: return flowerTuft(c);
     case 229: return ropeCoil(c);
     case 230: return hangingRoots(c);
     case 231: return hangingRope(c);
     case 232: return bucket(c);
-    case 233: case 234: return mushrooms(cell - 233, c);
+    case 233:
+    case 234: return mushrooms(cell - 233, c);
     case 235: return sign(c, 0);
     case 236: return sign(c, 1);
     case 237: return sign(c, 2);
@@ -314,8 +337,12 @@ void drawDeco(int cell, Canvas& c) {
     case 239: return tools(c);
     case 240: return cart(c);
     case 241: return puddle(c);
-    case 242: case 243: case 244: return glowworms(cell - 242, c);
-    case 245: case 246: case 247: return postLamp(cell - 245, c);
+    case 242:
+    case 243:
+    case 244: return glowworms(cell - 242, c);
+    case 245:
+    case 246:
+    case 247: return postLamp(cell - 245, c);
     case 248: return vines(c);
     default: return prop(c);
     }

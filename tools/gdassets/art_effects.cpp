@@ -41,7 +41,8 @@ void crumbling(int f, Canvas& c) {
         Pt ctr{0, 0};
         for (Pt p : sh[k]) ctr = {ctr.x + p.x / 3, ctr.y + p.y / 3};
         std::vector<Pt> p;
-        for (Pt q : sh[k]) p.push_back({ctr.x + (q.x - ctr.x) * shrink + dx, ctr.y + (q.y - ctr.y) * shrink + dy});
+        for (Pt q : sh[k])
+            p.push_back({ctr.x + (q.x - ctr.x) * shrink + dx, ctr.y + (q.y - ctr.y) * shrink + dy});
         c.fill(poly(p), [=](float x, float y) {
             Col col = sandstone(x - dx, y - dy);
             return mul(col, 1 - 0.35f * t);
@@ -60,18 +61,27 @@ void crystallizing(int f, Canvas& c) {
     // The geode glows, splits in a flash, and a blue crystal stands there.
     if (f <= 3) {
         drawObject(69, c);
-        c.light(circle(20, 22, 18), [=](float x, float y) {
-            float d = std::sqrt((x - 21) * (x - 21) + (y - 22) * (y - 22));
-            return Col{(0.25f + 0.2f * f) * clamp01(1 - d / (8 + 3 * f)), 0, 0};
-        }, Col{0.6f, 1, 1});
+        c.light(
+            circle(20, 22, 18),
+            [=](float x, float y) {
+                float d = std::sqrt((x - 21) * (x - 21) + (y - 22) * (y - 22));
+                return Col{(0.25f + 0.2f * f) * clamp01(1 - d / (8 + 3 * f)), 0, 0};
+            },
+            Col{0.6f, 1, 1});
         for (int k = 0; k < f * 2; k++) {
             float a = k * 2.4f + f;
-            crack(c, {21, 22}, {21 + 15 * std::cos(a), 22 + 15 * std::sin(a)}, 1.f, rgb(160, 250, 255), uint32_t(k + 14));
+            crack(c, {21, 22}, {21 + 15 * std::cos(a), 22 + 15 * std::sin(a)}, 1.f, rgb(160, 250, 255),
+                  uint32_t(k + 14));
         }
     } else {
         drawObject(72, c);
         float k = (6 - f) / 3.f;
-        c.light(everywhere(), [=](float, float) { return Col{0.6f * k, 0, 0}; }, Col{1, 1, 1});
+        c.light(
+            everywhere(),
+            [=](float, float) {
+                return Col{0.6f * k, 0, 0};
+            },
+            Col{1, 1, 1});
     }
     if (f == 3 || f == 4) sparkle(c, 20, 20, 16, Col{1, 1, 1}, 0.9f);
     if (f >= 5) {
@@ -91,9 +101,12 @@ void shattering(int f, Canvas& c) {
         float s = 1 - 0.6f * t;
         std::vector<Pt> p;
         for (Pt q : sh[k]) p.push_back({ctr.x + (q.x - ctr.x) * s + dx, ctr.y + (q.y - ctr.y) * s + dy});
-        c.fill(poly(p), [=](float x, float y) {
-            return mix(rgb(220, 250, 255), rgb(100, 160, 200), clamp01((x + y - dx - dy) / 75));
-        }, 1.f);
+        c.fill(
+            poly(p),
+            [=](float x, float y) {
+                return mix(rgb(220, 250, 255), rgb(100, 160, 200), clamp01((x + y - dx - dy) / 75));
+            },
+            1.f);
         c.fill(segment(p[0].x, p[0].y, p[1].x, p[1].y, 0.6f), Col{1, 1, 1}, 0.7f);
     }
     if (f <= 2) sparkle(c, 20, 20, 10 + 5 * f, Col{1, 1, 1}, 0.8f);
@@ -112,11 +125,13 @@ void explosion(int f, Canvas& c) {
             return mix(col, rgb(190, 40, 10), smooth(0.55f, 1.f, d + (n - 0.5f) * 0.3f));
         });
         if (f == 2)
-            c.fill(subtract(ring(20, 20, r - 4, r + 1), poly(star(20, 20, r * 0.7f, r * 0.95f, 9, 1))), rgb(90, 70, 60), 0.9f);
+            c.fill(subtract(ring(20, 20, r - 4, r + 1), poly(star(20, 20, r * 0.7f, r * 0.95f, 9, 1))),
+                   rgb(90, 70, 60), 0.9f);
         for (int k = 0; k < 8; k++) {
             float a = k * PI / 4 + f * 0.3f;
             float d0 = r * 0.9f, d1 = r + 4 + 2 * f;
-            c.fill(segment(20 + d0 * std::cos(a), 20 + d0 * std::sin(a), 20 + d1 * std::cos(a), 20 + d1 * std::sin(a), 1.8f),
+            c.fill(segment(20 + d0 * std::cos(a), 20 + d0 * std::sin(a), 20 + d1 * std::cos(a),
+                           20 + d1 * std::sin(a), 1.8f),
                    rgb(255, 220, 120));
         }
         c.outline(0.8f, rgb(80, 20, 0));
@@ -129,7 +144,8 @@ void explosion(int f, Canvas& c) {
         }
         sphere(c, circle(20, 20, 10), 20, 20, 10, rgb(110, 100, 96), 0.1f);
         for (int k = 0; k < 6; k++)
-            c.fill(circle(8 + 24 * hashf(40, uint32_t(k)), 8 + 24 * hashf(41, uint32_t(k)), 1.3f), rgb(255, 180, 60));
+            c.fill(circle(8 + 24 * hashf(40, uint32_t(k)), 8 + 24 * hashf(41, uint32_t(k)), 1.3f),
+                   rgb(255, 180, 60));
         c.outline(0.7f, pal::ink);
     }
     c.clip(rect(0, 0, 40, 40));
@@ -143,7 +159,8 @@ void vanishing(int f, Canvas& c) {
         float a = k * 2 * PI / 10 + t * 2.5f;
         float d = 5 + 13 * t + 3 * hashf(45, uint32_t(k));
         float x = 20 + d * std::cos(a), y = 20 + d * std::sin(a) - 4 * t;
-        sparkle(c, x, y, 3.5f - 1.5f * t + (k % 3 == 0 ? 1.5f : 0), k % 2 ? rgb(220, 255, 230) : rgb(140, 255, 190), 1.f);
+        sparkle(c, x, y, 3.5f - 1.5f * t + (k % 3 == 0 ? 1.5f : 0),
+                k % 2 ? rgb(220, 255, 230) : rgb(140, 255, 190), 1.f);
     }
     c.clip(rect(0, 0, 40, 40));
 }
@@ -154,7 +171,8 @@ void piston(float ext, Canvas& c) {
     if (ext > 0)
         c.fill(rect(15, plateY + 4, 25, 52), [](float x, float) {
             float u = (x - 20) / 5;
-            return mix(rgb(60, 66, 76), rgb(230, 236, 245), lambert(u, 0, std::sqrt(std::max(0.f, 1 - u * u))));
+            return mix(rgb(60, 66, 76), rgb(230, 236, 245),
+                       lambert(u, 0, std::sqrt(std::max(0.f, 1 - u * u))));
         });
     BlockStyle housing{rgb(36, 40, 50), rgb(86, 92, 108), rgb(150, 158, 176), 3.f, 2.f, 0.2f, 214, 2.f};
     block(c, 1, 46, 39, 80, housing);
@@ -166,9 +184,8 @@ void piston(float ext, Canvas& c) {
     for (Pt p : std::vector<Pt>{{5, 49}, {35, 49}, {5, 77}, {35, 77}})
         sphere(c, circle(p.x, p.y, 1.5f), p.x, p.y, 1.5f, rgb(200, 200, 210), 0.9f);
     // The plate an object rests on.
-    c.fill(rect(2, plateY, 38, plateY + 6), [=](float, float y) {
-        return mix(rgb(220, 226, 236), rgb(80, 86, 100), (y - plateY) / 6);
-    });
+    c.fill(rect(2, plateY, 38, plateY + 6),
+           [=](float, float y) { return mix(rgb(220, 226, 236), rgb(80, 86, 100), (y - plateY) / 6); });
     c.fill(rect(2, plateY + 6, 38, plateY + 7), rgb(30, 32, 40));
     c.outline(0.9f, pal::ink);
     // Retracted, the top half stays clear: it is drawn over the object above.
@@ -179,12 +196,14 @@ void dissolvable(Canvas& c) {
     BlockStyle st{rgb(120, 120, 96), rgb(196, 196, 170), rgb(240, 240, 224), 3.f, 1.2f, 0.3f, 83, 2.f};
     block(c, 0, 0, 40, 40, st);
     for (int k = 0; k < 14; k++) {
-        float x = 4 + 32 * hashf(83, uint32_t(k)), y = 4 + 32 * hashf(84, uint32_t(k)), r = 1 + 1.6f * hashf(85, uint32_t(k));
+        float x = 4 + 32 * hashf(83, uint32_t(k)), y = 4 + 32 * hashf(84, uint32_t(k)),
+              r = 1 + 1.6f * hashf(85, uint32_t(k));
         c.fill(circle(x, y, r), rgb(110, 110, 90));
         c.fill(circle(x + 0.4f, y + 0.5f, r * 0.6f), rgb(70, 72, 58));
     }
     // Green stains: acid eats this.
-    c.fill({{0, 0, 40, 40}, [](float x, float y) { return fbm(x / 7, y / 7, 3, 86) > 0.62f; }}, rgb(120, 200, 90), 0.45f);
+    c.fill({{0, 0, 40, 40}, [](float x, float y) { return fbm(x / 7, y / 7, 3, 86) > 0.62f; }},
+           rgb(120, 200, 90), 0.45f);
 }
 }  // namespace
 

@@ -12,10 +12,20 @@ struct Outfit {
     bool woman;
 };
 
-const Outfit MAN{rgb(50, 110, 200), rgb(110, 76, 44), rgb(250, 200, 40), rgb(240, 190, 150), rgb(90, 56, 30),
-                 rgb(0, 0, 0), false};
-const Outfit WOMAN{rgb(40, 150, 120), rgb(70, 60, 90), rgb(250, 250, 245), rgb(245, 196, 160), rgb(200, 90, 40),
-                   rgb(220, 40, 50), true};
+const Outfit MAN{rgb(50, 110, 200),
+                 rgb(110, 76, 44),
+                 rgb(250, 200, 40),
+                 rgb(240, 190, 150),
+                 rgb(90, 56, 30),
+                 rgb(0, 0, 0),
+                 false};
+const Outfit WOMAN{rgb(40, 150, 120),
+                   rgb(70, 60, 90),
+                   rgb(250, 250, 245),
+                   rgb(245, 196, 160),
+                   rgb(200, 90, 40),
+                   rgb(220, 40, 50),
+                   true};
 
 // Mirror for figures facing left.
 struct Pose {
@@ -49,21 +59,27 @@ void side(Canvas& c, const Outfit& o, int frame, bool mirror) {
     // Back arm.
     c.fill(segment(p.X(19), 18 + bob, p.X(19 - swing * 4), 26 + bob, 3.6f), mul(o.shirt, 0.65f));
     // Body.
-    c.fill(roundRect(p.mirror ? 40 - 26 : 14, 16 + bob, p.mirror ? 40 - 14 : 26, 29 + bob, 3), flat(o.shirt, 16, 29));
+    c.fill(roundRect(p.mirror ? 40 - 26 : 14, 16 + bob, p.mirror ? 40 - 14 : 26, 29 + bob, 3),
+           flat(o.shirt, 16, 29));
     c.fill(rect(p.mirror ? 40 - 26 : 14, 25 + bob, p.mirror ? 40 - 14 : 26, 27 + bob), rgb(80, 50, 24));
     c.fill(rect(p.X(21) - 1, 25 + bob, p.X(21) + 1, 27 + bob), rgb(230, 200, 80));
-    if (o.woman) c.fill(roundRect(p.mirror ? 40 - 25 : 15, 15 + bob, p.mirror ? 40 - 15 : 25, 18.5f + bob, 1.5f), o.scarf);
+    if (o.woman)
+        c.fill(roundRect(p.mirror ? 40 - 25 : 15, 15 + bob, p.mirror ? 40 - 15 : 25, 18.5f + bob, 1.5f),
+               o.scarf);
     // Head, helmet and lamp.
     c.fill(circle(p.X(20.5f), 11 + bob, 5.8f), flat(o.skin, 6, 17));
     c.fill(circle(p.X(23.5f), 11 + bob, 0.9f), rgb(30, 20, 20));
-    c.fill(intersect(ellipse(p.X(20), 9 + bob, 7.5f, 6.5f), rect(0, 0, 40, 9.5f + bob)), flat(o.helmet, 2, 10));
-    c.fill(roundRect(p.mirror ? 40 - 28.5f : 11.5f, 8.5f + bob, p.mirror ? 40 - 11.5f : 28.5f, 10.5f + bob, 1),
-           mul(o.helmet, 0.75f));
+    c.fill(intersect(ellipse(p.X(20), 9 + bob, 7.5f, 6.5f), rect(0, 0, 40, 9.5f + bob)),
+           flat(o.helmet, 2, 10));
+    c.fill(
+        roundRect(p.mirror ? 40 - 28.5f : 11.5f, 8.5f + bob, p.mirror ? 40 - 11.5f : 28.5f, 10.5f + bob, 1),
+        mul(o.helmet, 0.75f));
     lampBeam(c, p.X(26.5f), 6.5f + bob);
     // Front arm holding a small pick.
     float hx = 21 + swing * 4, hy = 26 + bob;
     c.fill(segment(p.X(hx), hy, p.X(hx + 3), hy - 9, 1.6f), rgb(130, 90, 50));
-    c.fill(strokePath({{p.X(hx), hy - 11}, {p.X(hx + 4), hy - 9.5f}, {p.X(hx + 7), hy - 5}}, 1.8f), rgb(170, 176, 190));
+    c.fill(strokePath({{p.X(hx), hy - 11}, {p.X(hx + 4), hy - 9.5f}, {p.X(hx + 7), hy - 5}}, 1.8f),
+           rgb(170, 176, 190));
     c.fill(segment(p.X(20.5f), 18 + bob, p.X(hx), hy, 3.6f), o.shirt);
     c.fill(circle(p.X(hx), hy, 1.9f), o.skin);
     c.outline(1.f, pal::ink);
@@ -92,10 +108,8 @@ void frontBack(Canvas& c, const Outfit& o, int frame, bool front) {
         c.fill(circle(sx + (arm ? 1.5f : -1.5f), 26.5f + bob + sw, 1.9f), o.skin);
     }
     if (o.woman) {
-        if (front)
-            c.fill(roundRect(14, 15 + bob, 26, 18.5f + bob, 1.5f), o.scarf);
-        else
-            c.fill(strokePath({{20, 12 + bob}, {20, 17 + bob}, {20.5f, 22 + bob}}, 3.f), o.hair);
+        if (front) c.fill(roundRect(14, 15 + bob, 26, 18.5f + bob, 1.5f), o.scarf);
+        else c.fill(strokePath({{20, 12 + bob}, {20, 17 + bob}, {20.5f, 22 + bob}}, 3.f), o.hair);
     }
     c.fill(circle(20, 11 + bob, 6), flat(front ? o.skin : o.hair, 5, 17));
     if (front) {
@@ -143,8 +157,9 @@ void breaker(int f, Canvas& c) {
         float lift = std::sin(ph + k * 2.1f) * 2;
         for (int s = -1; s <= 1; s += 2) {
             float bx = 20 + s * 8, by = 26 + k * 3 - 2;
-            c.fill(strokePath({{bx, by}, {20 + s * 15.f, by + 2 + lift}, {20 + s * 16.5f, by + 7 + lift}}, 2.f),
-                   rgb(60, 30, 14));
+            c.fill(
+                strokePath({{bx, by}, {20 + s * 15.f, by + 2 + lift}, {20 + s * 16.5f, by + 7 + lift}}, 2.f),
+                rgb(60, 30, 14));
         }
     }
     // Shell.
@@ -156,7 +171,9 @@ void breaker(int f, Canvas& c) {
     sphere(c, ellipse(20, 13, 7, 5), 20, 12, 7, rgb(90, 50, 30), 0.5f);
     float open = 1.5f + 1.5f * std::sin(ph * 2);
     for (int s = -1; s <= 1; s += 2)
-        c.fill(poly({{20 + s * 3.f, 10}, {20 + s * (8.f + open), 5}, {20 + s * (4.5f + open * 0.5f), 2.5f},
+        c.fill(poly({{20 + s * 3.f, 10},
+                     {20 + s * (8.f + open), 5},
+                     {20 + s * (4.5f + open * 0.5f), 2.5f},
                      {20 + s * 6.f, 7}}),
                rgb(230, 220, 200));
     eyes(c, 17, 23, 12.5f, 1.9f, rgb(200, 20, 10), 0);
@@ -235,10 +252,10 @@ void drawFigure(int cell, Canvas& c) {
     int k = (cell - (cell >= 320 ? 320 : 300));
     int dir = k / 3, frame = k % 3;
     switch (dir) {
-    case 0: return side(c, o, frame, false);      // right
-    case 1: return frontBack(c, o, frame, false); // up: seen from behind
-    case 2: return frontBack(c, o, frame, true);  // down: seen from the front
-    default: return side(c, o, frame, true);      // left
+    case 0: return side(c, o, frame, false);       // right
+    case 1: return frontBack(c, o, frame, false);  // up: seen from behind
+    case 2: return frontBack(c, o, frame, true);   // down: seen from the front
+    default: return side(c, o, frame, true);       // left
     }
 }
 

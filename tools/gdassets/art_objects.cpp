@@ -16,7 +16,8 @@ std::vector<Pt> lumpy(float cx, float cy, float r, int n, uint32_t seed, float a
     std::vector<Pt> p;
     for (int i = 0; i < n; i++) {
         float a = 2 * PI * i / n;
-        float rr = r * (1 - amount + amount * 2 * vnoise(std::cos(a) * 1.7f + 5, std::sin(a) * 1.7f + 5, seed));
+        float rr =
+            r * (1 - amount + amount * 2 * vnoise(std::cos(a) * 1.7f + 5, std::sin(a) * 1.7f + 5, seed));
         p.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
     }
     return p;
@@ -33,7 +34,8 @@ void rock(Canvas& c) {
     // Speckles and a chip.
     for (int i = 0; i < 10; i++) {
         float x = 8 + 24 * hashf(680, uint32_t(i)), y = 9 + 24 * hashf(681, uint32_t(i));
-        c.fill(intersect(circle(x, y, 0.9f), s), hashf(682, uint32_t(i)) > 0.5f ? rgb(40, 36, 34) : rgb(200, 190, 170), 0.7f);
+        c.fill(intersect(circle(x, y, 0.9f), s),
+               hashf(682, uint32_t(i)) > 0.5f ? rgb(40, 36, 34) : rgb(200, 190, 170), 0.7f);
     }
     crack(c, {26, 8}, {31, 17}, 1.f, rgb(50, 44, 40), 68);
     finish(c);
@@ -68,7 +70,9 @@ struct GemLook {
 GemLook gemLook(int kind) {
     switch (kind) {
     case 70:  // emerald: a long octagon, step cut
-        return {rgb(40, 210, 90), {{13, 4}, {27, 4}, {33, 11}, {33, 29}, {27, 36}, {13, 36}, {7, 29}, {7, 11}}, {20, 20}};
+        return {rgb(40, 210, 90),
+                {{13, 4}, {27, 4}, {33, 11}, {33, 29}, {27, 36}, {13, 36}, {7, 29}, {7, 11}},
+                {20, 20}};
     case 71:  // ruby: round brilliant
         return {rgb(235, 40, 60), regular(20, 21, 15.5f, 10, -PI / 2), {20, 21}};
     case 88:  // topaz: a rhombus
@@ -84,7 +88,8 @@ void crystal(int kind, int sparkleFrame, Canvas& c) {
     GemLook g = gemLook(kind);
     gem(c, g.pts, g.centre, g.col, 1.05f);
     // A bright rim on the upper left edges.
-    c.fill(subtract(poly(g.pts), poly(lumpy(g.centre.x + 0.8f, g.centre.y + 0.8f, 0, 3, 1, 0))), Col{0, 0, 0}, 0.f);
+    c.fill(subtract(poly(g.pts), poly(lumpy(g.centre.x + 0.8f, g.centre.y + 0.8f, 0, 3, 1, 0))), Col{0, 0, 0},
+           0.f);
     c.outline(1.f, mul(g.col, 0.18f));
     c.outline(0.6f, pal::ink);
     c.shadow(1.2f, 1.8f, 2.f, 0.5f);
@@ -93,7 +98,8 @@ void crystal(int kind, int sparkleFrame, Canvas& c) {
         const Pt at[3] = {{27, 10}, {22, 15}, {16, 22}};
         const float size[3] = {5.f, 9.f, 5.5f};
         const float str[3] = {0.8f, 1.f, 0.6f};
-        sparkle(c, at[sparkleFrame].x, at[sparkleFrame].y, size[sparkleFrame], Col{1, 1, 1}, str[sparkleFrame]);
+        sparkle(c, at[sparkleFrame].x, at[sparkleFrame].y, size[sparkleFrame], Col{1, 1, 1},
+                str[sparkleFrame]);
     }
 }
 
@@ -111,10 +117,13 @@ void seed(Canvas& c) {
         float x = 15 + 11 * hashf(691, uint32_t(i)), y = 17 + 9 * hashf(692, uint32_t(i));
         gem(c, regular(x, y, 3.2f, 5, -PI / 2), {x, y}, rgb(80, 220, 255), 1.2f);
     }
-    c.light(split, [](float x, float y) {
-        float d = std::sqrt((x - 21) * (x - 21) + (y - 22) * (y - 22));
-        return Col{0.5f * clamp01(1 - d / 9), 0, 0};
-    }, Col{0.5f, 1, 1});
+    c.light(
+        split,
+        [](float x, float y) {
+            float d = std::sqrt((x - 21) * (x - 21) + (y - 22) * (y - 22));
+            return Col{0.5f * clamp01(1 - d / 9), 0, 0};
+        },
+        Col{0.5f, 1, 1});
     finish(c);
 }
 
@@ -124,14 +133,16 @@ void crate(Canvas& c) {
         float y0 = 3 + i * 11.4f;
         c.fill(rect(3, y0, 37, y0 + 10.8f), [=](float x, float y) {
             float grain = fbm(x / 12, (y + i * 9) * 1.2f, 3, 74 + uint32_t(i));
-            return mul(mix(rgb(150, 96, 48), rgb(206, 150, 86), grain), 1.05f - 0.3f * clamp01((y - y0) / 10.8f));
+            return mul(mix(rgb(150, 96, 48), rgb(206, 150, 86), grain),
+                       1.05f - 0.3f * clamp01((y - y0) / 10.8f));
         });
     }
     c.fill(segment(6, 6, 34, 34, 4.f), rgb(120, 76, 36));
     c.fill(segment(6, 6, 34, 34, 1.2f), rgb(220, 170, 100), 0.5f);
     // Iron bands and corners.
     for (float x : {2.f, 34.f})
-        c.fill(rect(x, 2, x + 4, 38), [](float, float y) { return mix(rgb(150, 150, 160), rgb(60, 60, 70), y / 40); });
+        c.fill(rect(x, 2, x + 4, 38),
+               [](float, float y) { return mix(rgb(150, 150, 160), rgb(60, 60, 70), y / 40); });
     for (Pt p : std::vector<Pt>{{4, 5}, {36, 5}, {4, 35}, {36, 35}, {4, 20}, {36, 20}})
         sphere(c, circle(p.x, p.y, 1.3f), p.x, p.y, 1.3f, rgb(200, 200, 210), 0.9f);
     finish(c);
@@ -153,19 +164,29 @@ void glass(Canvas& c) {
 
 void acidTank(Canvas& c) {
     c.fill(rect(3, 7, 37, 38), rgb(30, 34, 36));
-    c.fill(rect(6, 11, 34, 35), [](float, float y) { return mix(rgb(160, 255, 90), rgb(30, 140, 40), (y - 11) / 24); });
+    c.fill(rect(6, 11, 34, 35),
+           [](float, float y) { return mix(rgb(160, 255, 90), rgb(30, 140, 40), (y - 11) / 24); });
     c.fill(rect(6, 11, 34, 14), rgb(210, 255, 150));  // surface
     for (int i = 0; i < 6; i++) {
-        float x = 9 + 22 * hashf(820, uint32_t(i)), y = 16 + 16 * hashf(821, uint32_t(i)), r = 1 + 1.5f * hashf(822, uint32_t(i));
+        float x = 9 + 22 * hashf(820, uint32_t(i)), y = 16 + 16 * hashf(821, uint32_t(i)),
+              r = 1 + 1.5f * hashf(822, uint32_t(i));
         c.fill(ring(x, y, r * 0.6f, r), rgb(230, 255, 200), 0.8f);
     }
     c.fill(rect(7, 15, 9, 33), Col{1, 1, 1}, 0.3f);
     // Iron frame with a flat lid.
     for (float x : {3.f, 33.f})
-        c.fill(rect(x, 7, x + 4, 38), [](float xx, float) { return mix(rgb(130, 136, 130), rgb(50, 54, 52), clamp01((xx - 3) / 34)); });
-    c.fill(rect(2, 5, 38, 9), [](float, float y) { return mix(rgb(170, 176, 170), rgb(70, 74, 70), (y - 5) / 4); });
+        c.fill(rect(x, 7, x + 4, 38), [](float xx, float) {
+            return mix(rgb(130, 136, 130), rgb(50, 54, 52), clamp01((xx - 3) / 34));
+        });
+    c.fill(rect(2, 5, 38, 9),
+           [](float, float y) { return mix(rgb(170, 176, 170), rgb(70, 74, 70), (y - 5) / 4); });
     c.fill(rect(3, 35, 37, 38), rgb(60, 64, 62));
-    c.light(rect(6, 11, 34, 35), [](float, float) { return Col{0.15f, 0, 0}; }, Col{0.5f, 1, 0.3f});
+    c.light(
+        rect(6, 11, 34, 35),
+        [](float, float) {
+            return Col{0.15f, 0, 0};
+        },
+        Col{0.5f, 1, 0.3f});
     finish(c);
 }
 
@@ -211,11 +232,14 @@ void teleporter(int frame, Canvas& c) {
         return mix(rgb(150, 60, 255), rgb(255, 200, 255), s);
     });
     // Column of light.
-    c.fill(rect(8, 4, 32, 30), [=](float x, float y) {
-        float u = std::fabs(x - 20) / 12;
-        float band = 0.5f + 0.5f * std::sin(y * 0.7f + ph * 2);
-        return mix(rgb(200, 140, 255), rgb(255, 240, 255), band * (1 - u));
-    }, 0.f);
+    c.fill(
+        rect(8, 4, 32, 30),
+        [=](float x, float y) {
+            float u = std::fabs(x - 20) / 12;
+            float band = 0.5f + 0.5f * std::sin(y * 0.7f + ph * 2);
+            return mix(rgb(200, 140, 255), rgb(255, 240, 255), band * (1 - u));
+        },
+        0.f);
     for (int k = 0; k < 5; k++) {
         float y = 28 - std::fmod(k * 6.f + frame * 1.5f, 26.f);
         float x = 20 + 9 * std::sin(k * 2.1f + ph);
@@ -237,7 +261,13 @@ void gravitySwitch(bool up, bool bright, Canvas& c) {
     sphere(c, circle(20, 15, 11.5f), 20, 15, 11.5f, mul(orb, bright ? 1.15f : 0.85f), 0.8f);
     c.fill(ring(20, 15, 11.5f, 12.8f), rgb(200, 170, 90));
     float dir = up ? -1.f : 1.f;
-    c.fill(poly({{20, 15 + 8 * dir}, {27, 15}, {23, 15}, {23, 15 - 7 * dir}, {17, 15 - 7 * dir}, {17, 15}, {13, 15}}),
+    c.fill(poly({{20, 15 + 8 * dir},
+                 {27, 15},
+                 {23, 15},
+                 {23, 15 - 7 * dir},
+                 {17, 15 - 7 * dir},
+                 {17, 15},
+                 {13, 15}}),
            rgb(255, 255, 240));
     finish(c);
 }

@@ -8,7 +8,8 @@ namespace {
 const float PI = 3.14159265f;
 
 void pointer(Canvas& c) {
-    std::vector<Pt> p = {{1.5f, 1.5f}, {1.5f, 21}, {6.5f, 16.5f}, {10.5f, 25}, {14, 23.5f}, {10, 15.5f}, {16.5f, 15.5f}};
+    std::vector<Pt> p = {{1.5f, 1.5f}, {1.5f, 21},  {6.5f, 16.5f}, {10.5f, 25},
+                         {14, 23.5f},  {10, 15.5f}, {16.5f, 15.5f}};
     c.fill(poly(p), [](float x, float y) {
         return mix(rgb(255, 245, 170), rgb(230, 140, 30), clamp01((x + y) / 30));
     });
@@ -34,7 +35,8 @@ void collected(Canvas& c) {
 
 // A dark stone slab with a carved border and crystal studs.
 void slab(Canvas& c, float w, float h, bool deep) {
-    BlockStyle st{rgb(14, 15, 22), rgb(40, 42, 54), rgb(96, 100, 118), 6.f, 0.25f, 0.4f, uint32_t(w + h), 10.f};
+    BlockStyle st{
+        rgb(14, 15, 22), rgb(40, 42, 54), rgb(96, 100, 118), 6.f, 0.25f, 0.4f, uint32_t(w + h), 10.f};
     block(c, 2, 2, w - 2, h - 2, st);
     // Recessed middle where text sits.
     float m = deep ? 18 : 14;
@@ -45,7 +47,8 @@ void slab(Canvas& c, float w, float h, bool deep) {
         return mul(mix(rgb(10, 11, 18), rgb(26, 28, 40), n), v);
     });
     // Groove: dark below the top-left, lit below the bottom-right.
-    c.fill(subtract(roundRect(m - 3, m - 3, w - m + 3, h - m + 3, 8), roundRect(m - 1, m - 1, w - m + 1, h - m + 1, 7)),
+    c.fill(subtract(roundRect(m - 3, m - 3, w - m + 3, h - m + 3, 8),
+                    roundRect(m - 1, m - 1, w - m + 1, h - m + 1, 7)),
            rgb(6, 6, 10));
     c.fill(subtract(roundRect(m - 1, m - 1, w - m + 1, h - m + 1, 7), roundRect(m, m, w - m, h - m, 6)),
            rgb(200, 150, 70), 0.8f);
@@ -58,10 +61,13 @@ void slab(Canvas& c, float w, float h, bool deep) {
         gem(c, regular(pts[i].x, pts[i].y, r, i < 4 ? 6 : 4, -PI / 2), pts[i], hues[i % 4], 1.1f);
     }
     // Torchlight from the upper left.
-    c.light(rect(0, 0, w, h), [=](float x, float y) {
-        float d = std::sqrt(x * x + y * y) / std::sqrt(w * w + h * h);
-        return Col{0.18f * (1 - d), 0, 0};
-    }, pal::torch);
+    c.light(
+        rect(0, 0, w, h),
+        [=](float x, float y) {
+            float d = std::sqrt(x * x + y * y) / std::sqrt(w * w + h * h);
+            return Col{0.18f * (1 - d), 0, 0};
+        },
+        pal::torch);
     c.outline(1.5f, pal::ink);
 }
 
@@ -91,7 +97,8 @@ void titleLogo(Canvas& c) {
     c.fill(t, [](float x, float y) {
         // Crystal letters: cold at the top, violet below, facet bands.
         float v = clamp01((y - 22) / 62);
-        Col col = v < 0.5f ? mix(rgb(220, 250, 255), rgb(70, 170, 255), v * 2) : mix(rgb(70, 170, 255), rgb(120, 60, 220), (v - 0.5f) * 2);
+        Col col = v < 0.5f ? mix(rgb(220, 250, 255), rgb(70, 170, 255), v * 2)
+                           : mix(rgb(70, 170, 255), rgb(120, 60, 220), (v - 0.5f) * 2);
         float band = std::fabs(std::fmod(x * 0.35f - y * 0.8f + 400, 14.f) - 7) < 1.0f ? 0.25f : 0.f;
         return add(col, Col{band, band, band});
     });
@@ -110,7 +117,8 @@ void studioLogo(Canvas& c) {
         return t;
     }();
     Shape t = textShape(m, 0, 22);
-    c.fill(t, [](float, float y) { return mix(rgb(255, 240, 190), rgb(220, 130, 40), clamp01((y - 40) / 50)); });
+    c.fill(t,
+           [](float, float y) { return mix(rgb(255, 240, 190), rgb(220, 130, 40), clamp01((y - 40) / 50)); });
     c.outline(1.6f, rgb(40, 14, 4));
     // A crystal over the name and a thin rule under it.
     gem(c, {{145, 2}, {156, 12}, {145, 24}, {134, 12}}, {145, 12}, rgb(80, 190, 255), 1.2f);
@@ -157,19 +165,29 @@ void introPicture(Canvas& c) {
     }
     // Crystal clusters glowing on the floor and walls.
     Col hues[4] = {rgb(60, 170, 255), rgb(170, 80, 245), rgb(40, 210, 90), rgb(255, 190, 40)};
-    struct Cl { float x, y, s; int hue; };
-    const Cl clusters[] = {{640, 500, 1.6f, 0}, {700, 470, 1.1f, 1}, {150, 520, 1.2f, 2}, {560, 520, 0.9f, 3},
-                           {90, 300, 0.8f, 1}, {730, 260, 0.9f, 0}, {330, 530, 0.8f, 0}, {450, 540, 0.7f, 1}};
+    struct Cl {
+        float x, y, s;
+        int hue;
+    };
+    const Cl clusters[] = {{640, 500, 1.6f, 0}, {700, 470, 1.1f, 1}, {150, 520, 1.2f, 2},
+                           {560, 520, 0.9f, 3}, {90, 300, 0.8f, 1},  {730, 260, 0.9f, 0},
+                           {330, 530, 0.8f, 0}, {450, 540, 0.7f, 1}};
     for (const Cl& cl : clusters) {
-        c.light(circle(cl.x, cl.y - 20 * cl.s, 90 * cl.s), [=](float x, float y) {
-            float d = std::sqrt((x - cl.x) * (x - cl.x) + (y - cl.y + 20 * cl.s) * (y - cl.y + 20 * cl.s)) / (90 * cl.s);
-            return Col{0.35f * (1 - d) * (1 - d), 0, 0};
-        }, hues[cl.hue]);
+        c.light(
+            circle(cl.x, cl.y - 20 * cl.s, 90 * cl.s),
+            [=](float x, float y) {
+                float d =
+                    std::sqrt((x - cl.x) * (x - cl.x) + (y - cl.y + 20 * cl.s) * (y - cl.y + 20 * cl.s)) /
+                    (90 * cl.s);
+                return Col{0.35f * (1 - d) * (1 - d), 0, 0};
+            },
+            hues[cl.hue]);
         for (int k = -2; k <= 2; k++) {
             float h = (46 - std::abs(k) * 12) * cl.s, w = 9 * cl.s, bx = cl.x + k * 11 * cl.s;
             float lean = k * 0.25f;
             Pt tip{bx + lean * h, cl.y - h};
-            gem(c, {tip, {bx + w, cl.y - h * 0.7f}, {bx + w, cl.y}, {bx - w, cl.y}, {bx - w, cl.y - h * 0.7f}},
+            gem(c,
+                {tip, {bx + w, cl.y - h * 0.7f}, {bx + w, cl.y}, {bx - w, cl.y}, {bx - w, cl.y - h * 0.7f}},
                 {bx, cl.y - h * 0.5f}, hues[(cl.hue + (k + 2)) % 4 == 3 ? cl.hue : cl.hue], 1.1f);
         }
     }
@@ -189,15 +207,18 @@ void introPicture(Canvas& c) {
         drawFigure(i == 0 ? 300 : 329, f);
         Image fig = f.resolve().resized(120, 120);
         float fx = i == 0 ? 250 : 430;
-        c.light(circle(fx + 60, 470, 120), [=](float x, float y) {
-            float d = std::sqrt((x - fx - 60) * (x - fx - 60) + (y - 470) * (y - 470)) / 120;
-            return Col{0.3f * (1 - d) * (1 - d), 0, 0};
-        }, pal::torch);
+        c.light(
+            circle(fx + 60, 470, 120),
+            [=](float x, float y) {
+                float d = std::sqrt((x - fx - 60) * (x - fx - 60) + (y - 470) * (y - 470)) / 120;
+                return Col{0.3f * (1 - d) * (1 - d), 0, 0};
+            },
+            pal::torch);
         c.drawImage(fig, fx, 392);
     }
     for (int k = 0; k < 30; k++)
-        sparkle(c, 80 + 640 * hashf(345, uint32_t(k)), 80 + 420 * hashf(346, uint32_t(k)), 2 + 4 * hashf(347, uint32_t(k)),
-                Col{1, 1, 1}, 0.5f + 0.5f * hashf(348, uint32_t(k)));
+        sparkle(c, 80 + 640 * hashf(345, uint32_t(k)), 80 + 420 * hashf(346, uint32_t(k)),
+                2 + 4 * hashf(347, uint32_t(k)), Col{1, 1, 1}, 0.5f + 0.5f * hashf(348, uint32_t(k)));
 }
 }  // namespace
 
@@ -214,8 +235,9 @@ void scrollArrow(Canvas& c, bool up) {
     c.fill(poly(p), [=](float x, float y) {
         return mix(rgb(255, 245, 170), rgb(230, 140, 30), clamp01((x + (up ? y : 40 - y)) / 50));
     });
-    c.fill(poly({{20, up ? tip + 5 : tip - 5}, {24, up ? tip + 11 : tip - 11}, {16, up ? tip + 11 : tip - 11}}),
-           Col{1, 1, 1}, 0.45f);
+    c.fill(
+        poly({{20, up ? tip + 5 : tip - 5}, {24, up ? tip + 11 : tip - 11}, {16, up ? tip + 11 : tip - 11}}),
+        Col{1, 1, 1}, 0.45f);
     c.outline(1.2f, pal::ink);
     c.shadow(1.5f, 2.f, 1.5f, 0.5f);
 }

@@ -5,7 +5,21 @@
 
 namespace {
 enum Theme { STONE, RUIN, BASALT };
-enum Role { PLAIN, CRACKED, VEINS, CRYSTALS, OVERGROWN, DARK, CARVED, RUBBLE, PILLAR, LEDGE, CEILING, MOSS, RUNE };
+enum Role {
+    PLAIN,
+    CRACKED,
+    VEINS,
+    CRYSTALS,
+    OVERGROWN,
+    DARK,
+    CARVED,
+    RUBBLE,
+    PILLAR,
+    LEDGE,
+    CEILING,
+    MOSS,
+    RUNE
+};
 
 struct ThemeLook {
     Col dark, mid, light, accent;
@@ -13,12 +27,9 @@ struct ThemeLook {
 
 ThemeLook look(Theme t) {
     switch (t) {
-    case RUIN:
-        return {rgb(40, 32, 28), rgb(104, 88, 72), rgb(164, 146, 118), rgb(70, 120, 40)};
-    case BASALT:
-        return {rgb(10, 12, 20), rgb(34, 40, 56), rgb(84, 98, 126), rgb(80, 230, 255)};
-    default:
-        return {rgb(20, 22, 32), rgb(60, 64, 82), rgb(116, 122, 142), rgb(200, 140, 70)};
+    case RUIN: return {rgb(40, 32, 28), rgb(104, 88, 72), rgb(164, 146, 118), rgb(70, 120, 40)};
+    case BASALT: return {rgb(10, 12, 20), rgb(34, 40, 56), rgb(84, 98, 126), rgb(80, 230, 255)};
+    default: return {rgb(20, 22, 32), rgb(60, 64, 82), rgb(116, 122, 142), rgb(200, 140, 70)};
     }
 }
 
@@ -84,7 +95,12 @@ void smallCrystals(Canvas& c, Theme t, uint32_t seed) {
         float s = 3.5f + 2.f * hashf(seed, uint32_t(i), 2);
         Col h = hues[(i + (t == BASALT ? 0 : int(seed))) % 3];
         c.fill(circle(x, y, s + 1.5f), Col{0.02f, 0.02f, 0.04f}, 0.6f);
-        gem(c, {{x, y - s * 1.4f}, {x + s, y - s * 0.2f}, {x + s * 0.6f, y + s}, {x - s * 0.6f, y + s}, {x - s, y - s * 0.2f}},
+        gem(c,
+            {{x, y - s * 1.4f},
+             {x + s, y - s * 0.2f},
+             {x + s * 0.6f, y + s},
+             {x - s * 0.6f, y + s},
+             {x - s, y - s * 0.2f}},
             Pt{x, y}, h, 1.1f);
     }
 }
@@ -164,7 +180,9 @@ void ceilingDrips(Canvas& c, Theme t, uint32_t seed) {
         Shape s = poly({{x - 3.5f, 33}, {x + 3.5f, 33}, {x, 33 + len}});
         if (33 + len > 40) s = intersect(s, rect(0, 0, 40, 40));
         Col col = t == BASALT ? mix(l.accent, Col{1, 1, 1}, 0.3f) : l.mid;
-        c.fill(s, [=](float xx, float) { return mix(mul(col, 1.1f), mul(col, 0.6f), clamp01((xx - x + 3) / 6)); });
+        c.fill(s, [=](float xx, float) {
+            return mix(mul(col, 1.1f), mul(col, 0.6f), clamp01((xx - x + 3) / 6));
+        });
     }
 }
 
@@ -183,23 +201,21 @@ void rune(Canvas& c) {
                     unite(segment(27, 15, 13, 25, 2.2f), ring(20, 20, 8.5f, 10.2f)));
     c.fill(r, cyan);
     c.glow(2.5f, Col{0, 0, 0}, 0.f);
-    c.light(circle(20, 20, 14), [](float x, float y) {
-        float d = std::sqrt((x - 20) * (x - 20) + (y - 20) * (y - 20));
-        return Col{0.35f * clamp01(1 - d / 14), 0, 0};
-    }, cyan);
+    c.light(
+        circle(20, 20, 14),
+        [](float x, float y) {
+            float d = std::sqrt((x - 20) * (x - 20) + (y - 20) * (y - 20));
+            return Col{0.35f * clamp01(1 - d / 14), 0, 0};
+        },
+        cyan);
 }
 
 void wallPiece(Canvas& c, Theme t, Role r, uint32_t seed) {
     ThemeLook l = look(t);
     switch (r) {
-    case PILLAR:
-        pillar(c, t);
-        return;
-    case RUBBLE:
-        rubble(c, t, seed);
-        return;
-    default:
-        break;
+    case PILLAR: pillar(c, t); return;
+    case RUBBLE: rubble(c, t, seed); return;
+    default: break;
     }
     // The dark block is a whole scenario's wall: dark, but still apart from
     // the black of an open cave.
@@ -209,38 +225,23 @@ void wallPiece(Canvas& c, Theme t, Role r, uint32_t seed) {
         crack(c, {6, 2}, {22, 38}, 1.6f, mul(l.dark, 0.5f), seed);
         crack(c, {14, 20}, {36, 14}, 1.2f, mul(l.dark, 0.5f), seed + 1);
         break;
-    case VEINS:
-        veins(c, t, seed);
-        break;
-    case CRYSTALS:
-        smallCrystals(c, t, seed);
-        break;
+    case VEINS: veins(c, t, seed); break;
+    case CRYSTALS: smallCrystals(c, t, seed); break;
     case OVERGROWN:
-        if (t == BASALT)
-            mossPatches(c, seed, rgb(170, 220, 255), true);
-        else if (t == RUIN)
-            mossPatches(c, seed, rgb(70, 130, 45), false);
-        else
-            roots(c, seed, rgb(150, 100, 60));
+        if (t == BASALT) mossPatches(c, seed, rgb(170, 220, 255), true);
+        else if (t == RUIN) mossPatches(c, seed, rgb(70, 130, 45), false);
+        else roots(c, seed, rgb(150, 100, 60));
         break;
-    case CARVED:
-        carved(c, t);
-        break;
-    case LEDGE:
-        ledgeTop(c, t);
-        break;
-    case CEILING:
-        ceilingDrips(c, t, seed);
-        break;
+    case CARVED: carved(c, t); break;
+    case LEDGE: ledgeTop(c, t); break;
+    case CEILING: ceilingDrips(c, t, seed); break;
     case MOSS:
-        mossPatches(c, seed, t == BASALT ? rgb(150, 200, 240) : (t == RUIN ? rgb(90, 150, 50) : rgb(110, 130, 70)),
+        mossPatches(c, seed,
+                    t == BASALT ? rgb(150, 200, 240) : (t == RUIN ? rgb(90, 150, 50) : rgb(110, 130, 70)),
                     false);
         break;
-    case RUNE:
-        rune(c);
-        break;
-    default:
-        break;
+    case RUNE: rune(c); break;
+    default: break;
     }
 }
 
@@ -306,7 +307,8 @@ void brittle(Canvas& c) {
 void slider(Canvas& c) {
     BlockStyle st{rgb(40, 90, 140), rgb(110, 180, 230), rgb(210, 245, 255), 3.f, 0.6f, 0.2f, 67, 2.5f};
     block(c, 0, 0, 40, 40, st);
-    c.fill(rect(2, 2, 38, 7), [](float, float y) { return mix(rgb(240, 255, 255), rgb(160, 220, 250), (y - 2) / 5); });
+    c.fill(rect(2, 2, 38, 7),
+           [](float, float y) { return mix(rgb(240, 255, 255), rgb(160, 220, 250), (y - 2) / 5); });
     for (int i = 0; i < 3; i++) c.fill(segment(6 + i * 11, 34, 14 + i * 11, 12, 1.6f), Col{1, 1, 1}, 0.35f);
     // Arrows both ways: things slide along it.
     c.fill(poly({{8, 22}, {14, 17}, {14, 27}}), rgb(30, 80, 130), 0.7f);
@@ -316,8 +318,10 @@ void slider(Canvas& c) {
 void ironBanded(Canvas& c) {
     wallPiece(c, STONE, PLAIN, 122);
     for (float y : {9.f, 27.f}) {
-        c.fill(rect(0, y, 40, y + 5), [=](float, float yy) { return mix(rgb(130, 110, 90), rgb(50, 36, 28), (yy - y) / 5); });
-        for (float x : {6.f, 20.f, 34.f}) sphere(c, circle(x, y + 2.5f, 1.6f), x, y + 2.5f, 1.6f, rgb(170, 150, 120), 0.8f);
+        c.fill(rect(0, y, 40, y + 5),
+               [=](float, float yy) { return mix(rgb(130, 110, 90), rgb(50, 36, 28), (yy - y) / 5); });
+        for (float x : {6.f, 20.f, 34.f})
+            sphere(c, circle(x, y + 2.5f, 1.6f), x, y + 2.5f, 1.6f, rgb(170, 150, 120), 0.8f);
     }
 }
 
@@ -333,7 +337,8 @@ void timber(Canvas& c) {
         float nx = (i % 2) ? 6.f : 34.f;
         c.fill(circle(nx, y0 + 5, 1.2f), rgb(40, 40, 44));
     }
-    c.fill(rect(17, 0, 23, 40), [](float x, float) { return mix(rgb(120, 80, 44), rgb(60, 36, 18), (x - 17) / 6); });
+    c.fill(rect(17, 0, 23, 40),
+           [](float x, float) { return mix(rgb(120, 80, 44), rgb(60, 36, 18), (x - 17) / 6); });
 }
 
 void redBrick(Canvas& c) {
@@ -343,8 +348,14 @@ void redBrick(Canvas& c) {
         for (float x = off; x < 40; x += 20) {
             uint32_t s = uint32_t(row * 13 + int(x + 20));
             float tone = 0.8f + 0.35f * hashf(s, 124);
-            BlockStyle b{mul(rgb(80, 24, 16), tone), mul(rgb(150, 58, 38), tone), mul(rgb(210, 110, 80), tone),
-                         1.6f, 2.f, 0.3f, s, 1.f};
+            BlockStyle b{mul(rgb(80, 24, 16), tone),
+                         mul(rgb(150, 58, 38), tone),
+                         mul(rgb(210, 110, 80), tone),
+                         1.6f,
+                         2.f,
+                         0.3f,
+                         s,
+                         1.f};
             block(c, x + 0.7f, row * 10.f + 0.7f, x + 19.3f, row * 10.f + 9.3f, b);
         }
     }

@@ -10,10 +10,10 @@
 #include "tools/gdassets/sheet.h"
 
 namespace {
-const int SS = 3;      // supersampling of a glyph
-const float SIZE = 22; // pixel size: capitals about 16 pixels tall
-const int BASE = 22;   // baseline inside the 32-pixel box
-const float MAXW = 14; // widest ink; the advance is 16
+const int SS = 3;       // supersampling of a glyph
+const float SIZE = 22;  // pixel size: capitals about 16 pixels tall
+const int BASE = 22;    // baseline inside the 32-pixel box
+const float MAXW = 14;  // widest ink; the advance is 16
 
 struct Style {
     const char* file;
@@ -24,11 +24,14 @@ struct Style {
 Style styleOf(int font) {
     switch (font) {
     case 2:  // bright highlight: titles, the selected entry
-        return {"DejaVuSans-Bold.ttf", Col{1.f, 0.96f, 0.62f}, Col{1.f, 0.58f, 0.12f}, Col{0.22f, 0.07f, 0.02f}, 1.7f};
+        return {"DejaVuSans-Bold.ttf", Col{1.f, 0.96f, 0.62f}, Col{1.f, 0.58f, 0.12f},
+                Col{0.22f, 0.07f, 0.02f}, 1.7f};
     case 3:  // cool crystal style
-        return {"DejaVuSerif-Bold.ttf", Col{0.85f, 1.f, 1.f}, Col{0.35f, 0.72f, 1.f}, Col{0.02f, 0.05f, 0.14f}, 1.6f};
+        return {"DejaVuSerif-Bold.ttf", Col{0.85f, 1.f, 1.f}, Col{0.35f, 0.72f, 1.f},
+                Col{0.02f, 0.05f, 0.14f}, 1.6f};
     default:  // body text
-        return {"DejaVuSans-Bold.ttf", Col{1.f, 0.97f, 0.9f}, Col{0.86f, 0.78f, 0.64f}, Col{0.06f, 0.04f, 0.05f}, 1.6f};
+        return {"DejaVuSans-Bold.ttf", Col{1.f, 0.97f, 0.9f}, Col{0.86f, 0.78f, 0.64f},
+                Col{0.06f, 0.04f, 0.05f}, 1.6f};
     }
 }
 

@@ -16,9 +16,12 @@ struct Entry {
 };
 
 const Entry OBJECTS[] = {
-    {72, "0 1 2 Z Y"}, {73, "- V W a b c"}, {1, "+ e&ndash;l q v&ndash;y 5&ndash;8"}, {3, "X A"}, {68, "*"},
-    {28, "N"},         {74, "J"},           {66, "B"},  {69, "E"}, {79, "O"}, {84, "T"}, {82, "@ R"},
-    {83, "#"},         {67, "C"},           {80, "P"},  {214, "%"}, {210, "&amp;"},
+    {72, "0 1 2 Z Y"}, {73, "- V W a b c"}, {1, "+ e&ndash;l q v&ndash;y 5&ndash;8"},
+    {3, "X A"},        {68, "*"},           {28, "N"},
+    {74, "J"},         {66, "B"},           {69, "E"},
+    {79, "O"},         {84, "T"},           {82, "@ R"},
+    {83, "#"},         {67, "C"},           {80, "P"},
+    {214, "%"},        {210, "&amp;"},
 };
 constexpr size_t OBJECT_COUNT = sizeof OBJECTS / sizeof OBJECTS[0];
 
@@ -41,32 +44,42 @@ struct ManualText {
 // The manual's words in each language the game speaks. @N@ stands for the
 // picture of Cell N; the pictures and the level characters are shared.
 const ManualText MANUALS[] = {
-{"en", "rules.html", "Gleamdeep - how to play",
- {"Crystals", "Soil", "Walls", "Hard walls", "Rock", "Roller", "Crate", "Brittle wall", "Crystal seed", "Glass block",
-  "Powder keg", "Acid tank", "Chalk block", "Ice slab", "Teleporter", "Piston", "Gravity switch"},
- {"Walk into a crystal to collect it. Crystals fall and roll off round things, just like rocks, and a falling crystal is just as deadly.",
-  "Dig through it by walking into it. Soil holds up everything above it.",
-  "Solid rock, brickwork or basalt. They never move.",
-  "Like walls, but even a crystal burst leaves them alone. Only an explosion breaks them.",
-  "Falls when nothing holds it, rolls off other rocks and crystals. Push it sideways when the cell behind it is free. A rock that lands on you is the end.",
-  "A stone wheel. Push it once and it rolls on until something stops it, breaking brittle walls and anyone in its way.",
-  "Push it in any direction. It lands gently: brittle walls and crystal seeds stay as they are under it.",
-  "Cracked sandstone. Breaks when something heavy lands on it, when a roller hits it, or in an explosion.",
-  "A geode. Drop something on it (or blow it up) and a new crystal grows in its place.",
-  "Heavy and flat: nothing rolls off it. Bump into it and it shatters.",
-  "Explodes a quarter of a second after something lands on it or an explosion reaches it, and takes its four neighbours with it. Kegs set each other off.",
-  "Heavy and flat. When it comes to rest next to a chalk block, both dissolve.",
-  "Solid, until an acid tank lands or slides beside it.",
-  "Whatever slides onto it keeps sliding the same way while the way is free.",
-  "Something that lands or slides onto the pad vanishes and appears at the pad's target, hangs there a moment, then falls.",
-  "Lifts whatever comes to rest on it by one cell, and sinks back when the load is gone.",
-  "Bump into it: half a second later the whole level turns upside down. You and the monsters stay where you are."},
- {"Rock-beetle", "Ruby jelly", "Crystal urchin", "Wisp"},
- {"Crawls along the walls. Crushed, it takes the brittle walls around it along.",
-  "Crawls along the walls. Crushed, it leaves its ruby behind.",
-  "Crawls along the walls. Crushed, it bursts and turns the cells around it into crystals.",
-  "Crawls along the walls. Crushed, it simply fades away."},
- R"(<h2>The goal</h2>
+    {"en",
+     "rules.html",
+     "Gleamdeep - how to play",
+     {"Crystals", "Soil", "Walls", "Hard walls", "Rock", "Roller", "Crate", "Brittle wall", "Crystal seed",
+      "Glass block", "Powder keg", "Acid tank", "Chalk block", "Ice slab", "Teleporter", "Piston",
+      "Gravity switch"},
+     {"Walk into a crystal to collect it. Crystals fall and roll off round things, just like rocks, and a "
+      "falling crystal is just as deadly.",
+      "Dig through it by walking into it. Soil holds up everything above it.",
+      "Solid rock, brickwork or basalt. They never move.",
+      "Like walls, but even a crystal burst leaves them alone. Only an explosion breaks them.",
+      "Falls when nothing holds it, rolls off other rocks and crystals. Push it sideways when the cell "
+      "behind it is free. A rock that lands on you is the end.",
+      "A stone wheel. Push it once and it rolls on until something stops it, breaking brittle walls and "
+      "anyone in its way.",
+      "Push it in any direction. It lands gently: brittle walls and crystal seeds stay as they are under it.",
+      "Cracked sandstone. Breaks when something heavy lands on it, when a roller hits it, or in an "
+      "explosion.",
+      "A geode. Drop something on it (or blow it up) and a new crystal grows in its place.",
+      "Heavy and flat: nothing rolls off it. Bump into it and it shatters.",
+      "Explodes a quarter of a second after something lands on it or an explosion reaches it, and takes its "
+      "four neighbours with it. Kegs set each other off.",
+      "Heavy and flat. When it comes to rest next to a chalk block, both dissolve.",
+      "Solid, until an acid tank lands or slides beside it.",
+      "Whatever slides onto it keeps sliding the same way while the way is free.",
+      "Something that lands or slides onto the pad vanishes and appears at the pad's target, hangs there a "
+      "moment, then falls.",
+      "Lifts whatever comes to rest on it by one cell, and sinks back when the load is gone.",
+      "Bump into it: half a second later the whole level turns upside down. You and the monsters stay where "
+      "you are."},
+     {"Rock-beetle", "Ruby jelly", "Crystal urchin", "Wisp"},
+     {"Crawls along the walls. Crushed, it takes the brittle walls around it along.",
+      "Crawls along the walls. Crushed, it leaves its ruby behind.",
+      "Crawls along the walls. Crushed, it bursts and turns the cells around it into crystals.",
+      "Crawls along the walls. Crushed, it simply fades away."},
+     R"(<h2>The goal</h2>
 <p>Deep under the hills the caves glitter with crystals. Guide your prospector
 @301@ or @321@ through each cave and collect as many crystals as the
 cave asks for. The row of crystals at the bottom of the screen shows how many are still
@@ -94,12 +107,12 @@ switch.</p>
 <h2>What you will find</h2>
 <p>Grey letters are the level-file characters, for those who build their own caves.</p>
 )",
- R"(<h2>Monsters</h2>
+     R"(<h2>Monsters</h2>
 <p>Monsters keep a wall on their right and never stop. They do not hunt you, but touching
 one is fatal. They also hold up whatever falls onto them - until it lands: drop a rock or
 a crystal on a monster to crush it. What is left depends on the monster.</p>
 )",
- R"(<h2>Scenarios and progress</h2>
+     R"(<h2>Scenarios and progress</h2>
 <p>Choose one of seven scenarios: easy, medium, hard, three further packs and your own caves. In the level
 list a tick marks each cave you have finished, a star the next one to play and a grey stone
 the others; you may start any cave of the list. Finished caves stay marked the next time you
@@ -127,32 +140,44 @@ screen and the volumes. MORE OPTIONS holds the controls, the step and time count
 play, the colour marks (a shape on every crystal and on every red or green thing, for
 players who cannot tell red from green) and the language.</p>
 )"},
-{"de", "rules.de.html", "Gleamdeep - so wird gespielt",
- {"Kristalle", "Erde", "Mauern", "Harte Mauern", "Fels", "Walze", "Kiste", "Morsche Mauer", "Kristallkeim", "Glasblock",
-  "Pulverfass", "Säuretank", "Kreideblock", "Eisplatte", "Teleporter", "Kolben", "Schwerkraftschalter"},
- {"Geh in einen Kristall hinein, um ihn einzusammeln. Kristalle fallen und rollen von Rundem ab wie Felsen, und ein fallender Kristall ist genauso tödlich.",
-  "Geh hinein, um dich durchzugraben. Erde trägt alles, was darauf liegt.",
-  "Fester Fels, Mauerwerk oder Basalt. Sie bewegen sich nie.",
-  "Wie Mauern, doch selbst ein Kristallausbruch lässt sie stehen. Nur eine Explosion bricht sie.",
-  "Fällt, wenn nichts ihn hält, und rollt von anderen Felsen und Kristallen ab. Du kannst ihn seitwärts schieben, wenn das Feld dahinter frei ist. Ein Fels, der auf dir landet, ist das Ende.",
-  "Ein Steinrad. Einmal angeschoben, rollt es weiter, bis es aufgehalten wird, und zerbricht dabei morsche Mauern und jeden, der im Weg steht.",
-  "Lässt sich in jede Richtung schieben. Sie landet sanft: Morsche Mauern und Kristallkeime unter ihr bleiben, wie sie sind.",
-  "Rissiger Sandstein. Bricht, wenn etwas Schweres darauf fällt, eine Walze dagegenrollt oder etwas explodiert.",
-  "Eine Geode. Lass etwas darauf fallen (oder sprenge sie), und an ihrer Stelle wächst ein neuer Kristall.",
-  "Schwer und flach: Nichts rollt von ihm ab. Stößt du dagegen, zerspringt er.",
-  "Explodiert eine Viertelsekunde, nachdem etwas darauf gelandet ist oder eine Explosion es erreicht, und reißt seine vier Nachbarn mit. Fässer zünden einander.",
-  "Schwer und flach. Kommt er neben einem Kreideblock zur Ruhe, lösen sich beide auf.",
-  "Fest, bis ein Säuretank neben ihm landet oder hingleitet.",
-  "Was darauf gleitet, gleitet in dieselbe Richtung weiter, solange der Weg frei ist.",
-  "Was auf der Platte landet oder darauf gleitet, verschwindet und erscheint am Ziel der Platte, schwebt dort einen Moment und fällt dann.",
-  "Hebt alles, was auf ihm zur Ruhe kommt, um ein Feld an und sinkt zurück, wenn die Last fort ist.",
-  "Stoß dagegen: Eine halbe Sekunde später steht die ganze Höhle kopf. Du und die Monster bleiben, wo ihr seid."},
- {"Felskäfer", "Rubinqualle", "Kristalligel", "Irrlicht"},
- {"Kriecht an den Wänden entlang. Zerquetscht reißt er die morschen Mauern um sich mit.",
-  "Kriecht an den Wänden entlang. Zerquetscht lässt sie ihren Rubin zurück.",
-  "Kriecht an den Wänden entlang. Zerquetscht platzt er und macht die Felder um sich zu Kristallen.",
-  "Kriecht an den Wänden entlang. Zerquetscht verlischt es einfach."},
- R"(<h2>Das Ziel</h2>
+    {"de",
+     "rules.de.html",
+     "Gleamdeep - so wird gespielt",
+     {"Kristalle", "Erde", "Mauern", "Harte Mauern", "Fels", "Walze", "Kiste", "Morsche Mauer",
+      "Kristallkeim", "Glasblock", "Pulverfass", "Säuretank", "Kreideblock", "Eisplatte", "Teleporter",
+      "Kolben", "Schwerkraftschalter"},
+     {"Geh in einen Kristall hinein, um ihn einzusammeln. Kristalle fallen und rollen von Rundem ab wie "
+      "Felsen, und ein fallender Kristall ist genauso tödlich.",
+      "Geh hinein, um dich durchzugraben. Erde trägt alles, was darauf liegt.",
+      "Fester Fels, Mauerwerk oder Basalt. Sie bewegen sich nie.",
+      "Wie Mauern, doch selbst ein Kristallausbruch lässt sie stehen. Nur eine Explosion bricht sie.",
+      "Fällt, wenn nichts ihn hält, und rollt von anderen Felsen und Kristallen ab. Du kannst ihn seitwärts "
+      "schieben, wenn das Feld dahinter frei ist. Ein Fels, der auf dir landet, ist das Ende.",
+      "Ein Steinrad. Einmal angeschoben, rollt es weiter, bis es aufgehalten wird, und zerbricht dabei "
+      "morsche Mauern und jeden, der im Weg steht.",
+      "Lässt sich in jede Richtung schieben. Sie landet sanft: Morsche Mauern und Kristallkeime unter ihr "
+      "bleiben, wie sie sind.",
+      "Rissiger Sandstein. Bricht, wenn etwas Schweres darauf fällt, eine Walze dagegenrollt oder etwas "
+      "explodiert.",
+      "Eine Geode. Lass etwas darauf fallen (oder sprenge sie), und an ihrer Stelle wächst ein neuer "
+      "Kristall.",
+      "Schwer und flach: Nichts rollt von ihm ab. Stößt du dagegen, zerspringt er.",
+      "Explodiert eine Viertelsekunde, nachdem etwas darauf gelandet ist oder eine Explosion es erreicht, "
+      "und reißt seine vier Nachbarn mit. Fässer zünden einander.",
+      "Schwer und flach. Kommt er neben einem Kreideblock zur Ruhe, lösen sich beide auf.",
+      "Fest, bis ein Säuretank neben ihm landet oder hingleitet.",
+      "Was darauf gleitet, gleitet in dieselbe Richtung weiter, solange der Weg frei ist.",
+      "Was auf der Platte landet oder darauf gleitet, verschwindet und erscheint am Ziel der Platte, schwebt "
+      "dort einen Moment und fällt dann.",
+      "Hebt alles, was auf ihm zur Ruhe kommt, um ein Feld an und sinkt zurück, wenn die Last fort ist.",
+      "Stoß dagegen: Eine halbe Sekunde später steht die ganze Höhle kopf. Du und die Monster bleiben, wo "
+      "ihr seid."},
+     {"Felskäfer", "Rubinqualle", "Kristalligel", "Irrlicht"},
+     {"Kriecht an den Wänden entlang. Zerquetscht reißt er die morschen Mauern um sich mit.",
+      "Kriecht an den Wänden entlang. Zerquetscht lässt sie ihren Rubin zurück.",
+      "Kriecht an den Wänden entlang. Zerquetscht platzt er und macht die Felder um sich zu Kristallen.",
+      "Kriecht an den Wänden entlang. Zerquetscht verlischt es einfach."},
+     R"(<h2>Das Ziel</h2>
 <p>Tief unter den Hügeln glitzern die Höhlen voller Kristalle. Führe deinen Schürfer
 @301@ oder deine Schürferin @321@ durch jede Höhle und sammle so viele Kristalle, wie
 die Höhle verlangt. Die Kristallreihe unten am Bildschirm zeigt, wie viele noch
@@ -180,13 +205,13 @@ Glasblock oder einem Schwerkraftschalter.</p>
 <h2>Was du findest</h2>
 <p>Die grauen Zeichen sind die Zeichen der Leveldateien, für alle, die eigene Höhlen bauen.</p>
 )",
- R"(<h2>Monster</h2>
+     R"(<h2>Monster</h2>
 <p>Monster halten sich immer mit der rechten Seite an einer Wand und bleiben nie stehen. Sie
 jagen dich nicht, doch eine Berührung ist tödlich. Was auf sie fällt, tragen sie - bis es
 landet: Lass einen Fels oder Kristall auf ein Monster fallen, um es zu zerquetschen. Was
 übrig bleibt, hängt vom Monster ab.</p>
 )",
- R"(<h2>Szenarien und Fortschritt</h2>
+     R"(<h2>Szenarien und Fortschritt</h2>
 <p>Wähle eines von sieben Szenarien: leicht, mittel, schwer, drei weitere Sammlungen und deine
 eigenen Höhlen. In der Levelliste markiert ein Haken jede geschaffte Höhle, ein Stern die
 nächste und ein grauer Stein die übrigen; du darfst jede Höhle der Liste beginnen. Geschaffte
@@ -215,32 +240,44 @@ oder Vollbild und die Lautstärken. WEITERE OPTIONEN enthält die Steuerung, die
 Schritten und Zeit beim Spielen, die Farbhilfe (ein Zeichen auf jedem Kristall und auf allem
 Roten und Grünen, für alle, die Rot und Grün schwer unterscheiden) und die Sprache.</p>
 )"},
-{"fr", "rules.fr.html", "Gleamdeep - comment jouer",
- {"Cristaux", "Terre", "Murs", "Murs durs", "Rocher", "Rouleau", "Caisse", "Mur fragile", "Germe de cristal", "Bloc de verre",
-  "Baril de poudre", "Cuve d'acide", "Bloc de craie", "Plaque de glace", "Téléporteur", "Piston", "Inverseur de gravité"},
- {"Marchez sur un cristal pour le ramasser. Les cristaux tombent et roulent sur ce qui est rond, comme les rochers, et un cristal qui tombe est tout aussi mortel.",
-  "Marchez dedans pour la creuser. La terre porte tout ce qui se trouve au-dessus.",
-  "Roche, maçonnerie ou basalte. Ils ne bougent jamais.",
-  "Comme les murs, mais même une gerbe de cristaux les épargne. Seule une explosion les brise.",
-  "Tombe quand rien ne le retient et roule sur les autres rochers et les cristaux. Poussez-le de côté si la case derrière est libre. Un rocher qui vous tombe dessus, c'est la fin.",
-  "Une roue de pierre. Poussée une fois, elle roule jusqu'à ce que quelque chose l'arrête, en brisant les murs fragiles et tout ce qui se trouve sur son chemin.",
-  "Se pousse dans toutes les directions. Elle atterrit en douceur : les murs fragiles et les germes de cristal en dessous restent intacts.",
-  "Du grès fissuré. Cède quand quelque chose de lourd tombe dessus, quand un rouleau le heurte ou dans une explosion.",
-  "Une géode. Faites-y tomber quelque chose (ou faites-la sauter) et un nouveau cristal pousse à sa place.",
-  "Lourd et plat : rien ne roule dessus. Heurtez-le et il vole en éclats.",
-  "Explose un quart de seconde après que quelque chose est tombé dessus ou qu'une explosion l'atteint, et emporte ses quatre voisins. Les barils s'allument les uns les autres.",
-  "Lourde et plate. Quand elle s'immobilise à côté d'un bloc de craie, les deux se dissolvent.",
-  "Solide, jusqu'à ce qu'une cuve d'acide tombe ou glisse à côté.",
-  "Ce qui glisse dessus continue dans la même direction tant que la voie est libre.",
-  "Ce qui tombe ou glisse sur la plaque disparaît et réapparaît à sa cible, y reste suspendu un instant, puis tombe.",
-  "Soulève d'une case ce qui vient s'y poser et redescend quand la charge est partie.",
-  "Heurtez-le : une demi-seconde plus tard, toute la grotte se retourne. Vous et les monstres restez où vous êtes."},
- {"Scarabée de roche", "Gelée de rubis", "Oursin de cristal", "Feu follet"},
- {"Longe les murs. Écrasé, il emporte avec lui les murs fragiles qui l'entourent.",
-  "Longe les murs. Écrasée, elle laisse son rubis derrière elle.",
-  "Longe les murs. Écrasé, il éclate et change en cristaux les cases qui l'entourent.",
-  "Longe les murs. Écrasé, il s'éteint tout simplement."},
- R"(<h2>Le but</h2>
+    {"fr",
+     "rules.fr.html",
+     "Gleamdeep - comment jouer",
+     {"Cristaux", "Terre", "Murs", "Murs durs", "Rocher", "Rouleau", "Caisse", "Mur fragile",
+      "Germe de cristal", "Bloc de verre", "Baril de poudre", "Cuve d'acide", "Bloc de craie",
+      "Plaque de glace", "Téléporteur", "Piston", "Inverseur de gravité"},
+     {"Marchez sur un cristal pour le ramasser. Les cristaux tombent et roulent sur ce qui est rond, comme "
+      "les rochers, et un cristal qui tombe est tout aussi mortel.",
+      "Marchez dedans pour la creuser. La terre porte tout ce qui se trouve au-dessus.",
+      "Roche, maçonnerie ou basalte. Ils ne bougent jamais.",
+      "Comme les murs, mais même une gerbe de cristaux les épargne. Seule une explosion les brise.",
+      "Tombe quand rien ne le retient et roule sur les autres rochers et les cristaux. Poussez-le de côté si "
+      "la case derrière est libre. Un rocher qui vous tombe dessus, c'est la fin.",
+      "Une roue de pierre. Poussée une fois, elle roule jusqu'à ce que quelque chose l'arrête, en brisant "
+      "les murs fragiles et tout ce qui se trouve sur son chemin.",
+      "Se pousse dans toutes les directions. Elle atterrit en douceur : les murs fragiles et les germes de "
+      "cristal en dessous restent intacts.",
+      "Du grès fissuré. Cède quand quelque chose de lourd tombe dessus, quand un rouleau le heurte ou dans "
+      "une explosion.",
+      "Une géode. Faites-y tomber quelque chose (ou faites-la sauter) et un nouveau cristal pousse à sa "
+      "place.",
+      "Lourd et plat : rien ne roule dessus. Heurtez-le et il vole en éclats.",
+      "Explose un quart de seconde après que quelque chose est tombé dessus ou qu'une explosion l'atteint, "
+      "et emporte ses quatre voisins. Les barils s'allument les uns les autres.",
+      "Lourde et plate. Quand elle s'immobilise à côté d'un bloc de craie, les deux se dissolvent.",
+      "Solide, jusqu'à ce qu'une cuve d'acide tombe ou glisse à côté.",
+      "Ce qui glisse dessus continue dans la même direction tant que la voie est libre.",
+      "Ce qui tombe ou glisse sur la plaque disparaît et réapparaît à sa cible, y reste suspendu un instant, "
+      "puis tombe.",
+      "Soulève d'une case ce qui vient s'y poser et redescend quand la charge est partie.",
+      "Heurtez-le : une demi-seconde plus tard, toute la grotte se retourne. Vous et les monstres restez où "
+      "vous êtes."},
+     {"Scarabée de roche", "Gelée de rubis", "Oursin de cristal", "Feu follet"},
+     {"Longe les murs. Écrasé, il emporte avec lui les murs fragiles qui l'entourent.",
+      "Longe les murs. Écrasée, elle laisse son rubis derrière elle.",
+      "Longe les murs. Écrasé, il éclate et change en cristaux les cases qui l'entourent.",
+      "Longe les murs. Écrasé, il s'éteint tout simplement."},
+     R"(<h2>Le but</h2>
 <p>Sous les collines, les grottes scintillent de cristaux. Guidez votre prospecteur
 @301@ ou votre prospectrice @321@ à travers chaque grotte et ramassez autant de cristaux
 que la grotte en demande. La rangée de cristaux en bas de l'écran indique combien il en
@@ -268,13 +305,13 @@ verre ou d'un inverseur de gravité.</p>
 <h2>Ce que vous trouverez</h2>
 <p>Les caractères gris sont ceux des fichiers de niveau, pour qui construit ses propres grottes.</p>
 )",
- R"(<h2>Monstres</h2>
+     R"(<h2>Monstres</h2>
 <p>Les monstres gardent toujours un mur à leur droite et ne s'arrêtent jamais. Ils ne vous
 chassent pas, mais les toucher est mortel. Ils portent aussi ce qui leur tombe dessus -
 jusqu'à ce que ça atterrisse : lâchez un rocher ou un cristal sur un monstre pour l'écraser.
 Ce qui reste dépend du monstre.</p>
 )",
- R"(<h2>Scénarios et progression</h2>
+     R"(<h2>Scénarios et progression</h2>
 <p>Choisissez l'un des sept scénarios : facile, moyen, difficile, trois séries de plus et vos
 propres grottes. Dans la liste des niveaux, une coche marque chaque grotte terminée, une étoile
 la prochaine à jouer et une pierre grise les autres ; vous pouvez commencer n'importe quelle
@@ -303,32 +340,43 @@ plein écran et les volumes. AUTRES OPTIONS réunit les commandes, le compte des
 pendant le jeu, l'aide couleurs (un signe sur chaque cristal et sur tout ce qui est rouge ou
 vert, pour qui distingue mal le rouge du vert) et la langue.</p>
 )"},
-{"es", "rules.es.html", "Gleamdeep - cómo se juega",
- {"Cristales", "Tierra", "Muros", "Muros duros", "Roca", "Rodillo", "Caja", "Muro frágil", "Semilla de cristal", "Bloque de vidrio",
-  "Barril de pólvora", "Tanque de ácido", "Bloque de tiza", "Placa de hielo", "Teletransportador", "Pistón", "Interruptor de gravedad"},
- {"Entra en un cristal para recogerlo. Los cristales caen y ruedan sobre lo redondo igual que las rocas, y un cristal que cae es igual de mortal.",
-  "Entra en ella para cavar. La tierra sostiene todo lo que tiene encima.",
-  "Roca maciza, ladrillo o basalto. Nunca se mueven.",
-  "Como los muros, pero ni un estallido de cristales les afecta. Solo una explosión los rompe.",
-  "Cae cuando nada la sostiene y rueda sobre otras rocas y cristales. Empújala de lado si la casilla de detrás está libre. Una roca que te cae encima es el final.",
-  "Una rueda de piedra. Empújala una vez y rodará hasta que algo la detenga, rompiendo muros frágiles y a quien se cruce en su camino.",
-  "Se empuja en cualquier dirección. Cae con suavidad: los muros frágiles y las semillas de cristal de debajo quedan como están.",
-  "Arenisca agrietada. Se rompe cuando algo pesado cae encima, cuando un rodillo choca con él o en una explosión.",
-  "Una geoda. Deja caer algo encima (o hazla estallar) y en su lugar crecerá un cristal nuevo.",
-  "Pesado y plano: nada rueda sobre él. Si chocas con él, se hace añicos.",
-  "Estalla un cuarto de segundo después de que algo caiga encima o de que lo alcance una explosión, y se lleva consigo a sus cuatro vecinos. Los barriles se prenden unos a otros.",
-  "Pesado y plano. Cuando se detiene junto a un bloque de tiza, ambos se disuelven.",
-  "Sólido, hasta que un tanque de ácido cae o se desliza a su lado.",
-  "Lo que se desliza sobre ella sigue en la misma dirección mientras el camino esté libre.",
-  "Lo que cae o se desliza sobre la placa desaparece y aparece en su destino, se queda allí un momento y luego cae.",
-  "Eleva una casilla lo que se detiene encima y vuelve a bajar cuando la carga se va.",
-  "Choca con él: medio segundo después la cueva entera se pone patas arriba. Tú y los monstruos os quedáis donde estáis."},
- {"Escarabajo de roca", "Medusa de rubí", "Erizo de cristal", "Fuego fatuo"},
- {"Repta junto a los muros. Aplastado, se lleva consigo los muros frágiles de su alrededor.",
-  "Repta junto a los muros. Aplastada, deja atrás su rubí.",
-  "Repta junto a los muros. Aplastado, revienta y convierte en cristales las casillas que lo rodean.",
-  "Repta junto a los muros. Aplastado, simplemente se desvanece."},
- R"(<h2>El objetivo</h2>
+    {"es",
+     "rules.es.html",
+     "Gleamdeep - cómo se juega",
+     {"Cristales", "Tierra", "Muros", "Muros duros", "Roca", "Rodillo", "Caja", "Muro frágil",
+      "Semilla de cristal", "Bloque de vidrio", "Barril de pólvora", "Tanque de ácido", "Bloque de tiza",
+      "Placa de hielo", "Teletransportador", "Pistón", "Interruptor de gravedad"},
+     {"Entra en un cristal para recogerlo. Los cristales caen y ruedan sobre lo redondo igual que las rocas, "
+      "y un cristal que cae es igual de mortal.",
+      "Entra en ella para cavar. La tierra sostiene todo lo que tiene encima.",
+      "Roca maciza, ladrillo o basalto. Nunca se mueven.",
+      "Como los muros, pero ni un estallido de cristales les afecta. Solo una explosión los rompe.",
+      "Cae cuando nada la sostiene y rueda sobre otras rocas y cristales. Empújala de lado si la casilla de "
+      "detrás está libre. Una roca que te cae encima es el final.",
+      "Una rueda de piedra. Empújala una vez y rodará hasta que algo la detenga, rompiendo muros frágiles y "
+      "a quien se cruce en su camino.",
+      "Se empuja en cualquier dirección. Cae con suavidad: los muros frágiles y las semillas de cristal de "
+      "debajo quedan como están.",
+      "Arenisca agrietada. Se rompe cuando algo pesado cae encima, cuando un rodillo choca con él o en una "
+      "explosión.",
+      "Una geoda. Deja caer algo encima (o hazla estallar) y en su lugar crecerá un cristal nuevo.",
+      "Pesado y plano: nada rueda sobre él. Si chocas con él, se hace añicos.",
+      "Estalla un cuarto de segundo después de que algo caiga encima o de que lo alcance una explosión, y se "
+      "lleva consigo a sus cuatro vecinos. Los barriles se prenden unos a otros.",
+      "Pesado y plano. Cuando se detiene junto a un bloque de tiza, ambos se disuelven.",
+      "Sólido, hasta que un tanque de ácido cae o se desliza a su lado.",
+      "Lo que se desliza sobre ella sigue en la misma dirección mientras el camino esté libre.",
+      "Lo que cae o se desliza sobre la placa desaparece y aparece en su destino, se queda allí un momento y "
+      "luego cae.",
+      "Eleva una casilla lo que se detiene encima y vuelve a bajar cuando la carga se va.",
+      "Choca con él: medio segundo después la cueva entera se pone patas arriba. Tú y los monstruos os "
+      "quedáis donde estáis."},
+     {"Escarabajo de roca", "Medusa de rubí", "Erizo de cristal", "Fuego fatuo"},
+     {"Repta junto a los muros. Aplastado, se lleva consigo los muros frágiles de su alrededor.",
+      "Repta junto a los muros. Aplastada, deja atrás su rubí.",
+      "Repta junto a los muros. Aplastado, revienta y convierte en cristales las casillas que lo rodean.",
+      "Repta junto a los muros. Aplastado, simplemente se desvanece."},
+     R"(<h2>El objetivo</h2>
 <p>Bajo las colinas, las cuevas brillan llenas de cristales. Guía a tu buscador @301@ o a tu
 buscadora @321@ por cada cueva y recoge tantos cristales como pida la cueva. La fila de
 cristales de la parte inferior de la pantalla muestra cuántos faltan @72s@ y cuántos tienes ya
@@ -355,12 +403,12 @@ vidrio o un interruptor de gravedad.</p>
 <h2>Lo que encontrarás</h2>
 <p>Las letras grises son los caracteres de los archivos de nivel, para quien construya sus propias cuevas.</p>
 )",
- R"(<h2>Monstruos</h2>
+     R"(<h2>Monstruos</h2>
 <p>Los monstruos siempre llevan un muro a su derecha y nunca se paran. No te persiguen, pero
 tocarlos es mortal. También sostienen lo que les cae encima, hasta que llega abajo: deja caer
 una roca o un cristal sobre un monstruo para aplastarlo. Lo que queda depende del monstruo.</p>
 )",
- R"(<h2>Escenarios y progreso</h2>
+     R"(<h2>Escenarios y progreso</h2>
 <p>Elige uno de los siete escenarios: fácil, medio, difícil, tres colecciones más y tus propias
 cuevas. En la lista de niveles, una marca señala cada cueva terminada, una estrella la siguiente
 y una piedra gris las demás; puedes empezar cualquier cueva de la lista. Las cuevas terminadas
@@ -443,7 +491,8 @@ td.pic{width:96px;text-align:center;background:#000} td.pic img{image-rendering:
 )";
 
 std::string replaced(std::string s, const std::string& what, const std::string& with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size())) s.replace(at, what.size(), with);
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
     return s;
 }
 }  // namespace

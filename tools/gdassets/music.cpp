@@ -55,8 +55,8 @@ int generateMusic(const std::string& outDir) {
             continue;
         }
         if (song.seconds < MIN_SECONDS || song.seconds > MAX_SECONDS) {
-            std::fprintf(stderr, "gdassets: %s: plays %.1f s, outside %.0f-%.0f s\n", name.c_str(), song.seconds,
-                         MIN_SECONDS, MAX_SECONDS);
+            std::fprintf(stderr, "gdassets: %s: plays %.1f s, outside %.0f-%.0f s\n", name.c_str(),
+                         song.seconds, MIN_SECONDS, MAX_SECONDS);
             ++failures;
             continue;
         }

@@ -61,8 +61,9 @@ int toInt(const std::string& name, int line, const std::string& s, int lo, int h
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
     if (s.empty() || *end != '\0' || v < lo || v > hi)
-        fail(name, line, "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                             ", got \"" + s + "\"");
+        fail(name, line,
+             "expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" + s +
+                 "\"");
     return int(v);
 }
 
@@ -192,10 +193,10 @@ void expand(const Score& sc, const std::string& name, const std::vector<Tok>& in
 
 const std::map<std::string, int>& drumNames() {
     static const std::map<std::string, int> m = {
-        {"bd", 36}, {"bd2", 35}, {"rim", 37}, {"sd", 38}, {"clap", 39}, {"sd2", 40}, {"lt", 45},
-        {"hh", 42}, {"ph", 44}, {"oh", 46}, {"mt", 47}, {"ht", 50}, {"cr", 49}, {"rd", 51},
-        {"ch", 52}, {"rb", 53}, {"tb", 54}, {"sp", 55}, {"cb", 56}, {"hb", 60}, {"lb", 61},
-        {"cg", 63}, {"lc", 64}, {"cab", 69}, {"mar", 70}, {"cl", 75}, {"wb", 76}, {"lw", 77},
+        {"bd", 36},   {"bd2", 35}, {"rim", 37}, {"sd", 38},  {"clap", 39}, {"sd2", 40}, {"lt", 45},
+        {"hh", 42},   {"ph", 44},  {"oh", 46},  {"mt", 47},  {"ht", 50},   {"cr", 49},  {"rd", 51},
+        {"ch", 52},   {"rb", 53},  {"tb", 54},  {"sp", 55},  {"cb", 56},   {"hb", 60},  {"lb", 61},
+        {"cg", 63},   {"lc", 64},  {"cab", 69}, {"mar", 70}, {"cl", 75},   {"wb", 76},  {"lw", 77},
         {"mtri", 80}, {"tri", 81}, {"shk", 82}, {"lft", 41}, {"hft", 43},
     };
     return m;
@@ -246,7 +247,8 @@ int parsePitch(const std::string& s, int transpose) {
     if (s.empty() || s[0] < 'a' || s[0] > 'g') return -1;
     int p = semis[s[0] - 'a'];
     size_t i = 1;
-    if (i + 1 < s.size() && (s[i] == '#' || s[i] == 'b') && std::isdigit(static_cast<unsigned char>(s[i + 1])))
+    if (i + 1 < s.size() && (s[i] == '#' || s[i] == 'b') &&
+        std::isdigit(static_cast<unsigned char>(s[i + 1])))
         p += s[i++] == '#' ? 1 : -1;
     if (i + 1 != s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
     p += 12 * (s[i] - '0' + 1) + transpose;
@@ -278,8 +280,9 @@ Ev tempoEvent(int tick, int bpm) {
 }
 
 void appendTrack(std::vector<uint8_t>& file, std::vector<Ev>& evs, int endTick) {
-    std::stable_sort(evs.begin(), evs.end(),
-                     [](const Ev& a, const Ev& b) { return a.tick != b.tick ? a.tick < b.tick : a.prio < b.prio; });
+    std::stable_sort(evs.begin(), evs.end(), [](const Ev& a, const Ev& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.prio < b.prio;
+    });
     std::vector<uint8_t> body;
     int now = 0;
     for (const Ev& e : evs) {
@@ -307,7 +310,9 @@ int layTrack(const Score& sc, const std::string& name, const Track& tr, int trac
 
     const int beatTicks = WHOLE / sc.beatUnit, barTicks = beatTicks * sc.beats;
     const uint8_t ch = uint8_t(tr.channel);
-    auto cc = [&](int tick, int c, int v) { evs.push_back({tick, 1, {uint8_t(0xB0 | ch), uint8_t(c), uint8_t(v)}}); };
+    auto cc = [&](int tick, int c, int v) {
+        evs.push_back({tick, 1, {uint8_t(0xB0 | ch), uint8_t(c), uint8_t(v)}});
+    };
 
     std::vector<uint8_t> nm(tr.name.begin(), tr.name.end());
     evs.push_back(meta(0, 0x03, nm));
@@ -377,20 +382,24 @@ int layTrack(const Score& sc, const std::string& name, const Track& tr, int trac
         }
         if (s == "|") {
             if (tick % barTicks != 0)
-                fail(name, t.line, "bar check: " + std::to_string(tick % barTicks) + " ticks past bar " +
-                                       std::to_string(tick / barTicks + 1) + " in track " + tr.name);
+                fail(name, t.line,
+                     "bar check: " + std::to_string(tick % barTicks) + " ticks past bar " +
+                         std::to_string(tick / barTicks + 1) + " in track " + tr.name);
         } else if (s.rfind("cc", 0) == 0 && s.find('=') != std::string::npos) {
             size_t eq = s.find('=');
-            cc(tick, toInt(name, t.line, s.substr(2, eq - 2), 0, 127), toInt(name, t.line, s.substr(eq + 1), 0, 127));
+            cc(tick, toInt(name, t.line, s.substr(2, eq - 2), 0, 127),
+               toInt(name, t.line, s.substr(eq + 1), 0, 127));
         } else if (s.rfind("p=", 0) == 0) {
-            evs.push_back({tick, 1, {uint8_t(0xC0 | ch), uint8_t(toInt(name, t.line, s.substr(2), 1, 128) - 1)}});
+            evs.push_back(
+                {tick, 1, {uint8_t(0xC0 | ch), uint8_t(toInt(name, t.line, s.substr(2), 1, 128) - 1)}});
         } else if (s.rfind("bpm=", 0) == 0) {
             tempos.push_back({tick, toInt(name, t.line, s.substr(4), 20, 300)});
         } else if (s[0] == 'v' && s.size() > 1 && std::isdigit(static_cast<unsigned char>(s[1]))) {
             vel = toInt(name, t.line, s.substr(1), 1, 127);
         } else if (s[0] == '%' && s.size() > 1) {
             gate = toInt(name, t.line, s.substr(1), 1, 100);
-        } else if (s[0] == 't' && s.size() > 1 && (s[1] == '+' || s[1] == '-' || std::isdigit(static_cast<unsigned char>(s[1])))) {
+        } else if (s[0] == 't' && s.size() > 1 &&
+                   (s[1] == '+' || s[1] == '-' || std::isdigit(static_cast<unsigned char>(s[1])))) {
             transpose = toInt(name, t.line, s[1] == '+' ? s.substr(2) : s.substr(1), -48, 48);
         } else {
             splitDur(t, head);
@@ -447,7 +456,8 @@ bool compileScore(const std::string& text, const std::string& name, CompiledSong
         int logUnit = sc.beatUnit == 2 ? 1 : sc.beatUnit == 4 ? 2 : 3;
         cond.push_back(meta(0, 0x58, {uint8_t(sc.beats), uint8_t(logUnit), 24, 8}));
         cond.push_back(tempoEvent(0, sc.bpm));
-        std::stable_sort(tempos.begin(), tempos.end(), [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
         double seconds = 0.0;
         int at = 0, bpm = sc.bpm;
         for (const TempoChange& t : tempos) {

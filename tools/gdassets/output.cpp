@@ -36,7 +36,8 @@ int writePictures(const std::string& outDir) {
     bool ok = true;
     Image dummy(1, 1);
     ok &= writeBmp(outDir + "/data/gfx/none.bmp", dummy);
-    for (size_t i = 0; i < groups.size(); i++) ok &= writeBmp(outDir + "/data/gfx/" + groups[i].file, strips[i]);
+    for (size_t i = 0; i < groups.size(); i++)
+        ok &= writeBmp(outDir + "/data/gfx/" + groups[i].file, strips[i]);
     ok &= writeText(outDir + "/data/cells.txt", cellSheetText());
     const char* fontNames[3] = {"font.bmp", "font2.bmp", "font3.bmp"};
     for (int i = 0; i < 3; i++) {

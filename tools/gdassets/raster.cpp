@@ -240,7 +240,8 @@ std::vector<float> dilate(const Canvas& c, float r) {
     std::vector<float> out(size_t(W) * H, 0.f);
     // Separable would be a square; a disc looks right for rounded outlines.
     std::vector<int> reach(size_t(2 * R + 1));
-    for (int dy = -R; dy <= R; dy++) reach[dy + R] = int(std::floor(std::sqrt(std::max(0.f, r * r - dy * dy))));
+    for (int dy = -R; dy <= R; dy++)
+        reach[dy + R] = int(std::floor(std::sqrt(std::max(0.f, r * r - dy * dy))));
     // Row-wise maxima for each half width, then combine over rows.
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
@@ -324,7 +325,8 @@ void Canvas::fill(const Shape& s, const Shader& sh, float opacity) {
 }
 
 void Canvas::fill(const Shape& s, Col c, float opacity) {
-    fill(s, [c](float, float) { return c; }, opacity);
+    fill(
+        s, [c](float, float) { return c; }, opacity);
 }
 
 void Canvas::light(const Shape& s, const Shader& amount, Col c) {
@@ -514,7 +516,9 @@ bool readBmp(const std::string& path, Image& img) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
     std::fclose(f);
-    auto rd32 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24; };
+    auto rd32 = [&](size_t o) {
+        return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+    };
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M' || d[28] != 24) return false;
     uint32_t off = rd32(10);
     int w = int(rd32(18)), h = int(rd32(22));
@@ -525,10 +529,8 @@ bool readBmp(const std::string& path, Image& img) {
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const uint8_t* p = &d[off + stride * (h - 1 - y) + x * 3];
-            if (p[2] == 255 && p[1] == 0 && p[0] == 255)
-                img.at(x, y) = RGBA{};
-            else
-                img.at(x, y) = RGBA{p[2] / 255.f, p[1] / 255.f, p[0] / 255.f, 1.f};
+            if (p[2] == 255 && p[1] == 0 && p[0] == 255) img.at(x, y) = RGBA{};
+            else img.at(x, y) = RGBA{p[2] / 255.f, p[1] / 255.f, p[0] / 255.f, 1.f};
         }
     return true;
 }

@@ -74,7 +74,8 @@ struct Wave {
     // Adds `o` shaped by `env`, sample by sample from the start.
     Wave& add(const Wave& o, double gain, const Envelope& env) {
         double len = length();
-        for (size_t i = 0; i < s.size() && i < o.size(); ++i) s[i] += gain * o[i] * env(double(i) / RATE, len);
+        for (size_t i = 0; i < s.size() && i < o.size(); ++i)
+            s[i] += gain * o[i] * env(double(i) / RATE, len);
         return *this;
     }
     // Adds `o` starting at time `at`; whatever runs past the end is cut.
@@ -115,9 +116,7 @@ struct Wave {
         return *this;
     }
     // Resonant band-pass (biquad, constant peak gain).
-    Wave& bandpass(double fc, double q) {
-        return sweptBandpass(fc, fc, 1.0, q);
-    }
+    Wave& bandpass(double fc, double q) { return sweptBandpass(fc, fc, 1.0, q); }
     // Band-pass whose centre rises from f0 to f1 by tPeak and falls back to f0 by the end.
     Wave& sweptBandpass(double f0, double f1, double tPeak, double q) {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0, len = length();
@@ -144,7 +143,8 @@ struct Wave {
         highpass(20.0);
         size_t in = RATE * 3 / 1000, out = RATE * 12 / 1000;
         for (size_t i = 0; i < in && i < s.size(); ++i) s[i] *= std::sin(0.5 * M_PI * i / in);
-        for (size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= std::sin(0.5 * M_PI * i / out);
+        for (size_t i = 0; i < out && i < s.size(); ++i)
+            s[s.size() - 1 - i] *= std::sin(0.5 * M_PI * i / out);
         double peak = 0.0;
         for (double x : s) peak = std::fmax(peak, std::fabs(x));
         if (peak <= 0.0) return;
@@ -154,13 +154,28 @@ struct Wave {
 
     bool writeWav(const std::string& path) const {
         std::vector<uint8_t> b;
-        auto u32 = [&b](uint32_t v) { for (int k = 0; k < 4; ++k) b.push_back(uint8_t(v >> (8 * k))); };
-        auto u16 = [&b](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+        auto u32 = [&b](uint32_t v) {
+            for (int k = 0; k < 4; ++k) b.push_back(uint8_t(v >> (8 * k)));
+        };
+        auto u16 = [&b](uint16_t v) {
+            b.push_back(uint8_t(v));
+            b.push_back(uint8_t(v >> 8));
+        };
         auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
         uint32_t data = uint32_t(s.size() * 2);
-        tag("RIFF"); u32(36 + data); tag("WAVE");
-        tag("fmt "); u32(16); u16(1); u16(1); u32(RATE); u32(RATE * 2); u16(2); u16(16);
-        tag("data"); u32(data);
+        tag("RIFF");
+        u32(36 + data);
+        tag("WAVE");
+        tag("fmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(RATE);
+        u32(RATE * 2);
+        u16(2);
+        u16(16);
+        tag("data");
+        u32(data);
         for (double x : s) {
             long v = std::lround(x * 32767.0);
             v = v > 32767 ? 32767 : v < -32768 ? -32768 : v;

@@ -63,8 +63,7 @@ Wave monsterGems() {
 // 3, 5, 11: never played, kept short and soft.
 Wave unusedBlip(int seed) {
     Wave w(0.1);
-    w.add(sweepSine(w.length(), 440 + 20 * seed, 440 + 20 * seed, 0.01), 1.0,
-          expDecay(0.005, 0.03));
+    w.add(sweepSine(w.length(), 440 + 20 * seed, 440 + 20 * seed, 0.01), 1.0, expDecay(0.005, 0.03));
     return w;
 }
 
@@ -145,8 +144,7 @@ Wave playerDeath() {
     double at = 0.0;
     for (int i = 0; i < 4; ++i) {
         double len = i < 3 ? 0.2 : 0.5;
-        Wave tone = reedTone(len + 0.05, midiHz(steps[i]), midiHz(steps[i] - (i == 3 ? 5 : 0.4)),
-                             5.5, 0.012);
+        Wave tone = reedTone(len + 0.05, midiHz(steps[i]), midiHz(steps[i] - (i == 3 ? 5 : 0.4)), 5.5, 0.012);
         tone.applyEnvelope(attackRelease(0.01, i < 3 ? 0.05 : 0.4));
         w.mix(tone, at, 0.8);
         at += len;
@@ -214,8 +212,7 @@ Wave introTitle() {
         p.applyEnvelope(attackRelease(0.04 + 0.05 * i, 0.9));
         w.mix(p, 0.0, 0.3);
     }
-    for (int i = 0; i < 5; ++i)
-        w.mix(bell(1.2, midiHz(chord[i] + 24), 3.0, 0.8, 0.4), 0.08 * i, 0.12);
+    for (int i = 0; i < 5; ++i) w.mix(bell(1.2, midiHz(chord[i] + 24), 3.0, 0.8, 0.4), 0.08 * i, 0.12);
     return w;
 }
 
@@ -269,8 +266,7 @@ Wave dissolveRumble() {
     n.lowpass(220).lowpass(180).lowpass(160);
     w.add(n, 1.0, attackRelease(0.12, 0.45));
     Wave wob = sweepSine(w.length(), 45, 38, 0.6);
-    for (size_t i = 0; i < wob.size(); ++i)
-        wob[i] *= 0.6 + 0.4 * std::sin(2 * M_PI * 9.0 * i / RATE);
+    for (size_t i = 0; i < wob.size(); ++i) wob[i] *= 0.6 + 0.4 * std::sin(2 * M_PI * 9.0 * i / RATE);
     w.add(wob, 0.5, attackRelease(0.1, 0.5));
     Wave fizz = noise(w.length(), rng);
     fizz.bandpass(1200, 1.0);

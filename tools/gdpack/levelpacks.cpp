@@ -109,12 +109,14 @@ int cmdPackLevels(const std::vector<std::string>& args) {
             l.entry = "levels/" + baseName(path);
             if (!validPackEntryName(l.entry) || !names.insert(l.entry).second) {
                 std::fprintf(stderr, "%s: %s: %s\n", programName, path.c_str(),
-                             validPackEntryName(l.entry) ? "a second level of that name" : "a name a pack cannot hold");
+                             validPackEntryName(l.entry) ? "a second level of that name"
+                                                         : "a name a pack cannot hold");
                 bad++;
                 continue;
             }
             if (!readText(root + "/" + path, &l.text)) {
-                std::fprintf(stderr, "%s: cannot read the level %s/%s\n", programName, root.c_str(), path.c_str());
+                std::fprintf(stderr, "%s: cannot read the level %s/%s\n", programName, root.c_str(),
+                             path.c_str());
                 bad++;
                 continue;
             }
@@ -127,11 +129,13 @@ int cmdPackLevels(const std::vector<std::string>& args) {
                 bad++;
                 continue;
             }
-            std::string keys = (solutions.empty() ? root + "/solutions" : solutions) + "/" + stemOf(path) + ".keys";
+            std::string keys =
+                (solutions.empty() ? root + "/solutions" : solutions) + "/" + stemOf(path) + ".keys";
             readText(keys, &l.solution);
             pack.levels.push_back(std::move(l));
         }
-        for (const std::string& e : errors) std::fprintf(stderr, "%s: %s: %s\n", programName, list.c_str(), e.c_str());
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "%s: %s: %s\n", programName, list.c_str(), e.c_str());
     }
     if (int(pack.levels.size()) > PACK_LEVEL_LIMIT) {
         std::fprintf(stderr, "%s: a pack holds at most %d levels\n", programName, PACK_LEVEL_LIMIT);

@@ -21,9 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const char* programName = "gdpack";
 
@@ -75,8 +73,7 @@ bool safeRelative(const std::string& name, fs::path* out) {
         size_t end = name.find('\\', start);
         if (end == std::string::npos) end = name.size();
         std::string part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos)
-            return false;
+        if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos) return false;
         rel /= part;
         start = end + 1;
     }
@@ -144,8 +141,7 @@ int main(int argc, char** argv) {
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() == 2 && args[0] == "--list") return list(args[1].c_str(), offset);
-    if (args.size() == 3 && args[0] == "--extract")
-        return extract(args[1].c_str(), args[2].c_str(), offset);
+    if (args.size() == 3 && args[0] == "--extract") return extract(args[1].c_str(), args[2].c_str(), offset);
     if (args.size() < 3 || args[0].rfind("--", 0) == 0) return usage();
 
     std::vector<PackSource> sources;

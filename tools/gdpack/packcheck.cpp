@@ -64,8 +64,8 @@ int checkLevelPack(const LevelPack& pack, std::vector<std::string>* lines) {
     for (const PackLevel& l : pack.levels) {
         PackLevelCheck c = checkPackLevel(l.text, l.solution);
         char head[160];
-        std::snprintf(head, sizeof head, "%s %3d %-24s %s", c.ok() ? "PASS" : "FAIL", ++number, l.entry.c_str(),
-                      c.title.c_str());
+        std::snprintf(head, sizeof head, "%s %3d %-24s %s", c.ok() ? "PASS" : "FAIL", ++number,
+                      l.entry.c_str(), c.title.c_str());
         std::string line = head;
         if (!c.ok()) {
             line += ": ";

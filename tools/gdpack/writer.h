@@ -7,8 +7,8 @@
 struct LevelPack;
 
 struct PackSource {
-    std::string name;  // stored name: relative path with backslash separators
-    std::string file;  // where the bytes come from
+    std::string name;                  // stored name: relative path with backslash separators
+    std::string file;                  // where the bytes come from
     std::string data = std::string();  // the bytes themselves, when fromData
     bool fromData = false;
 };

@@ -16,8 +16,7 @@ int cmdFollow(int argc, char** argv) {
     for (int i = 0; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--soil") opt.soilWalk = true;
-        else if (a == "--moves")
-            showMoves = true;
+        else if (a == "--moves") showMoves = true;
         else if (a == "--bridge" && i + 1 < argc) {
             char* end = nullptr;
             long v = std::strtol(argv[i + 1], &end, 10);

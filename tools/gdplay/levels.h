@@ -11,8 +11,7 @@ struct ListEntry {
     std::string path;  // as written, relative to the data root
 };
 // 0 read; 1 cannot open. Faults of the list itself go to `errors`.
-int readListFile(const std::string& listPath, std::vector<ListEntry>& out,
-                 std::vector<std::string>& errors);
+int readListFile(const std::string& listPath, std::vector<ListEntry>& out, std::vector<std::string>& errors);
 // The folder the list's level paths are relative to (the one holding data/).
 std::string listRoot(const std::string& listPath);
 

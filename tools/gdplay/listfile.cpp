@@ -5,8 +5,7 @@
 
 #include "tools/gdplay/levels.h"
 
-int readListFile(const std::string& listPath, std::vector<ListEntry>& out,
-                 std::vector<std::string>& errors) {
+int readListFile(const std::string& listPath, std::vector<ListEntry>& out, std::vector<std::string>& errors) {
     std::ifstream in(listPath);
     if (!in) return 1;
     std::string line;
@@ -32,8 +31,7 @@ int readListFile(const std::string& listPath, std::vector<ListEntry>& out,
             continue;
         }
         if (e.check != 0)
-            errors.push_back(listPath + ":" + std::to_string(n) +
-                             ": check value must be 0 when shipped");
+            errors.push_back(listPath + ":" + std::to_string(n) + ": check value must be 0 when shipped");
         out.push_back(e);
     }
     if (!ended) errors.push_back(listPath + ": no END line");
@@ -50,4 +48,3 @@ std::string listRoot(const std::string& listPath) {
     if (s2 == std::string::npos) return dir == "data" ? "." : dir + "/..";
     return dir.substr(0, s2);
 }
-

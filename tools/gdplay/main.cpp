@@ -69,10 +69,15 @@ struct Command {
 static const Command commands[] = {
     {"run", cmdRun, "run [--cells PATH] [--game DIR] LEVEL KEYS   play; exit 0 only when completed"},
     {"show", cmdShow, "show [--cells PATH] [--game DIR] LEVEL [KEYS]   print the grid after the script"},
-    {"solve", cmdSolve, "solve LEVEL [--out KEYS] [--threads N] [--memory MB] [--budget S] [--weight W] [--shortest] [--opening KEYS] [--strategy K] [--strategies]   search a solution"},
-    {"follow", cmdFollow, "follow [--cells PATH] LEVEL KEYS [--soil] [--bridge STATES] [--moves]   how far the solver's moves follow a solution"},
+    {"solve", cmdSolve,
+     "solve LEVEL [--out KEYS] [--threads N] [--memory MB] [--budget S] [--weight W] [--shortest] [--opening "
+     "KEYS] [--strategy K] [--strategies]   search a solution"},
+    {"follow", cmdFollow,
+     "follow [--cells PATH] LEVEL KEYS [--soil] [--bridge STATES] [--moves]   how far the solver's moves "
+     "follow a solution"},
     {"verify", cmdVerify, "verify [--stats] [--cells PATH] LIST...   lint and replay every level's solution"},
-    {"merge-list", cmdMergeList, "merge-list INSTALLED PLAYER [--base PREVIOUS]   bring an installed level list into the player's copy"},
+    {"merge-list", cmdMergeList,
+     "merge-list INSTALLED PLAYER [--base PREVIOUS]   bring an installed level list into the player's copy"},
     {"sheet", cmdSheet, "sheet LIST OUT.bmp [--tree STAGE_TREE]   draw the levels of a list"},
 };
 

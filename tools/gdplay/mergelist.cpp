@@ -13,14 +13,10 @@
 int cmdMergeList(int argc, char** argv) {
     std::string installed, player, base;
     for (int i = 0; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--base") && i + 1 < argc)
-            base = argv[++i];
-        else if (installed.empty())
-            installed = argv[i];
-        else if (player.empty())
-            player = argv[i];
-        else
-            installed.clear(), i = argc;
+        if (!std::strcmp(argv[i], "--base") && i + 1 < argc) base = argv[++i];
+        else if (installed.empty()) installed = argv[i];
+        else if (player.empty()) player = argv[i];
+        else installed.clear(), i = argc;
     }
     if (installed.empty() || player.empty()) {
         std::printf("usage: %s merge-list INSTALLED PLAYER [--base PREVIOUS]\n", programName);

@@ -69,7 +69,8 @@ int resolveLevelArgument(const std::string& arg, std::string* levelPath) {
     *levelPath = arg;
     const std::string suffix = ".gdpack";
     size_t at = arg.rfind(suffix + ":");
-    bool whole = arg.size() > suffix.size() && arg.compare(arg.size() - suffix.size(), suffix.size(), suffix) == 0;
+    bool whole =
+        arg.size() > suffix.size() && arg.compare(arg.size() - suffix.size(), suffix.size(), suffix) == 0;
     if (!whole && at == std::string::npos) return 0;
     // A level file that happens to be named so is still read as one.
     if (!whole && exists(arg)) return 0;
@@ -90,13 +91,14 @@ int resolveLevelArgument(const std::string& arg, std::string* levelPath) {
         found = &pack.levels[static_cast<size_t>(number - 1)];
     if (!found) {
         if (name.empty())
-            std::printf("%s: which level? Name one as %s:NAME or %s:NUMBER:\n", file.c_str(), file.c_str(), file.c_str());
-        else
-            std::printf("%s: the pack holds no level %s; it holds:\n", file.c_str(), name.c_str());
+            std::printf("%s: which level? Name one as %s:NAME or %s:NUMBER:\n", file.c_str(), file.c_str(),
+                        file.c_str());
+        else std::printf("%s: the pack holds no level %s; it holds:\n", file.c_str(), name.c_str());
         for (size_t i = 0; i < pack.levels.size(); i++) {
             std::string shown = pack.levels[i].entry;
             if (shown.compare(0, 7, "levels/") == 0) shown = shown.substr(7);
-            if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".dat") == 0) shown.resize(shown.size() - 4);
+            if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".dat") == 0)
+                shown.resize(shown.size() - 4);
             std::printf("  %zu %s\n", i + 1, shown.c_str());
         }
         return -1;

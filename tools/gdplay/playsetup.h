@@ -10,8 +10,8 @@ extern const char* programName;
 const char* baseName(const char* path);
 
 struct PlayArgs {
-    std::string cells;   // --cells PATH
-    std::string gameDir; // --game DIR
+    std::string cells;              // --cells PATH
+    std::string gameDir;            // --game DIR
     std::vector<std::string> rest;  // the positional arguments
 };
 

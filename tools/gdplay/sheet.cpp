@@ -184,8 +184,7 @@ void shrinkInto(SDL_Surface* src, int factor, SDL_Surface* dst, int dx, int dy) 
             for (int j = 0; j < factor; j++)
                 for (int i = 0; i < factor; i++) {
                     Uint8 cr, cg, cb;
-                    SDL_GetRGB(getPixel(src, x * factor + i, y * factor + j), src->format, &cr,
-                               &cg, &cb);
+                    SDL_GetRGB(getPixel(src, x * factor + i, y * factor + j), src->format, &cr, &cg, &cb);
                     r += cr;
                     g += cg;
                     b += cb;
@@ -203,8 +202,8 @@ void shrinkInto(SDL_Surface* src, int factor, SDL_Surface* dst, int dx, int dy) 
 // Captions with the game's own font (32×32 glyphs, 16 per row) at quarter size.
 void drawText(SDL_Surface* font, SDL_Surface* dst, int x, int y, const std::string& text) {
     if (!font) return;
-    SDL_Surface* tmp = SDL_CreateRGBSurface(SDL_SWSURFACE, 32 * int(text.size()) + 2, 32, 32,
-                                            0xff0000, 0xff00, 0xff, 0);
+    SDL_Surface* tmp =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32 * int(text.size()) + 2, 32, 32, 0xff0000, 0xff00, 0xff, 0);
     if (!tmp) return;
     SDL_FillRect(tmp, nullptr, SDL_MapRGB(tmp->format, 0, 0, 0));
     for (size_t i = 0; i < text.size(); i++) {
@@ -247,10 +246,9 @@ int cmdSheet(int argc, char** argv) {
     int n = int(entries.size());
     int rows = (n + COLUMNS - 1) / COLUMNS;
     SDL_Surface* sheet =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, COLUMNS * COLUMN_W + GAP,
-                             rows * (THUMB_H + CAPTION + GAP) + GAP, 32, 0xff0000, 0xff00, 0xff, 0);
-    SDL_Surface* full =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xff0000, 0xff00, 0xff, 0);
+        SDL_CreateRGBSurface(SDL_SWSURFACE, COLUMNS * COLUMN_W + GAP, rows * (THUMB_H + CAPTION + GAP) + GAP,
+                             32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_Surface* full = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xff0000, 0xff00, 0xff, 0);
     if (!sheet || !full) {
         std::fprintf(stderr, "sheet: out of memory\n");
         return 1;

@@ -69,17 +69,20 @@ int cmdSolve(int argc, char** argv) {
         double v = 0;
         bool hasValue = i + 1 < argc;
         if (a == "--out" && hasValue) outPath = argv[++i];
-        else if (a == "--watch-fd" && hasValue && numberArg(argv[i + 1], 0, 1 << 20, &v)) watchParent(int(v)), i++;
-        else if (a == "--threads" && hasValue && numberArg(argv[i + 1], 1, 1024, &v)) opt.threads = int(v), i++;
-        else if (a == "--memory" && hasValue && numberArg(argv[i + 1], 16, 1 << 20, &v)) opt.memoryMB = size_t(v), i++;
+        else if (a == "--watch-fd" && hasValue && numberArg(argv[i + 1], 0, 1 << 20, &v))
+            watchParent(int(v)), i++;
+        else if (a == "--threads" && hasValue && numberArg(argv[i + 1], 1, 1024, &v))
+            opt.threads = int(v), i++;
+        else if (a == "--memory" && hasValue && numberArg(argv[i + 1], 16, 1 << 20, &v))
+            opt.memoryMB = size_t(v), i++;
         else if (a == "--budget" && hasValue && numberArg(argv[i + 1], 0, 1e9, &v)) opt.seconds = v, i++;
         else if (a == "--weight" && hasValue && numberArg(argv[i + 1], 0, 1000, &v)) opt.weight = v, i++;
-        else if (a == "--strategy" && hasValue && numberArg(argv[i + 1], 0, strategyCount() - 1, &v)) opt.strategy = int(v), i++;
+        else if (a == "--strategy" && hasValue && numberArg(argv[i + 1], 0, strategyCount() - 1, &v))
+            opt.strategy = int(v), i++;
         else if (a == "--strategies") {
             for (int k = 0; k < strategyCount(); k++) std::printf("%d: %s\n", k, strategyName(k).c_str());
             return 0;
-        }
-        else if (a == "--shortest") opt.shortest = true;
+        } else if (a == "--shortest") opt.shortest = true;
         else if (a == "--protocol") protocol = true;
         else if (a == "--opening" && hasValue) {
             std::string err;
@@ -87,8 +90,7 @@ int cmdSolve(int argc, char** argv) {
                 std::fprintf(stderr, "solve: %s\n", err.c_str());
                 return 2;
             }
-        }
-        else if ((a == "--cells" || a == "--game") && hasValue) {
+        } else if ((a == "--cells" || a == "--game") && hasValue) {
             rest.push_back(argv[i]);
             rest.push_back(argv[++i]);
         } else if (!a.empty() && a[0] == '-') {
@@ -108,8 +110,8 @@ int cmdSolve(int argc, char** argv) {
         };
     } else if (terminal) {
         opt.progress = [](const SolveProgress& p) {
-            std::printf("\r%ld states  %.0f/s  estimate %d  %zu MB  %.0f s   ", p.expanded,
-                        p.statesPerSecond, p.bestEstimate, p.memoryBytes >> 20, p.seconds);
+            std::printf("\r%ld states  %.0f/s  estimate %d  %zu MB  %.0f s   ", p.expanded, p.statesPerSecond,
+                        p.bestEstimate, p.memoryBytes >> 20, p.seconds);
             std::fflush(stdout);
         };
     }
@@ -130,8 +132,9 @@ int cmdSolve(int argc, char** argv) {
         std::ifstream in(level);
         std::getline(in, title);
     }
-    std::string text = "# " + title + "\n# found by gdplay solve\n# effort: " +
-                       std::to_string(r.last.expanded) + " states\n" + formatKeyScript(r.keys);
+    std::string text = "# " + title +
+                       "\n# found by gdplay solve\n# effort: " + std::to_string(r.last.expanded) +
+                       " states\n" + formatKeyScript(r.keys);
     if (outPath.empty()) {
         // The script is the output: no protocol line mixes into it.
         std::fputs(text.c_str(), stdout);

@@ -66,8 +66,8 @@ Outcome playScript(const std::string& levelPath, const KeyScript& script) {
             }
         }
     }
-    out.why = "script ends with " + std::to_string(play.crystals()) + " of " +
-              std::to_string(play.target()) + " crystals";
+    out.why = "script ends with " + std::to_string(play.crystals()) + " of " + std::to_string(play.target()) +
+              " crystals";
     return out;
 }
 
@@ -88,8 +88,8 @@ int cmdVerify(int argc, char** argv) {
         } else lists.push_back(a);
     }
     if (lists.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s verify [--stats] [--cells PATH] [--solutions DIR] LIST...\n", programName);
+        std::fprintf(stderr, "usage: %s verify [--stats] [--cells PATH] [--solutions DIR] LIST...\n",
+                     programName);
         return 2;
     }
     if (useCellSheet(cells) != 0) {

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     uint64_t us = 0;
     for (int i = 0; i < count; i++) {
         us += timing.ticksToUs(song->events[i].deltaTime);
-        if (midiEventType(song->events[i].event) == MEVT_TEMPO) timing.tempo = midiEventData(song->events[i].event);
+        if (midiEventType(song->events[i].event) == MEVT_TEMPO)
+            timing.tempo = midiEventData(song->events[i].event);
     }
     const int rate = midiSynthSampleRate(synth);
     const int frames = int(us * uint64_t(rate) / 1000000 + uint64_t(rate));
