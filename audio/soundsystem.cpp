@@ -49,15 +49,13 @@ static void openSoundDevice(SoundSystem* s) {
     // The browser's OpenAL has neither effect sends nor HRTF.
     ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES, ALC_STEREO_SOURCES, 1, 0, 0, 0, 0, 0};
 #else
-    ALCint attributes[9] = {ALC_MONO_SOURCES,
-                            SoundSystem::MAX_SOURCES,
-                            ALC_STEREO_SOURCES,
-                            1,
-                            ALC_MAX_AUXILIARY_SENDS,
-                            0,
-                            0,
-                            0,
-                            0};
+    // Name and value pairs.
+    // clang-format off
+    ALCint attributes[9] = {ALC_MONO_SOURCES, SoundSystem::MAX_SOURCES,
+                            ALC_STEREO_SOURCES, 1,
+                            ALC_MAX_AUXILIARY_SENDS, 0,
+                            0, 0, 0};
+    // clang-format on
     if (alcIsExtensionPresent(s->device, "ALC_SOFT_HRTF")) {
         attributes[6] = ALC_HRTF_SOFT;
         attributes[7] = ALC_FALSE;

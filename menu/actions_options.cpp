@@ -17,6 +17,16 @@ void setName(Menu* m, int button, const char* text) {
     std::snprintf(m->buttons[button].name, sizeof m->buttons[button].name, "%s", text);
 }
 
+// Full screen and the scale change how the window is laid out: flip the
+// option, show it, set the mode again and keep it.
+static int toggleWindowOption(Menu* m, int32_t& option) {
+    option = option ? 0 : 1;
+    showOptionNames(m);
+    setVideoMode();
+    saveOptions();
+    return 0;
+}
+
 int optionAction(Menu* m) {
     switch (m->selected) {
     case OptionButton::Player:
@@ -35,20 +45,10 @@ int optionAction(Menu* m) {
         showOptionNames(m);
         saveOptions();
         return 0;
-    case OptionButton::Fullscreen:
-        options.fullscreen = options.fullscreen ? 0 : 1;
-        showOptionNames(m);
-        setVideoMode();
-        saveOptions();
-        return 0;
+    case OptionButton::Fullscreen: return toggleWindowOption(m, options.fullscreen);
     case OptionButton::EffectsVolume:
     case OptionButton::MusicVolume: stepVolume(m, m->selected, 1, true); return 0;
-    case OptionButton::Scale:
-        options.wholeScale = options.wholeScale ? 0 : 1;
-        showOptionNames(m);
-        setVideoMode();
-        saveOptions();
-        return 0;
+    case OptionButton::Scale: return toggleWindowOption(m, options.wholeScale);
     case OptionButton::Back: return 1;
     case OPTION_MORE_BUTTON: click(); return MenuType::MoreOptions;
     default: return 0;
